@@ -1,0 +1,34 @@
+// A scratch directory for one test, removed with everything in it when the test ends, and the
+// path of the bids written by another xBase tool.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zel::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// ../shared/fixtures/<name> beside the repository (read-only); copy before changing.
+std::filesystem::path SharedFixture(const std::string& name);
+
+// Copies a shared fixture folder into dir, with write permission on the copies.
+void CopyFixture(const std::string& name, const std::filesystem::path& dir);
+
+// tests/fixtures/<name> of this repository.
+std::filesystem::path LocalFixture(const std::string& name);
+
+} // namespace zel::test
