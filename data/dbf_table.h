@@ -1,0 +1,217 @@
+// DbfTable: the table engine over one FoxPro-variant DBF file, standing in for the xBase engine.
+//
+// The whole table is read into memory at open and checked (header lengths against the field
+// descriptors and the file size, field types, every numeric field of every record), so a damaged
+// file is refused before anything is written to it. Orders (tags on a text key expression) are
+// sorted vectors of record numbers kept up to date on every post; the rows visible under the
+// current order, filter and deleted-hiding are a second such vector, computed once per query and
+// then maintained per post, so moving costs O(1) and seeking O(log n).
+//
+// Writing. Posts change the in-memory records and mark them dirty; Flush() writes the dirty
+// records in runs of neighbouring records, each run with whole-record pwrite calls from the
+// in-memory image, then the header, then one fsync. A record is only ever written whole from a
+// finished image, so a crash of the program (an exception, abort, a fault) cannot leave a
+// half-written record: the file holds the last flushed state plus whole records of the flush that
+// was under way. (A shared mapping was rejected: there every byte store reaches the file at once, so
+// a crash between two stores of one record leaves it half new.) Appended records are written and
+// synced before the header counts them, so even a power cut never leaves a count the file does not
+// hold. See bench/bench_engine.cpp for the cost against a plain rewrite of the file.
+//
+// The structural index (<base name>.CDX) is read at open for its tag names and key expressions;
+// the orders themselves are always built in memory from the key expressions. It is rewritten
+// whole (under a temporary name, then renamed) when its content changed: tag made, pack, appends,
+// key fields changed; at the Flush that ends the command. Table flag bit 0 ("has a structural
+// index") is left as found: BID.DBF travels alone to the procuring body, and a flag promising a
+// CDX that is not there stops other xBase programs from opening it.
+//
+// Locks: open-file-description locks over the whole file (F_OFD_SETLK): shared opens take a read
+// lock, exclusive opens a write lock, both without waiting. They conflict between processes and
+// between two DbfTable objects of one process alike, and closing another descriptor of the same
+// file does not drop them.
+#pragma once
+
+#include "data/dbf_error.h"
+#include "data/dbf_header.h"
+#include "data/dbf_order.h"
+#include "data/expression.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel {
+
+enum class DbfOpenMode {
+    Shared,    // read lock; writable when the file permits it
+    Exclusive, // write lock; needed for Pack
+    ReadOnly,  // read lock; never writes (posting raises)
+};
+
+class DbfTable {
+public:
+    // Opens and checks the table. tableType: 1 NTX, 2 FoxPro/CDX, 3 NSX. loadIndex: read the tag
+    // list of the structural CDX (only for type 2). Throws TableBusyError when the lock is held
+    // elsewhere, TableError when the file is missing, unreadable or damaged (naming the file and
+    // what is wrong), or when its CDX is damaged.
+    DbfTable(const std::string& path, DbfOpenMode mode, int tableType = 2, bool loadIndex = true);
+    // Releases the lock without flushing: call Close() to keep posted changes.
+    ~DbfTable();
+    DbfTable(const DbfTable&) = delete;
+    DbfTable& operator=(const DbfTable&) = delete;
+
+    // Writes a new empty table with these fields (offsets are filled in). Throws TableError when a
+    // field is refused, the file is locked by someone, or writing fails.
+    static void Create(const std::string& path, std::vector<DbfField> fields);
+
+    // Posts a pending edit, flushes, writes a stale index and releases the lock. The object is
+    // unusable afterwards.
+    void Close();
+
+    const std::string& Path() const { return path_; }
+    DbfOpenMode Mode() const { return mode_; }
+    bool Writable() const { return writable_; }
+    int TableType() const { return tableType_; }
+    std::string IndexPath() const; // the structural CDX path (existing spelling, or the one we write)
+
+    // Fields
+    const std::vector<DbfField>& Fields() const { return layout_.fields; }
+    int FieldIndex(std::string_view name) const; // 0-based; -1 when missing
+    const DbfField& FieldAt(std::string_view name) const; // raises when missing
+
+    // Orders
+    void IndexTag(const std::string& tag, const std::string& expression);
+    void SetOrder(int n);
+    int Order() const { return order_; }
+    int TagCount() const { return static_cast<int>(tags_.size()); }
+    const std::string& TagName(int n) const;
+    const std::string& TagExpression(int n) const;
+    // Record numbers in the order of tag n (1-based), deleted ones included, as the index holds them.
+    const std::vector<std::uint32_t>& TagRecords(int n) const;
+    const std::string& TagKey(int n, std::uint32_t recNo) const;
+    int TagKeyLength(int n) const;
+
+    // Navigation
+    void GoTop();
+    void GoBottom();
+    void Skip(long n);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    long RecNo() const;
+    void Go(long recNo);
+    long OrderRecNo() const;
+    long Count() const;
+    long RecCount() const { return static_cast<long>(recordCount_); }
+
+    // Field values of the current row (of the pending edit when there is one)
+    std::string GetString(std::string_view field) const;
+    double GetDouble(std::string_view field) const;
+    long long GetInteger(std::string_view field) const;
+    bool Deleted() const;
+
+    // Changing
+    void Append();
+    void Edit();
+    bool Editing() const { return editing_; }
+    void SetString(std::string_view field, std::string_view value);
+    void SetDouble(std::string_view field, double value);
+    void Post();
+    void Cancel();
+    void Delete();
+    void Recall();
+
+    // Seek and filter
+    bool Seek(std::string_view key);
+    void SetSoftSeek(bool on) { softSeek_ = on; }
+    bool SoftSeek() const { return softSeek_; }
+    void Query(const std::string& expression);
+    const std::string& QueryExpression() const { return filterText_; }
+
+    void Pack();
+    void Flush();
+    // True when posted changes wait for Flush().
+    bool Dirty() const;
+
+private:
+    struct Tag {
+        std::string name;
+        std::string expression;
+        Expression key;
+        int keyLength = 0;
+        std::vector<std::string> keys; // by record number - 1
+        DbfOrder order;
+    };
+
+    // storage
+    void ReadAndCheck(const std::string& path);
+    void LoadIndex();
+    char* Record(std::uint32_t recNo) { return data_.data() + headerLength_ + std::size_t(recNo - 1) * recordLength_; }
+    const char* Record(std::uint32_t recNo) const {
+        return data_.data() + headerLength_ + std::size_t(recNo - 1) * recordLength_;
+    }
+    const char* CurrentImage() const; // pending edit, record, or a blank record at Eof
+    void RequireWritable(const char* what) const;
+    void RequireRow(const char* what) const;
+    void MarkDirty(std::uint32_t recNo);
+    void WriteIndex();
+    std::string Where(std::uint32_t recNo, const DbfField& f) const;
+
+    // orders and view
+    std::string MakeKey(const Tag& tag, const char* record) const;
+    void BuildTag(Tag& tag);
+    const std::vector<std::string>* CurrentKeys() const;
+    bool Visible(const char* record) const;
+    void RebuildView() const;
+    void EnsureView() const;
+    void CommitImage(std::uint32_t recNo, const std::string& image);
+    std::size_t CurrentPosition() const; // lower bound of the current row in the view
+    void AutoPost();
+    void SetCurrent(std::uint32_t recNo);
+    void SetEof();
+
+    std::string path_;
+    std::string indexPath_;
+    DbfOpenMode mode_;
+    int tableType_;
+    int fd_ = -1;
+    bool writable_ = false;
+
+    DbfLayout layout_;
+    std::size_t headerLength_ = 0;
+    std::size_t recordLength_ = 0;
+    std::uint32_t recordCount_ = 0;
+    std::uint32_t flushedCount_ = 0; // record count the file's header holds
+    std::string data_;               // header + records, as in the file
+    std::vector<std::uint32_t> dirty_;
+    std::vector<std::uint8_t> dirtyFlag_;
+    bool headerDirty_ = false;
+    bool indexStale_ = false;
+    bool closed_ = false;
+
+    std::vector<std::unique_ptr<Tag>> tags_; // Tag holds an order that points at its keys: never moved
+    std::vector<std::uint32_t> natural_; // physical order 1..n
+    int order_ = 0;
+
+    Expression filter_;
+    std::string filterText_;
+    bool hasFilter_ = false;
+
+    // the visible rows of the current order (maintained per post; rebuilt on order, filter or
+    // environment change)
+    mutable DbfOrder view_;
+    mutable std::vector<std::uint8_t> visible_; // by record number - 1
+    mutable bool viewValid_ = false;
+    mutable unsigned viewGeneration_ = 0;
+    mutable std::size_t posHint_ = 0;
+
+    std::uint32_t cur_ = 0; // current record; 0 when the table is empty or at Eof
+    bool eof_ = true;
+    bool bof_ = true;
+    bool softSeek_ = false;
+
+    bool editing_ = false;
+    std::string editImage_;
+};
+
+} // namespace zel

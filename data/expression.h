@@ -1,0 +1,62 @@
+// xBase expressions over the fields of one record, parsed once into a small tree and evaluated per
+// record: index keys such as "F_PART + str(F_Seq,6)" and filters such as
+// SubStr(F_REMK,12,1)="*" .and. F_PART="U1".
+//
+// Grammar (case-insensitive names and keywords):
+//   expr    := or
+//   or      := and { ".or." and }
+//   and     := not { ".and." not }
+//   not     := ".not." not | "!" not | compare
+//   compare := sum [ ("=" | "==" | "<>" | "#" | "!=" | "<" | "<=" | ">" | ">=") sum ]
+//   sum     := unary { ("+" | "-") unary }
+//   unary   := "-" unary | primary
+//   primary := field | "text" | 'text' | [text] | number | .T. | .F. | "(" expr ")" | call
+//   call    := SubStr(t, start [, len]) | Str(n [, width [, decimals]]) | Upper(t) | Trim(t) |
+//              RTrim(t) | LTrim(t) | AllTrim(t) | Left(t, n) | Right(t, n) | Val(t)
+// "+" joins texts or adds numbers, "-" on texts joins them moving the left side's trailing blanks
+// to the end. "=" between texts follows the exact-comparison setting at evaluation time
+// (ExactCompare()); "==" always compares exactly. Texts compare byte by byte. Types are checked
+// when parsing. Texts are CP949 bytes; positions and lengths count bytes.
+#pragma once
+
+#include "data/dbf_error.h"
+#include "data/dbf_header.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zel {
+
+class Expression {
+public:
+    enum class Type { Text, Number, Logical };
+    struct Node;
+
+    Expression();
+    ~Expression();
+    Expression(Expression&&) noexcept;
+    Expression& operator=(Expression&&) noexcept;
+
+    // Parses text against the fields of a table. Throws ExpressionError saying what is wrong.
+    static Expression Parse(std::string_view text, const std::vector<DbfField>& fields);
+
+    bool Empty() const { return !root_; }
+    Type ResultType() const;
+    // Indices (0-based) of the fields the expression reads.
+    const std::vector<int>& FieldsUsed() const { return fieldsUsed_; }
+    bool Uses(int fieldIndex) const;
+
+    // Evaluates on a record image (deleted flag at byte 0, fields at their offsets). Numeric
+    // fields that do not hold a number read as 0 (tables are checked when opened).
+    std::string EvalText(const char* record) const;
+    double EvalNumber(const char* record) const;
+    bool EvalLogical(const char* record) const;
+
+private:
+    std::unique_ptr<Node> root_;
+    std::vector<int> fieldsUsed_;
+};
+
+} // namespace zel
