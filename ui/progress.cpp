@@ -10,8 +10,9 @@ namespace {
 struct ProgressState {
     ProgressSink* sink = nullptr;
     bool shown = false;
-    int position = 0; // steps done
-    int limit = 1;    // steps for 100 %
+    // Wider than the int arguments, so Max + 1 and long runs of steps cannot overflow.
+    long long position = 0; // steps done
+    long long limit = 1;    // steps for 100 %
     int percent = 0;  // the gauge, always 0..100
     std::string headline;
 };
@@ -21,8 +22,9 @@ ProgressState& State() {
     return s;
 }
 
+// Blank after trimming: only blanks and control characters.
 bool IsBlank(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); });
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c <= ' '; });
 }
 
 void SetGauge(long long value) {
@@ -54,7 +56,7 @@ bool ShowProgress(int max, const std::string& caption) {
             s.shown = true;
         }
         if (max != -1) {
-            s.limit = max + 1;
+            s.limit = static_cast<long long>(max) + 1;
             s.position = 0;
         }
         SetGauge(0);
@@ -72,9 +74,11 @@ bool StepProgress(int step, const std::string& caption) {
         return false;
     if (step != -1) {
         s.position += step;
-        // A limit of 0 comes only from Max = -1 on a display never given a limit; treat as 1.
+        // Whole-number arithmetic: in floating point 29 / 100 * 100 is 28.999..., which would
+        // show one percent too few. Division truncates toward zero like the gauge's cut; the
+        // limit is never 0 (Max + 1 with Max != -1, or the initial 1), guarded all the same.
         long long limit = s.limit == 0 ? 1 : s.limit;
-        SetGauge(static_cast<long long>(static_cast<double>(s.position) / static_cast<double>(limit) * 100.0));
+        SetGauge(s.position * 100 / limit);
     }
     if (!IsBlank(caption))
         s.headline = caption;
