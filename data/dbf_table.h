@@ -183,6 +183,7 @@ private:
     std::uint32_t recordCount_ = 0;
     std::uint32_t flushedCount_ = 0; // record count the file's header holds
     std::string data_;               // header + records, as in the file
+    std::string blank_;              // a blank record: the phantom row at Eof, new records
     std::vector<std::uint32_t> dirty_;
     std::vector<std::uint8_t> dirtyFlag_;
     bool headerDirty_ = false;

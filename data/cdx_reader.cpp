@@ -1,0 +1,170 @@
+#include "data/cdx_reader.h"
+
+#include "data/cdx_format.h"
+#include "data/dbf_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zel {
+
+namespace {
+
+using namespace cdx;
+
+class CdxFile {
+public:
+    CdxFile(std::string bytes, const std::string& path) : f_(std::move(bytes)), path_(path) {}
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw TableError(path_ + ": damaged index: " + what);
+    }
+
+    const unsigned char* At(std::uint64_t offset, std::size_t n) const {
+        if (offset + n > f_.size())
+            Fail("offset " + std::to_string(offset) + " lies past the end of the file");
+        return reinterpret_cast<const unsigned char*>(f_.data()) + offset;
+    }
+
+    std::uint32_t Le16(std::uint64_t o) const {
+        const unsigned char* p = At(o, 2);
+        return p[0] | std::uint32_t(p[1]) << 8;
+    }
+    std::uint32_t Le32(std::uint64_t o) const {
+        const unsigned char* p = At(o, 4);
+        return p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    }
+    std::uint32_t Be32(std::uint64_t o) const {
+        const unsigned char* p = At(o, 4);
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    }
+
+    // All (key, record) entries of the compact tree whose header is at header, in order.
+    std::vector<std::pair<std::string, std::uint32_t>> Entries(std::uint32_t header) const {
+        const std::size_t kl = Le16(header + kKeyLengthOffset);
+        if (kl == 0 || kl > kMaxKeyLength)
+            Fail("key length " + std::to_string(kl));
+        std::uint32_t node = Le32(header + kRootOffset);
+        const std::size_t maxSteps = f_.size() / kPage + 1;
+        // Down the left edge to the first leaf.
+        for (std::size_t step = 0;; ++step) {
+            if (step > maxSteps || node % kPage != 0)
+                Fail("bad node pointer " + std::to_string(node));
+            if (Le16(node) & kLeafNode)
+                break;
+            if (Le16(node + 2) == 0)
+                Fail("empty interior node");
+            node = Be32(node + 12 + kl + 4);
+        }
+        std::vector<std::pair<std::string, std::uint32_t>> out;
+        for (std::size_t step = 0; node != 0xFFFFFFFFu; ++step) {
+            if (step > maxSteps || node % kPage != 0)
+                Fail("bad leaf pointer " + std::to_string(node));
+            ReadLeaf(node, kl, out);
+            node = Le32(node + 8);
+        }
+        return out;
+    }
+
+private:
+    void ReadLeaf(std::uint32_t at, std::size_t kl, std::vector<std::pair<std::string, std::uint32_t>>& out) const {
+        At(at, kPage);
+        const std::uint32_t count = Le16(at + 2);
+        const std::uint32_t recMask = Le32(at + 14);
+        const unsigned dupMask = *At(at + 18, 1), trailMask = *At(at + 19, 1);
+        const unsigned recBits = *At(at + 20, 1), dupBits = *At(at + 21, 1);
+        const unsigned entryBytes = *At(at + 23, 1);
+        if (entryBytes < 1 || entryBytes > 8 || recBits + dupBits > 64 || kNodeHeader + count * entryBytes > kPage)
+            Fail("bad leaf node at " + std::to_string(at));
+        std::string prev(kl, ' ');
+        std::size_t keyEnd = at + kPage;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const unsigned char* e = At(at + kNodeHeader + i * entryBytes, entryBytes);
+            std::uint64_t v = 0;
+            for (unsigned b = 0; b < entryBytes; ++b)
+                v |= std::uint64_t(e[b]) << (8 * b);
+            const std::uint32_t rec = static_cast<std::uint32_t>(v & recMask);
+            const std::size_t dup = (v >> recBits) & dupMask;
+            const std::size_t trail = (v >> (recBits + dupBits)) & trailMask;
+            if (dup + trail > kl)
+                Fail("bad key entry in the leaf at " + std::to_string(at));
+            const std::size_t stored = kl - dup - trail;
+            if (keyEnd < at + kNodeHeader + count * entryBytes + stored)
+                Fail("keys overlap the entries in the leaf at " + std::to_string(at));
+            keyEnd -= stored;
+            std::string key = prev.substr(0, dup);
+            key.append(reinterpret_cast<const char*>(At(keyEnd, stored)), stored);
+            key.append(trail, ' ');
+            out.emplace_back(key, rec);
+            prev = key;
+        }
+    }
+
+    std::string f_;
+    std::string path_;
+};
+
+std::string ReadWhole(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw TableError(path + ": cannot open the index: " + std::strerror(errno));
+    std::string bytes;
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            throw TableError(path + ": cannot read the index: " + std::strerror(err));
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
+std::vector<CdxTagInfo> ReadCdxTags(const std::string& path) {
+    CdxFile f(ReadWhole(path), path);
+    if (f.Le16(kKeyLengthOffset) == 0)
+        f.Fail("the tag directory has no key length");
+    std::vector<CdxTagInfo> tags;
+    for (const auto& [key, offset] : f.Entries(0)) {
+        CdxTagInfo t;
+        t.name = key;
+        while (!t.name.empty() && (t.name.back() == ' ' || t.name.back() == '\0'))
+            t.name.pop_back();
+        t.headerOffset = offset;
+        if (offset % kPage != 0 || offset == 0)
+            f.Fail("tag " + t.name + " has its header at " + std::to_string(offset));
+        t.keyLength = static_cast<int>(f.Le16(offset + kKeyLengthOffset));
+        t.options = *f.At(offset + kOptionsOffset, 1);
+        t.descending = f.Le16(offset + kDescendingOffset) != 0;
+        const unsigned char* pool = f.At(offset + kExpressionPool, kHeaderSize - kExpressionPool);
+        auto poolText = [&](std::uint32_t pos, std::uint32_t len) {
+            if (len == 0 || pos >= kHeaderSize - kExpressionPool)
+                return std::string();
+            len = std::min<std::uint32_t>(len, kHeaderSize - kExpressionPool - pos);
+            const char* p = reinterpret_cast<const char*>(pool + pos);
+            return std::string(p, strnlen(p, len));
+        };
+        t.expression = poolText(f.Le16(offset + kKeyPosOffset), f.Le16(offset + kKeyLenOffset));
+        if (t.options & kHasFor)
+            t.forExpression = poolText(f.Le16(offset + kForPosOffset), f.Le16(offset + kForLenOffset));
+        tags.push_back(std::move(t));
+    }
+    std::sort(tags.begin(), tags.end(),
+              [](const CdxTagInfo& a, const CdxTagInfo& b) { return a.headerOffset < b.headerOffset; });
+    return tags;
+}
+
+} // namespace zel

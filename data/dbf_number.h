@@ -1,0 +1,23 @@
+// Numbers as DBF numeric fields hold them: right-aligned decimal text with a fixed count of
+// decimals, "." as the point, whatever the C locale says.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zel {
+
+// Reads a numeric field's text: blanks around an optional sign, digits with at most one point,
+// an optional exponent. An all-blank field is 0. False when the text is not a number.
+bool ParseFieldNumber(std::string_view text, double& value);
+
+// The text of value for a field of width and decimals: rounded half away from zero at the
+// decimals (taking the value as the shortest decimal text that reads back as the same double, so
+// 2.675 rounds to 2.68 at two decimals), right-aligned, "-" for negatives, "0" before the point.
+// False (out untouched) when the text is wider than the field or the value is not finite.
+bool FormatFieldNumber(double value, int width, int decimals, std::string& out);
+
+// xBase STR(): as FormatFieldNumber, but a value that does not fit gives width asterisks.
+std::string XbaseStr(double value, int width, int decimals);
+
+} // namespace zel

@@ -1,0 +1,63 @@
+#include "data/dbf_order.h"
+
+#include <algorithm>
+
+namespace zel {
+
+std::string_view DbfOrder::KeyOf(std::uint32_t recNo) const {
+    if (!keys_)
+        return {};
+    return (*keys_)[recNo - 1];
+}
+
+void DbfOrder::Sort() {
+    if (!keys_) {
+        std::sort(recs_.begin(), recs_.end());
+        return;
+    }
+    const auto& k = *keys_;
+    std::sort(recs_.begin(), recs_.end(), [&k](std::uint32_t a, std::uint32_t b) {
+        int c = k[a - 1].compare(k[b - 1]);
+        return c < 0 || (c == 0 && a < b);
+    });
+}
+
+std::size_t DbfOrder::LowerBound(std::string_view key, std::uint32_t recNo) const {
+    if (!keys_)
+        return static_cast<std::size_t>(std::lower_bound(recs_.begin(), recs_.end(), recNo) - recs_.begin());
+    const auto& k = *keys_;
+    auto it = std::lower_bound(recs_.begin(), recs_.end(), recNo, [&](std::uint32_t e, std::uint32_t r) {
+        int c = std::string_view(k[e - 1]).compare(key);
+        return c < 0 || (c == 0 && e < r);
+    });
+    return static_cast<std::size_t>(it - recs_.begin());
+}
+
+std::size_t DbfOrder::LowerBoundKey(std::string_view prefix) const {
+    if (!keys_)
+        return 0;
+    const auto& k = *keys_;
+    auto it = std::lower_bound(recs_.begin(), recs_.end(), prefix,
+                               [&](std::uint32_t e, std::string_view p) { return std::string_view(k[e - 1]) < p; });
+    return static_cast<std::size_t>(it - recs_.begin());
+}
+
+std::size_t DbfOrder::Find(std::uint32_t recNo, std::string_view key) const {
+    std::size_t p = LowerBound(key, recNo);
+    return p < recs_.size() && recs_[p] == recNo ? p : npos;
+}
+
+std::size_t DbfOrder::Insert(std::uint32_t recNo) {
+    std::size_t p = LowerBound(KeyOf(recNo), recNo);
+    recs_.insert(recs_.begin() + static_cast<std::ptrdiff_t>(p), recNo);
+    return p;
+}
+
+std::size_t DbfOrder::Erase(std::uint32_t recNo, std::string_view key) {
+    std::size_t p = Find(recNo, key);
+    if (p != npos)
+        recs_.erase(recs_.begin() + static_cast<std::ptrdiff_t>(p));
+    return p;
+}
+
+} // namespace zel

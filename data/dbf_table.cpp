@@ -1,0 +1,864 @@
+#include "data/dbf_table.h"
+
+#include "data/atomic_file.h"
+#include "data/cdx_reader.h"
+#include "data/cdx_writer.h"
+#include "data/code_page.h"
+#include "data/dbf_environment.h"
+#include "data/dbf_number.h"
+#include "data/file_lock.h"
+#include "data/file_routines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zel {
+
+namespace {
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// The shortest text of a double, for messages.
+std::string NumberText(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void PutLe32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// dir part (with its "/") and the name without its last extension.
+void SplitTablePath(const std::string& path, std::string& dir, std::string& stem) {
+    std::size_t slash = path.find_last_of('/');
+    dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t dot = name.find_last_of('.');
+    stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string StructuralIndexName(const std::string& tablePath, std::string& dir) {
+    std::string stem;
+    SplitTablePath(tablePath, dir, stem);
+    return stem + ".CDX";
+}
+
+} // namespace
+
+// --- opening and checking --------------------------------------------------------------------------
+
+DbfTable::DbfTable(const std::string& path, DbfOpenMode mode, int tableType, bool loadIndex)
+    : path_(path), mode_(mode), tableType_(tableType) {
+    int flags = O_CLOEXEC | (mode == DbfOpenMode::ReadOnly ? O_RDONLY : O_RDWR);
+    fd_ = ::open(path.c_str(), flags);
+    if (fd_ < 0 && mode == DbfOpenMode::Shared && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a table we may read but not write
+    else
+        writable_ = mode != DbfOpenMode::ReadOnly;
+    if (fd_ < 0)
+        throw TableError(path + ": cannot open the table: " + ErrnoText(errno));
+    try {
+        if (!TryLockFile(fd_, mode == DbfOpenMode::Exclusive ? LockKind::Exclusive : LockKind::Shared))
+            throw TableBusyError(path + ": the table is in use by another program");
+        ReadAndCheck(path);
+        if (loadIndex && tableType_ == 2)
+            LoadIndex();
+        else {
+            std::string dir;
+            std::string name = StructuralIndexName(path_, dir);
+            indexPath_ = dir + name;
+        }
+    } catch (...) {
+        ::close(fd_);
+        fd_ = -1;
+        throw;
+    }
+    GoTop();
+}
+
+DbfTable::~DbfTable() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void DbfTable::ReadAndCheck(const std::string& path) {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+        throw TableError(path + ": cannot read the table: " + ErrnoText(errno));
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    data_.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::pread(fd_, data_.data() + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw TableError(path + ": cannot read the table: " + ErrnoText(errno));
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    data_.resize(got);
+    layout_ = ParseDbfHeader(data_, got, path);
+    headerLength_ = layout_.headerLength;
+    recordLength_ = layout_.recordLength;
+    recordCount_ = layout_.recordCount;
+    flushedCount_ = recordCount_;
+    data_.resize(headerLength_ + std::size_t(recordCount_) * recordLength_); // drop the end mark and any tail
+    blank_.assign(recordLength_, ' ');
+
+    // Every number of every record must read as a number: a damaged table is refused here,
+    // before any command could write to it.
+    for (std::uint32_t r = 1; r <= recordCount_; ++r) {
+        const char* rec = Record(r);
+        for (const DbfField& f : layout_.fields) {
+            if (f.type != 'N' && f.type != 'F')
+                continue;
+            double v;
+            std::string_view text(rec + f.offset, static_cast<std::size_t>(f.width));
+            if (!ParseFieldNumber(text, v))
+                throw TableError(path + ": record " + std::to_string(r) + ", field " + f.name + " holds \"" +
+                                 Cp949ToUtf8(text) + "\", which is not a number");
+        }
+    }
+    dirtyFlag_.assign(recordCount_, 0);
+    natural_.resize(recordCount_);
+    for (std::uint32_t r = 1; r <= recordCount_; ++r)
+        natural_[r - 1] = r;
+}
+
+void DbfTable::LoadIndex() {
+    std::string dir;
+    std::string name = StructuralIndexName(path_, dir);
+    std::string found = FindFileNoCase(dir, name);
+    indexPath_ = dir + (found.empty() ? name : found);
+    if (found.empty())
+        return;
+    for (const CdxTagInfo& info : ReadCdxTags(indexPath_)) {
+        // Orders we cannot keep (unique, conditional, descending, non-text keys, expressions we do
+        // not evaluate) are left out; the index is rewritten without them when it next changes.
+        if ((info.options & 0x09) != 0 || info.descending)
+            continue;
+        auto tag = std::make_unique<Tag>();
+        tag->name = info.name;
+        tag->expression = info.expression;
+        try {
+            tag->key = Expression::Parse(info.expression, layout_.fields);
+        } catch (const ExpressionError&) {
+            continue;
+        }
+        if (tag->key.ResultType() != Expression::Type::Text)
+            continue;
+        tag->keyLength = static_cast<int>(tag->key.EvalText(blank_.data()).size());
+        if (tag->keyLength < 1 || tag->keyLength > 240)
+            continue;
+        BuildTag(*tag);
+        tags_.push_back(std::move(tag));
+    }
+}
+
+std::string DbfTable::IndexPath() const { return indexPath_; }
+
+void DbfTable::Close() {
+    if (closed_)
+        return;
+    struct Closer {
+        DbfTable* t;
+        ~Closer() {
+            t->closed_ = true;
+            if (t->fd_ >= 0)
+                ::close(t->fd_);
+            t->fd_ = -1;
+        }
+    } closer{this};
+    if (writable_) {
+        AutoPost();
+        Flush();
+    }
+}
+
+void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
+    if (fields.empty() || fields.size() > 255)
+        throw TableError(path + ": a table needs 1 to 255 fields");
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        std::string bad = CheckNewField(fields[i]);
+        if (!bad.empty())
+            throw TableError(path + ": " + bad);
+        for (std::size_t j = 0; j < i; ++j)
+            if (SameNoCase(fields[i].name, fields[j].name))
+                throw TableError(path + ": the field name " + fields[i].name + " appears twice");
+    }
+    // A table in use elsewhere is not replaced under its user.
+    int old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (old >= 0) {
+        bool locked = false;
+        try {
+            locked = TryLockFile(old, LockKind::Exclusive);
+        } catch (...) {
+        }
+        if (!locked) {
+            ::close(old);
+            throw TableBusyError(path + ": the table is in use by another program");
+        }
+    }
+    try {
+        std::string bytes = BuildDbfHeader(fields);
+        bytes += static_cast<char>(kDbfEofByte);
+        WriteFileAtomically(path, bytes);
+    } catch (const std::exception& e) {
+        if (old >= 0)
+            ::close(old);
+        throw TableError(path + ": cannot write the table: " + e.what());
+    }
+    if (old >= 0)
+        ::close(old);
+    // An index left from the table this one replaces describes records that are gone.
+    std::string dir;
+    std::string name = StructuralIndexName(path, dir);
+    std::string stale = FindFileNoCase(dir, name);
+    if (!stale.empty())
+        ::unlink((dir + stale).c_str());
+}
+
+// --- fields -------------------------------------------------------------------------------------------
+
+int DbfTable::FieldIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i)
+        if (SameNoCase(layout_.fields[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+const DbfField& DbfTable::FieldAt(std::string_view name) const {
+    int i = FieldIndex(name);
+    if (i < 0)
+        throw TableError(path_ + ": no field " + std::string(name));
+    return layout_.fields[static_cast<std::size_t>(i)];
+}
+
+std::string DbfTable::Where(std::uint32_t recNo, const DbfField& f) const {
+    return path_ + ": record " + std::to_string(recNo) + ", field " + f.name;
+}
+
+const char* DbfTable::CurrentImage() const {
+    if (editing_)
+        return editImage_.data();
+    if (eof_ || cur_ == 0)
+        return blank_.data();
+    return Record(cur_);
+}
+
+std::string DbfTable::GetString(std::string_view field) const {
+    const DbfField& f = FieldAt(field);
+    return std::string(CurrentImage() + f.offset, static_cast<std::size_t>(f.width));
+}
+
+double DbfTable::GetDouble(std::string_view field) const {
+    const DbfField& f = FieldAt(field);
+    std::string_view text(CurrentImage() + f.offset, static_cast<std::size_t>(f.width));
+    double v = 0;
+    if (f.type == 'L')
+        return (text[0] == 'T' || text[0] == 't' || text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
+    if (!ParseFieldNumber(text, v))
+        throw TableError(Where(static_cast<std::uint32_t>(RecNo()), f) + " holds \"" + Cp949ToUtf8(text) +
+                         "\", which is not a number");
+    return v;
+}
+
+long long DbfTable::GetInteger(std::string_view field) const {
+    double v = std::trunc(GetDouble(field));
+    if (!(std::fabs(v) < 9.2e18))
+        throw TableError(Where(static_cast<std::uint32_t>(RecNo()), FieldAt(field)) + " is too large for an integer");
+    return static_cast<long long>(v);
+}
+
+bool DbfTable::Deleted() const { return CurrentImage()[0] == '*'; }
+
+// --- orders and the visible rows ------------------------------------------------------------------------
+
+std::string DbfTable::MakeKey(const Tag& tag, const char* record) const {
+    std::string k = tag.key.EvalText(record);
+    k.resize(static_cast<std::size_t>(tag.keyLength), ' ');
+    return k;
+}
+
+void DbfTable::BuildTag(Tag& tag) {
+    tag.keys.resize(recordCount_);
+    for (std::uint32_t r = 1; r <= recordCount_; ++r)
+        tag.keys[r - 1] = MakeKey(tag, Record(r));
+    tag.order.SetKeys(&tag.keys);
+    tag.order.Records() = natural_;
+    tag.order.Sort();
+}
+
+const std::vector<std::string>* DbfTable::CurrentKeys() const {
+    return order_ == 0 ? nullptr : &tags_[static_cast<std::size_t>(order_ - 1)]->keys;
+}
+
+bool DbfTable::Visible(const char* record) const {
+    if (DeletedHidden() && record[0] == '*')
+        return false;
+    return !hasFilter_ || filter_.EvalLogical(record);
+}
+
+void DbfTable::RebuildView() const {
+    const std::vector<std::uint32_t>& source =
+        order_ == 0 ? natural_ : tags_[static_cast<std::size_t>(order_ - 1)]->order.Records();
+    view_.SetKeys(CurrentKeys());
+    auto& recs = view_.Records();
+    recs.clear();
+    recs.reserve(source.size());
+    visible_.assign(recordCount_, 0);
+    for (std::uint32_t r : source) {
+        if (Visible(Record(r))) {
+            visible_[r - 1] = 1;
+            recs.push_back(r);
+        }
+    }
+    viewValid_ = true;
+    viewGeneration_ = EnvironmentGeneration();
+    posHint_ = 0;
+}
+
+void DbfTable::EnsureView() const {
+    if (!viewValid_ || viewGeneration_ != EnvironmentGeneration())
+        RebuildView();
+}
+
+void DbfTable::IndexTag(const std::string& tagName, const std::string& expression) {
+    if (closed_)
+        throw TableError(path_ + ": the table is closed");
+    if (tagName.empty() || tagName.size() > 10)
+        throw TableError(path_ + ": the tag name \"" + tagName + "\" must have 1 to 10 characters");
+    AutoPost();
+    auto tag = std::make_unique<Tag>();
+    tag->name = tagName;
+    for (char& c : tag->name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    tag->expression = expression;
+    try {
+        tag->key = Expression::Parse(expression, layout_.fields);
+    } catch (const ExpressionError& e) {
+        throw ExpressionError("Invalid Index Expression\r\r" + expression + "\r" + e.what());
+    }
+    if (tag->key.ResultType() != Expression::Type::Text)
+        throw ExpressionError("Invalid Index Expression\r\r" + expression + "\rthe key must be a text");
+    tag->keyLength = static_cast<int>(tag->key.EvalText(blank_.data()).size());
+    if (tag->keyLength < 1 || tag->keyLength > 240)
+        throw ExpressionError("Invalid Index Expression\r\r" + expression + "\rthe key must have 1 to 240 bytes");
+    BuildTag(*tag);
+    auto same = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t->name == tag->name; });
+    if (same != tags_.end()) {
+        if (order_ == static_cast<int>(same - tags_.begin()) + 1)
+            viewValid_ = false;
+        *same = std::move(tag);
+    } else {
+        tags_.push_back(std::move(tag));
+    }
+    indexStale_ = true;
+    if (writable_)
+        Flush();
+}
+
+void DbfTable::SetOrder(int n) {
+    if (n < 0 || n > TagCount())
+        throw TableError(path_ + ": there is no index order " + std::to_string(n));
+    AutoPost();
+    if (n != order_) {
+        order_ = n;
+        viewValid_ = false;
+    }
+}
+
+const std::string& DbfTable::TagName(int n) const {
+    if (n < 1 || n > TagCount())
+        throw TableError(path_ + ": there is no index order " + std::to_string(n));
+    return tags_[static_cast<std::size_t>(n - 1)]->name;
+}
+
+const std::string& DbfTable::TagExpression(int n) const {
+    TagName(n);
+    return tags_[static_cast<std::size_t>(n - 1)]->expression;
+}
+
+const std::vector<std::uint32_t>& DbfTable::TagRecords(int n) const {
+    TagName(n);
+    return tags_[static_cast<std::size_t>(n - 1)]->order.Records();
+}
+
+const std::string& DbfTable::TagKey(int n, std::uint32_t recNo) const {
+    TagName(n);
+    return tags_[static_cast<std::size_t>(n - 1)]->keys.at(recNo - 1);
+}
+
+int DbfTable::TagKeyLength(int n) const {
+    TagName(n);
+    return tags_[static_cast<std::size_t>(n - 1)]->keyLength;
+}
+
+void DbfTable::Query(const std::string& expression) {
+    if (closed_)
+        throw TableError(path_ + ": the table is closed");
+    AutoPost();
+    if (expression.find_first_not_of(' ') == std::string::npos) {
+        filter_ = Expression();
+        filterText_.clear();
+        hasFilter_ = false;
+        viewValid_ = false;
+        return;
+    }
+    Expression parsed;
+    try {
+        parsed = Expression::Parse(expression, layout_.fields);
+    } catch (const ExpressionError&) {
+        throw ExpressionError("Invalid Query Expression\r\r" + expression);
+    }
+    if (parsed.ResultType() != Expression::Type::Logical)
+        throw ExpressionError("Invalid Query Expression\r\r" + expression);
+    filter_ = std::move(parsed);
+    filterText_ = expression;
+    hasFilter_ = true;
+    viewValid_ = false;
+    EnsureView(); // the matching rows are found once, here
+}
+
+// --- moving -------------------------------------------------------------------------------------------
+
+void DbfTable::AutoPost() {
+    if (editing_)
+        Post();
+}
+
+void DbfTable::SetCurrent(std::uint32_t recNo) {
+    cur_ = recNo;
+    eof_ = false;
+    bof_ = false;
+}
+
+void DbfTable::SetEof() {
+    cur_ = 0;
+    eof_ = true;
+}
+
+std::size_t DbfTable::CurrentPosition() const {
+    const auto& recs = view_.Records();
+    if (posHint_ < recs.size() && recs[posHint_] == cur_)
+        return posHint_;
+    std::size_t p = view_.LowerBound(view_.KeyOf(cur_), cur_);
+    if (p < recs.size() && recs[p] == cur_)
+        posHint_ = p;
+    return p;
+}
+
+void DbfTable::GoTop() {
+    AutoPost();
+    EnsureView();
+    if (view_.empty()) {
+        SetEof();
+        bof_ = true;
+        return;
+    }
+    SetCurrent(view_[0]);
+    posHint_ = 0;
+}
+
+void DbfTable::GoBottom() {
+    AutoPost();
+    EnsureView();
+    if (view_.empty()) {
+        SetEof();
+        bof_ = true;
+        return;
+    }
+    posHint_ = view_.size() - 1;
+    SetCurrent(view_[posHint_]);
+}
+
+void DbfTable::Skip(long n) {
+    AutoPost();
+    EnsureView();
+    const long size = static_cast<long>(view_.size());
+    if (size == 0) {
+        SetEof();
+        bof_ = true;
+        return;
+    }
+    if (n == 0)
+        return;
+    long target;
+    if (eof_) {
+        if (n > 0)
+            return;
+        target = size + n;
+    } else {
+        long pos = static_cast<long>(CurrentPosition());
+        bool onRow = pos < size && view_[static_cast<std::size_t>(pos)] == cur_;
+        // A current row outside the visible rows stands just before position pos.
+        target = (n > 0 && !onRow) ? pos + n - 1 : pos + n;
+    }
+    if (target >= size) {
+        SetEof();
+        bof_ = false;
+        return;
+    }
+    if (target < 0) {
+        posHint_ = 0;
+        SetCurrent(view_[0]);
+        bof_ = true;
+        return;
+    }
+    posHint_ = static_cast<std::size_t>(target);
+    SetCurrent(view_[posHint_]);
+}
+
+long DbfTable::RecNo() const { return eof_ || cur_ == 0 ? static_cast<long>(recordCount_) + 1 : static_cast<long>(cur_); }
+
+void DbfTable::Go(long recNo) {
+    AutoPost();
+    if (recNo >= 1 && recNo <= static_cast<long>(recordCount_)) {
+        SetCurrent(static_cast<std::uint32_t>(recNo));
+    } else {
+        SetEof();
+        bof_ = false;
+    }
+}
+
+long DbfTable::OrderRecNo() const {
+    EnsureView();
+    if (eof_ || cur_ == 0)
+        return static_cast<long>(view_.size()) + 1;
+    return static_cast<long>(CurrentPosition()) + 1;
+}
+
+long DbfTable::Count() const {
+    EnsureView();
+    return static_cast<long>(view_.size());
+}
+
+bool DbfTable::Seek(std::string_view key) {
+    if (order_ == 0)
+        throw TableError(path_ + ": seek needs an index order");
+    AutoPost();
+    EnsureView();
+    std::size_t p = view_.LowerBoundKey(key);
+    bof_ = false;
+    if (p < view_.size()) {
+        std::string_view k = view_.KeyOf(view_[p]);
+        if (k.substr(0, key.size()) == key) {
+            posHint_ = p;
+            SetCurrent(view_[p]);
+            return true;
+        }
+        if (softSeek_) {
+            posHint_ = p;
+            SetCurrent(view_[p]);
+            return false;
+        }
+    }
+    SetEof();
+    return false;
+}
+
+// --- changing -----------------------------------------------------------------------------------------
+
+void DbfTable::RequireWritable(const char* what) const {
+    if (closed_)
+        throw TableError(path_ + ": the table is closed");
+    if (!writable_)
+        throw TableError(path_ + ": the table is open read-only; cannot " + what);
+}
+
+void DbfTable::RequireRow(const char* what) const {
+    if (eof_ || cur_ == 0)
+        throw TableError(path_ + ": no current record to " + what + " (end of table)");
+}
+
+void DbfTable::MarkDirty(std::uint32_t recNo) {
+    if (!dirtyFlag_[recNo - 1]) {
+        dirtyFlag_[recNo - 1] = 1;
+        dirty_.push_back(recNo);
+    }
+}
+
+bool DbfTable::Dirty() const { return !dirty_.empty() || headerDirty_; }
+
+void DbfTable::Append() {
+    RequireWritable("append");
+    AutoPost();
+    if (recordCount_ == 0xFFFFFFFFu)
+        throw TableError(path_ + ": the table is full");
+    data_.append(blank_);
+    const std::uint32_t r = ++recordCount_;
+    dirtyFlag_.push_back(0);
+    natural_.push_back(r);
+    for (auto& tag : tags_) {
+        tag->keys.push_back(MakeKey(*tag, Record(r)));
+        tag->order.Insert(r);
+    }
+    if (viewValid_) {
+        bool v = Visible(Record(r));
+        visible_.push_back(v ? 1 : 0);
+        if (v)
+            view_.Insert(r);
+    }
+    MarkDirty(r);
+    headerDirty_ = true;
+    indexStale_ = indexStale_ || !tags_.empty();
+    SetCurrent(r);
+    editing_ = true;
+    editImage_ = blank_;
+}
+
+void DbfTable::Edit() {
+    RequireWritable("edit");
+    RequireRow("edit");
+    if (!editing_) {
+        editImage_.assign(Record(cur_), recordLength_);
+        editing_ = true;
+    }
+}
+
+void DbfTable::SetString(std::string_view field, std::string_view value) {
+    const DbfField& f = FieldAt(field);
+    if (f.type == 'N' || f.type == 'F') {
+        double v = 0;
+        if (!ParseFieldNumber(value, v))
+            throw TableError(Where(cur_, f) + ": \"" + Cp949ToUtf8(value) + "\" is not a number");
+        SetDouble(field, v);
+        return;
+    }
+    if (f.type == 'M')
+        throw TableError(Where(cur_, f) + ": memo fields cannot be written");
+    Edit();
+    char* p = editImage_.data() + f.offset;
+    std::size_t n = Cp949CutLength(value, static_cast<std::size_t>(f.width));
+    std::memcpy(p, value.data(), n);
+    std::memset(p + n, ' ', static_cast<std::size_t>(f.width) - n);
+}
+
+void DbfTable::SetDouble(std::string_view field, double value) {
+    const DbfField& f = FieldAt(field);
+    if (f.type != 'N' && f.type != 'F')
+        throw TableError(Where(cur_, f) + " is not a numeric field");
+    Edit();
+    std::string text;
+    if (!FormatFieldNumber(value, f.width, f.decimals, text))
+        throw TableError(Where(cur_, f) + ": the number " + NumberText(value) + " does not fit the field (width " +
+                         std::to_string(f.width) + ", " + std::to_string(f.decimals) + " decimals)");
+    std::memcpy(editImage_.data() + f.offset, text.data(), text.size());
+}
+
+void DbfTable::Post() {
+    if (!editing_)
+        return;
+    editing_ = false;
+    CommitImage(cur_, editImage_);
+}
+
+void DbfTable::Cancel() { editing_ = false; }
+
+void DbfTable::Delete() {
+    Edit();
+    editImage_[0] = '*';
+    Post();
+}
+
+void DbfTable::Recall() {
+    Edit();
+    editImage_[0] = ' ';
+    Post();
+}
+
+// Puts a finished record image into the table and moves the record in every order and in or out
+// of the visible rows when its key or its visibility changed.
+void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
+    char* rec = Record(r);
+    if (std::memcmp(rec, image.data(), recordLength_) == 0)
+        return;
+    auto changed = [&](const Expression& e) {
+        for (int i : e.FieldsUsed()) {
+            const DbfField& f = layout_.fields[static_cast<std::size_t>(i)];
+            if (std::memcmp(rec + f.offset, image.data() + f.offset, static_cast<std::size_t>(f.width)) != 0)
+                return true;
+        }
+        return false;
+    };
+    std::vector<std::pair<Tag*, std::string>> newKeys;
+    for (auto& tag : tags_) {
+        if (changed(tag->key)) {
+            std::string k = MakeKey(*tag, image.data());
+            if (k != tag->keys[r - 1])
+                newKeys.emplace_back(tag.get(), std::move(k));
+        }
+    }
+    Tag* current = order_ == 0 ? nullptr : tags_[static_cast<std::size_t>(order_ - 1)].get();
+    const bool currentKeyChanged =
+        current && std::any_of(newKeys.begin(), newKeys.end(), [&](const auto& nk) { return nk.first == current; });
+
+    bool viewTouched = false;
+    bool newVisible = false;
+    if (viewValid_) {
+        const bool oldVisible = visible_[r - 1] != 0;
+        newVisible = oldVisible;
+        if (rec[0] != image[0] || (hasFilter_ && changed(filter_)))
+            newVisible = Visible(image.data());
+        viewTouched = oldVisible != newVisible || (currentKeyChanged && oldVisible);
+        if (viewTouched && oldVisible)
+            view_.Erase(r, view_.KeyOf(r)); // still the old key
+    }
+
+    std::memcpy(rec, image.data(), recordLength_);
+    MarkDirty(r);
+    for (auto& [tag, key] : newKeys) {
+        tag->order.Erase(r, tag->keys[r - 1]);
+        tag->keys[r - 1] = std::move(key);
+        tag->order.Insert(r);
+        indexStale_ = true;
+    }
+    if (viewTouched) {
+        if (newVisible)
+            view_.Insert(r);
+        visible_[r - 1] = newVisible ? 1 : 0;
+    }
+}
+
+// --- writing ------------------------------------------------------------------------------------------
+
+void DbfTable::Flush() {
+    if (closed_ || !writable_)
+        return;
+    if (!dirty_.empty() || headerDirty_) {
+        std::sort(dirty_.begin(), dirty_.end());
+        // Neighbouring records go out in one write; every write holds whole records only.
+        for (std::size_t i = 0; i < dirty_.size();) {
+            std::size_t j = i + 1;
+            while (j < dirty_.size() && dirty_[j] == dirty_[j - 1] + 1)
+                ++j;
+            const std::uint32_t first = dirty_[i];
+            const std::size_t count = j - i;
+            WriteAllAt(fd_, Record(first), count * recordLength_,
+                       static_cast<long long>(headerLength_ + std::size_t(first - 1) * recordLength_));
+            i = j;
+        }
+        if (recordCount_ != flushedCount_) {
+            const char eof = static_cast<char>(kDbfEofByte);
+            WriteAllAt(fd_, &eof, 1, static_cast<long long>(headerLength_ + std::size_t(recordCount_) * recordLength_));
+            // The new records are on disk before the header counts them.
+            if (::fdatasync(fd_) != 0)
+                throw TableError(path_ + ": cannot write the table: " + ErrnoText(errno));
+        }
+        StampDbfDate(data_.data());
+        PutLe32(data_.data() + kDbfCountOffset, recordCount_);
+        WriteAllAt(fd_, data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
+        if (::fsync(fd_) != 0)
+            throw TableError(path_ + ": cannot write the table: " + ErrnoText(errno));
+        for (std::uint32_t r : dirty_)
+            dirtyFlag_[r - 1] = 0;
+        dirty_.clear();
+        headerDirty_ = false;
+        flushedCount_ = recordCount_;
+    }
+    if (indexStale_) {
+        if (!tags_.empty() && tableType_ == 2)
+            WriteIndex();
+        indexStale_ = false;
+    }
+}
+
+void DbfTable::WriteIndex() {
+    std::vector<CdxTagSource> sources;
+    for (const auto& tag : tags_)
+        sources.push_back({tag->name, tag->expression, tag->keyLength, &tag->order.Records(), &tag->keys});
+    WriteFileAtomically(indexPath_, BuildCdx(sources, recordCount_));
+}
+
+void DbfTable::Pack() {
+    RequireWritable("pack");
+    if (mode_ != DbfOpenMode::Exclusive)
+        throw TableError(path_ + ": packing needs exclusive use of the table");
+    AutoPost();
+    std::uint32_t kept = 0;
+    for (std::uint32_t r = 1; r <= recordCount_; ++r)
+        if (Record(r)[0] != '*')
+            ++kept;
+    if (kept == recordCount_) {
+        Flush(); // nothing to remove
+        return;
+    }
+    std::string bytes;
+    bytes.reserve(headerLength_ + std::size_t(kept) * recordLength_ + 1);
+    bytes.append(data_, 0, headerLength_);
+    StampDbfDate(bytes.data());
+    PutLe32(bytes.data() + kDbfCountOffset, kept);
+    for (std::uint32_t r = 1; r <= recordCount_; ++r)
+        if (Record(r)[0] != '*')
+            bytes.append(Record(r), recordLength_);
+    bytes += static_cast<char>(kDbfEofByte);
+
+    // The new file is locked before it takes the table's name, through a second descriptor of the
+    // same open, so the table is never without its lock.
+    int keep = -1;
+    {
+        AtomicFileWriter writer(path_);
+        keep = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
+        if (keep < 0)
+            throw TableError(path_ + ": cannot pack the table: " + ErrnoText(errno));
+        try {
+            if (!TryLockFile(keep, LockKind::Exclusive))
+                throw TableError(path_ + ": cannot lock the packed table");
+            writer.Write(bytes);
+            writer.Commit();
+        } catch (const TableError&) {
+            ::close(keep);
+            throw;
+        } catch (const std::exception& e) {
+            ::close(keep);
+            throw TableError(path_ + ": cannot pack the table: " + e.what());
+        }
+    }
+    ::close(fd_);
+    fd_ = keep;
+
+    bytes.pop_back();
+    data_ = std::move(bytes);
+    recordCount_ = kept;
+    flushedCount_ = kept;
+    dirty_.clear();
+    dirtyFlag_.assign(recordCount_, 0);
+    headerDirty_ = false;
+    natural_.resize(recordCount_);
+    for (std::uint32_t r = 1; r <= recordCount_; ++r)
+        natural_[r - 1] = r;
+    for (auto& tag : tags_)
+        BuildTag(*tag);
+    viewValid_ = false;
+    indexStale_ = !tags_.empty();
+    Flush();
+    GoTop();
+}
+
+} // namespace zel

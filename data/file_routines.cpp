@@ -1,0 +1,171 @@
+#include "data/file_routines.h"
+
+#include "data/atomic_file.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace zel {
+
+namespace {
+
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+bool SameNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return true;
+}
+
+// "*" any run of characters, "?" one character, letters without regard to case.
+bool WildMatch(const char* p, const char* s) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*s) {
+        if (*p == '*') {
+            star = p++;
+            resume = s;
+        } else if (*p == '?' || (*p && Fold(*p) == Fold(*s))) {
+            ++p;
+            ++s;
+        } else if (star) {
+            p = star + 1;
+            s = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*')
+        ++p;
+    return *p == 0;
+}
+
+std::vector<std::string> ListDirectory(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return names;
+    while (dirent* e = ::readdir(d))
+        names.emplace_back(e->d_name);
+    ::closedir(d);
+    return names;
+}
+
+// Splits a path into its directory (as written, "" for none) and last part.
+void SplitPath(const std::string& path, std::string& dir, std::string& name) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        dir.clear();
+        name = path;
+    } else {
+        dir = path.substr(0, slash + 1);
+        name = path.substr(slash + 1);
+    }
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+} // namespace
+
+std::string NormalizeDir(const std::string& path) {
+    std::string s = Trim(path);
+    if (!s.empty() && s[0] == '.')
+        s.erase(0, 1); // a base directory would go in front here; none is ever set
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '/')
+            ++i; // the pair becomes one; the character after it is looked at afresh
+    }
+    if (!out.empty() && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
+std::string FindFileNoCase(const std::string& dir, const std::string& name) {
+    if (name.empty())
+        return {};
+    std::string best;
+    for (const std::string& entry : ListDirectory(dir)) {
+        if (SameNoCase(entry, name) && (best.empty() || entry < best))
+            best = entry;
+    }
+    return best;
+}
+
+std::string ResolvePathNoCase(const std::string& path) {
+    std::string dir, name;
+    SplitPath(path, dir, name);
+    std::string found = FindFileNoCase(dir, name);
+    return found.empty() ? std::string() : dir + found;
+}
+
+bool DeleteFilesByMask(const std::string& mask) {
+    std::string dir, pattern;
+    SplitPath(mask, dir, pattern);
+    if (pattern == "*.*")
+        pattern = "*"; // as on the system the masks come from, "*.*" also takes names without a point
+    bool matched = false;
+    for (const std::string& entry : ListDirectory(dir)) {
+        if (!WildMatch(pattern.c_str(), entry.c_str()))
+            continue;
+        matched = true;
+        if (entry[0] == '.')
+            continue;
+        std::string full = dir + entry;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        if (::unlink(full.c_str()) != 0)
+            return false;
+    }
+    return matched;
+}
+
+bool CopyFileTo(const std::string& src, const std::string& dst) {
+    if (src == dst)
+        return false;
+    std::string from = ResolvePathNoCase(src);
+    if (from.empty())
+        return false;
+    int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "cannot open " + from);
+    std::string bytes;
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int err = errno;
+            ::close(fd);
+            throw std::system_error(err, std::generic_category(), "cannot read " + from);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    std::string to = ResolvePathNoCase(dst);
+    WriteFileAtomically(to.empty() ? dst : to, bytes);
+    return true;
+}
+
+} // namespace zel
