@@ -1,11 +1,13 @@
 #include "ui/gui_setup.h"
 
+#include "ui/Fm_Progress.h"
 #include "ui/QtMessagePresenter.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 namespace zel {
@@ -48,6 +50,14 @@ void SetUpApplication(QApplication& app) {
     QApplication::setFont(font);
     static QtMessagePresenter presenter;
     SetMessagePresenter(&presenter);
+
+    // One progress window serves the whole run; it goes before the application does.
+    static QPointer<TFm_Progress> progress;
+    if (!progress) {
+        progress = new TFm_Progress;
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { delete progress.data(); });
+    }
+    SetProgressSink(progress.data());
 }
 
 } // namespace zel

@@ -1,5 +1,5 @@
 // What the window program (and every widget test) does once after creating the QApplication:
-// Korean standard buttons, the forms' font, and the message presenter.
+// Korean standard buttons, the forms' font, the message presenter and the progress window.
 #pragma once
 
 class QApplication;
@@ -8,7 +8,8 @@ namespace zel {
 
 // Loads Qt's Korean translation (예/아니요/확인/취소), maps "굴림체"/"GulimChe" to the installed
 // Nanum coding font, sets "굴림체" 12 px as the application font and installs the presenter that
-// shows messages as Qt message boxes. Safe to call more than once.
+// shows messages as Qt message boxes, and the progress window as the display of the progress
+// routines. Safe to call more than once.
 void SetUpApplication(QApplication& app);
 
 } // namespace zel
