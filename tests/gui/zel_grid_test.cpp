@@ -142,6 +142,40 @@ private slots:
                  QString::fromUtf8("금 액"));
     }
 
+    void TitleDraggedWithTheMouse_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::newRow("amount to the front") << 6 << 0 << QList<int>{1, 2, 3, 4, 5, 6, 0, 7};
+        QTest::newRow("level into the middle") << 0 << 3 << QList<int>{3, 0, 1, 2, 4, 5, 6, 7};
+    }
+    void TitleDraggedWithTheMouse() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, positions);
+        BillGrid b(900);
+        G& grid = b.grid;
+        grid.SetCells(from, 1, "moved");
+        QHeaderView* h = grid.horizontalHeader();
+        QWidget* hv = h->viewport();
+        const QPoint start = b.TitlePoint(from);
+        // Drop near the far edge of the target title, where the header places the column there.
+        const int x = to < from ? h->sectionViewportPosition(to) + 3
+                                : h->sectionViewportPosition(to) + h->sectionSize(to) - 4;
+        const QPoint end(x, start.y());
+        QTest::mousePress(hv, Qt::LeftButton, {}, start);
+        for (const QPoint& p : {(start + end) / 2, end}) {
+            QMouseEvent move(QEvent::MouseMove, p, hv->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(hv, &move);
+        }
+        QTest::mouseRelease(hv, Qt::LeftButton, {}, end);
+        QCOMPARE(b.Positions(), positions);
+        QCOMPARE(grid.Cells(to, 1), QString("moved"));
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(h->visualIndex(c), c);
+    }
+
     void TwoDragsInARow() {
         BillGrid b(900);
         b.grid.horizontalHeader()->moveSection(6, 0); // 금액 Lvl 공종명 규격 수량 단위 단가 비고
