@@ -14,11 +14,15 @@
 // the inherited rowCount()/item()/columnWidth(), whose rows are off by one and whose widths hold
 // the grid line.
 //
-// Events are Qt signals named as the panel knows them (OnKeyDown, OnDrawCell, ...). Key signals
-// pass the key by reference: a handler that sets it to 0 swallows the key, which then gets no
-// default handling. Mouse positions are in the grid widget's own coordinates (title row on top);
-// MouseCoord() turns them into a cell. The selection signals are raised after the current cell
-// has moved, with the new cell as arguments.
+// Events are Qt signals named as the panel knows them (OnKeyDown, OnDrawCell, ...); connect them
+// directly (the key signals pass the key by reference). Key order: the grid's own keys (Home, End,
+// and Left/Right with whole-row selection, none of them while Ctrl is held) run first, and the
+// arrow keys they swallow never reach OnKeyDown; then OnKeyDown, where a handler that sets the key
+// to 0 swallows it; then the table's default handling, which passes keys it has no use for
+// (Enter, Escape, function keys) on to the parent widgets; then OnKeyPress with the typed
+// character. Mouse positions are in the grid widget's own coordinates (title row on top), for
+// presses on the title row too; MouseCoord() turns them into a cell. The selection signals are
+// raised after the current cell has moved, with the new cell as arguments.
 #pragma once
 
 #include <QColor>
