@@ -1,0 +1,239 @@
+#include "data/mem_file.h"
+
+#include "data/atomic_file.h"
+#include "data/code_page.h"
+#include "data/file_routines.h"
+#include "ui/general_float.h"
+#include "ui/message.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace zel {
+
+const std::array<MemVarDef, kMemVarCount> kMemVars = {{
+    {"CMN_AUTH", 'C'}, // procuring body
+    {"CMN_CDNO", 'C'}, // code number
+    {"CMN_COMP", 'C'}, // bidder's company name
+    {"CMN_CONA", 'C'}, // bidder's representative
+    {"CMN_DESC", 'C'}, // name of the works
+    {"CMN_IPMT", 'N'}, // total bid amount
+    {"CMN_MAXD", 'N'}, // always 0
+    {"CMN_MRG", 'N'},  // always 0
+    {"CMN_MTNO", 'C'}, // management number
+    {"CMN_NAME", 'C'}, // person in charge at the procuring body
+    {"CMN_PRT", 'N'},  // always 0
+    {"CMN_TEL", 'C'},  // contact telephone
+    {"CMN_TOP", 'N'},  // always 0
+    {"CMN_TYPE", 'C'}, // work type: "1" single works, "2" composite works
+    {"CMN_WRIT", 'C'}, // always empty
+}};
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kNameBytes = 11;
+constexpr std::size_t kNumberSize = 8;
+constexpr unsigned char kEndOfFile = 0x1A; // some xBase writers end the file with it
+
+// Variable names are plain ASCII; upper-case them without the C locale.
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+    std::string data;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int err = errno;
+            ::close(fd);
+            throw std::system_error(err, std::generic_category(), "cannot read " + path);
+        }
+        if (n == 0)
+            break;
+        data.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return data;
+}
+
+double LittleEndianDouble(const unsigned char* p) {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | p[i];
+    return std::bit_cast<double>(bits);
+}
+
+void AppendLittleEndianDouble(std::string& out, double v) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+}
+
+std::string ToHex(unsigned char c) {
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[c >> 4] + digits[c & 0xF];
+}
+
+} // namespace
+
+int MemVarIndex(const std::string& name) {
+    const std::string upper = UpperAscii(name);
+    for (std::size_t i = 0; i < kMemVars.size(); ++i)
+        if (upper == kMemVars[i].name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<MemVar> ReadMemFile(const std::string& path, std::string* problem) {
+    const std::string data = ReadWholeFile(path);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::size_t size = data.size();
+    std::vector<MemVar> vars;
+    std::string damage;
+    std::size_t pos = 0;
+    while (pos < size) {
+        if (size - pos < kHeaderSize) {
+            if (!(size - pos == 1 && bytes[pos] == kEndOfFile))
+                damage = "the file ends inside a variable header (byte " + std::to_string(pos) + ")";
+            break;
+        }
+        const unsigned char* h = bytes + pos;
+        std::size_t nameLen = 0;
+        while (nameLen < kNameBytes && h[nameLen] != 0)
+            ++nameLen;
+        MemVar var;
+        var.name.assign(reinterpret_cast<const char*>(h), nameLen);
+        var.type = static_cast<char>(h[11] & 0x7F);
+        const std::size_t valueStart = pos + kHeaderSize;
+        const std::size_t left = size - valueStart;
+        if (var.type == 'C') {
+            const std::size_t len = static_cast<std::size_t>(h[16]) | (static_cast<std::size_t>(h[17]) << 8);
+            if (len > left) {
+                damage = "the text of " + Cp949ToUtf8(var.name) + " runs past the end of the file";
+                break;
+            }
+            std::string_view text(data.data() + valueStart, len);
+            text = text.substr(0, text.find('\0'));
+            // Longer texts than the program supports keep their first characters.
+            text = text.substr(0, Cp949CutLength(text, kMemTextMax));
+            var.value.assign(text);
+            pos = valueStart + len;
+        } else if (var.type == 'N') {
+            if (kNumberSize > left) {
+                damage = "the number " + Cp949ToUtf8(var.name) + " runs past the end of the file";
+                break;
+            }
+            var.value = GeneralFloatText(LittleEndianDouble(bytes + valueStart));
+            pos = valueStart + kNumberSize;
+        } else {
+            // Without a known type the length of the value is unknown, and with it where the next
+            // variable starts: reading stops here.
+            damage = "the variable " + Cp949ToUtf8(var.name) + " has the type " + ToHex(h[11]) +
+                     ", which this program does not read";
+            break;
+        }
+        vars.push_back(std::move(var));
+    }
+    if (problem)
+        *problem = damage;
+    return vars;
+}
+
+std::string ReadMemVar(const std::string& fileName, const std::string& varName) {
+    const std::string path = ResolvePathNoCase(fileName);
+    if (path.empty())
+        return std::string();
+    std::vector<MemVar> vars;
+    try {
+        vars = ReadMemFile(path);
+    } catch (const std::system_error&) {
+        return std::string(); // an unreadable file reads as empty for every variable
+    }
+    const std::string wanted = UpperAscii(varName);
+    for (const MemVar& v : vars)
+        if (UpperAscii(v.name) == wanted)
+            return v.value;
+    return std::string();
+}
+
+std::string BuildMemFile(const MemValues& values) {
+    std::string out;
+    out.reserve(kMemVars.size() * (kHeaderSize + 16));
+    for (std::size_t i = 0; i < kMemVars.size(); ++i) {
+        const MemVarDef& def = kMemVars[i];
+        const std::string& value = values[i];
+        char header[kHeaderSize] = {};
+        std::memcpy(header, def.name, std::strlen(def.name));
+        header[11] = static_cast<char>(static_cast<unsigned char>(def.type) | 0x80);
+        if (def.type == 'C') {
+            const std::size_t len = value.size() + 1;
+            if (len > 0xFFFF)
+                throw std::invalid_argument(std::string(def.name) + ": a text of " + std::to_string(value.size()) +
+                                            " bytes does not fit the project information file");
+            header[16] = static_cast<char>(len & 0xFF);
+            header[17] = static_cast<char>(len >> 8);
+            out.append(header, kHeaderSize);
+            out += value;
+            out.push_back('\0');
+        } else {
+            double number;
+            try {
+                number = ParseGeneralFloat(value);
+            } catch (const std::invalid_argument&) {
+                throw std::invalid_argument(std::string(def.name) + ": \"" + Cp949ToUtf8(value) +
+                                            "\" is not a valid number");
+            }
+            out.append(header, kHeaderSize);
+            AppendLittleEndianDouble(out, number);
+        }
+    }
+    return out;
+}
+
+void WriteMemFile(const std::string& fileName, const MemValues& values) {
+    const std::string bytes = BuildMemFile(values);
+    WriteFileAtomically(fileName, bytes);
+}
+
+bool SaveMemFile(const std::string& dataDir, const MemValues& values) {
+    // Built before anything is touched: a conversion error leaves the old file as it is.
+    const std::string bytes = BuildMemFile(values);
+    const std::string message = "정보 화일(" + dataDir + "/BID.MEM" + "를 저장할 수 없습니다.";
+
+    const std::string existing = FindFileNoCase(dataDir.empty() ? "/" : dataDir, "BID.MEM");
+    const std::string target = dataDir + "/" + (existing.empty() ? std::string("BID.MEM") : existing);
+    // A file marked read-only stays as it is, as it would where read-only files cannot be
+    // deleted; the owner's write bit is the mark (it also holds for a superuser).
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        ShowMessage(MsgKind::Error, message);
+        return false;
+    }
+    try {
+        WriteFileAtomically(target, bytes);
+    } catch (const std::exception&) {
+        ShowMessage(MsgKind::Error, message);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zel
