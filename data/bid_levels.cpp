@@ -1,0 +1,80 @@
+#include "data/bid_levels.h"
+
+#include "data/ZelTable.h"
+#include "data/code_page.h"
+#include "ui/progress.h"
+
+namespace zel {
+
+namespace {
+
+bool IsLevel(const std::string& v) { return v.size() == 1 && v[0] >= '0' && v[0] <= '9'; }
+
+// Closes the progress display when the pass ends, however it ends.
+struct ProgressCloser {
+    ~ProgressCloser() { CloseProgress(); }
+};
+
+} // namespace
+
+std::string FindBadLevel(TZelTable& table, const char* field) {
+    for (table.GoTop(); !table.Eof(); table.Skip(1)) {
+        std::string v = table.GetString(field);
+        if (IsLevel(v))
+            continue;
+        std::string shown = v.find_first_not_of(' ') == std::string::npos ? "(공백)" : "\"" + Cp949ToUtf8(v) + "\"";
+        std::string part = table.GetString("F_PART");
+        return table.Path() + "\n" + std::to_string(table.RecNo()) + "번째 레코드(F_PART \"" + Cp949ToUtf8(part) +
+               "\", F_SEQ " + std::to_string(table.GetInteger("F_SEQ")) + ")의 " + field + " 값 " + shown +
+               "이(가) 0에서 9까지의 숫자가 아닙니다.";
+    }
+    return {};
+}
+
+void RenumberNextLevels(TZelTable& table) {
+    TableCommand command(table);
+    table.GoTop();
+    if (table.Eof())
+        return;
+    const long first = table.RecNo();
+    table.GoBottom();
+    std::string part = table.GetString("F_PART");
+    table.SetString("F_NLVL", table.GetString("F_LVL"));
+    table.Post();
+    while (table.RecNo() != first) {
+        const std::string below = table.GetString("F_LVL");
+        table.Skip(-1);
+        if (table.Bof())
+            break; // cannot happen while the first row is in view; never loop on it
+        const std::string here = table.GetString("F_PART");
+        if (here != part) {
+            // The last row of the part above: nothing of its part follows it.
+            table.SetString("F_NLVL", table.GetString("F_LVL"));
+            part = here;
+        } else {
+            table.SetString("F_NLVL", below);
+        }
+        table.Post();
+    }
+}
+
+void ResetGroupQuantities(TZelTable& table) {
+    ProgressCloser closer;
+    for (const char* field : {"F_LVL", "F_NLVL"}) {
+        std::string bad = FindBadLevel(table, field);
+        if (!bad.empty())
+            throw BidDataError(bad);
+    }
+    TableCommand command(table);
+    for (table.GoTop(); !table.Eof(); table.Skip(1)) {
+        const int level = table.GetString("F_LVL")[0] - '0';
+        const int next = table.GetString("F_NLVL")[0] - '0';
+        if (level < next) {
+            table.SetDouble("F_QQTY", table.GetDouble("F_TQTY"));
+            table.Post();
+        }
+        StepProgress(1);
+    }
+}
+
+} // namespace zel

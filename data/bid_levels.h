@@ -1,0 +1,35 @@
+// The two passes over the levels of the bill that every start runs before the bill is shown: the
+// next-level pass (F_NLVL of every row := F_LVL of the row after it in its part) and the
+// group-quantity reset (group rows take back the quantity held in F_TQTY).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zel {
+
+class TZelTable;
+
+// A bill row whose data the start-up passes cannot work with (a level that is not one digit). The
+// text (UTF-8) names the file, the record and the field.
+class BidDataError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The first row (current order, visible rows) whose field (F_LVL or F_NLVL) is not one digit
+// "0".."9"; "" when there is none, else the message that names the file, record and field.
+std::string FindBadLevel(TZelTable& table, const char* field);
+
+// Walks the bill from its last row up in the current order: the last row of each part gets its
+// own level as its next level, every other row the level of the row below it. Posts through a
+// TableCommand, so the changes are in the file when it returns. A table without rows is left
+// alone.
+void RenumberNextLevels(TZelTable& table);
+
+// From the first row to the last: a group row (F_LVL lower than F_NLVL) gets F_QQTY := F_TQTY;
+// steps the progress display once per row and closes it at the end, also when it fails. Every
+// level is checked first: a level that is not one digit throws BidDataError and nothing is changed.
+void ResetGroupQuantities(TZelTable& table);
+
+} // namespace zel

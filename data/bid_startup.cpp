@@ -1,0 +1,182 @@
+#include "data/bid_startup.h"
+
+#include "data/ZelTable.h"
+#include "data/bid_conversion.h"
+#include "data/bid_layout.h"
+#include "data/bid_levels.h"
+#include "data/bid_session.h"
+#include "data/bid_table.h"
+#include "data/dbf_environment.h"
+#include "data/file_routines.h"
+#include "data/mem_file.h"
+#include "ui/message.h"
+#include "ui/progress.h"
+
+#include <exception>
+#include <memory>
+#include <unistd.h>
+
+namespace zel {
+
+namespace {
+
+bool Fail(BidSession& session) {
+    session.closeConfirmation = false;
+    return false;
+}
+
+void CloseQuietly(TZelTable& table) {
+    try {
+        table.Close();
+    } catch (const std::exception&) {
+        // Start-up is failing already; the first error is the one shown.
+    }
+}
+
+bool DataFileMissing(const BidSession& session, const char* name) {
+    if (!ResolvePathNoCase(session.PathOf(name)).empty())
+        return false;
+    ShowMessage(MsgKind::Confirm,
+                "\"" + session.dataDir + "\"" + "디렉토리에 데이타화일(" + name + ")이 없습니다.");
+    return true;
+}
+
+// The bill takes prices and amounts, and start-up rebuilds its index beside it: a directory or a
+// bill we may not write cannot be worked on, and finding out later would lose the user's input.
+bool DataWritable(const BidSession& session) {
+    const std::string dir = session.dataDir.empty() ? "/" : session.dataDir;
+    if (::access(dir.c_str(), W_OK) != 0) {
+        ShowMessage(MsgKind::Confirm, "\"" + session.dataDir + "\"" +
+                                          "디렉토리에 쓸 수 없습니다(읽기 전용). 입찰 자료를 저장할 수 없으므로 "
+                                          "시작하지 않습니다.");
+        return false;
+    }
+    const std::string bid = ResolvePathNoCase(session.PathOf("BID.DBF"));
+    if (!bid.empty() && ::access(bid.c_str(), W_OK) != 0) {
+        ShowMessage(MsgKind::Confirm,
+                    bid + "\n" + "읽기 전용 화일입니다. 입찰 자료를 저장할 수 없으므로 시작하지 않습니다.");
+        return false;
+    }
+    return true;
+}
+
+// False (with the message shown) when the open table is not a bill of either layout.
+bool LayoutKnown(TZelTable& table, BidLayout* layout = nullptr) {
+    std::string problem;
+    BidLayout l = ClassifyBidLayout(table, &problem);
+    if (layout)
+        *layout = l;
+    if (l != BidLayout::Unknown)
+        return true;
+    ShowMessage(MsgKind::Error, table.Path() + "\n" + "입찰내역 화일의 필드 구성이 아닙니다 (" + problem + ").");
+    return false;
+}
+
+} // namespace
+
+bool PrepareBidData(BidSession& session, const std::string& dataDir) {
+    SetDeleted(true);
+    SetExact(true);
+    session.dataDir = NormalizeDir(dataDir);
+    if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM"))
+        return Fail(session);
+    if (!DataWritable(session))
+        return Fail(session);
+
+    // The index is rebuilt at every start, so an index left by another program cannot mislead.
+    DeleteFilesByMask(session.PathOf("Bid.CDX"));
+
+    session.table.reset();
+    session.table = std::make_unique<TZelTable>();
+    TZelTable& table = *session.table;
+    table.SetDirectory(session.dataDir);
+    table.SetTableName("Bid.dbf");
+    if (ResolvePathNoCase(session.PathOf("Bid.CDX")).empty()) {
+        if (!table.OpenTableExclusive(session.dataDir, "Bid.dbf", "CDX"))
+            return Fail(session);
+        try {
+            if (!LayoutKnown(table)) {
+                CloseQuietly(table);
+                return Fail(session);
+            }
+            table.IndexTag(kBidTagName, kBidTagKey);
+            table.Close();
+        } catch (const std::exception& e) {
+            CloseQuietly(table);
+            ShowMessage(MsgKind::Error, e.what());
+            return Fail(session);
+        }
+    }
+    return true;
+}
+
+void ReadSessionInfo(BidSession& session) {
+    const std::string mem = session.PathOf("BID.MEM");
+    session.workType = ReadMemVar(mem, "CMN_TYPE");
+    session.companyName = ReadMemVar(mem, "CMN_COMP");
+}
+
+bool SetInit(BidSession& session) {
+    if (!session.table)
+        session.table = std::make_unique<TZelTable>();
+    TZelTable& table = *session.table;
+    if (!DataWritable(session))
+        return Fail(session);
+    if (!table.OpenTableExclusive(session.dataDir, "BID.DBF", "CDX"))
+        return Fail(session);
+    try {
+        BidLayout layout;
+        if (!LayoutKnown(table, &layout)) {
+            CloseQuietly(table);
+            return Fail(session);
+        }
+        if (table.TagCount() == 0)
+            table.IndexTag(kBidTagName, kBidTagKey); // the index went missing since the preparation
+        table.SetOrder(1);
+        table.Pack();
+        // The levels are the bill's tree; the passes that follow cannot place a row without one.
+        std::string bad = FindBadLevel(table, "F_LVL");
+        if (!bad.empty()) {
+            CloseQuietly(table);
+            ShowMessage(MsgKind::Error, bad);
+            return Fail(session);
+        }
+        const long rows = table.RecCount();
+        if (layout == BidLayout::Current) {
+            table.GoTop();
+            ShowProgress(static_cast<int>(rows), kStartupHeadline);
+            return true;
+        }
+        ShowProgress(static_cast<int>(2 * rows), kStartupHeadline);
+    } catch (const std::exception& e) {
+        CloseQuietly(table);
+        CloseProgress();
+        ShowMessage(MsgKind::Error, e.what());
+        return Fail(session);
+    }
+    return ConvertOldBid(session);
+}
+
+bool RunLevelPasses(BidSession& session) {
+    try {
+        RenumberNextLevels(*session.table);
+        ResetGroupQuantities(*session.table);
+        return true;
+    } catch (const std::exception& e) {
+        CloseProgress();
+        ShowMessage(MsgKind::Error, e.what());
+        return Fail(session);
+    }
+}
+
+bool RunStartup(BidSession& session, const std::string& dataDir) {
+    if (!PrepareBidData(session, dataDir))
+        return false;
+    ReadSessionInfo(session);
+    if (!SetInit(session) || !RunLevelPasses(session))
+        return false;
+    session.currentPartNo = 1;
+    return true;
+}
+
+} // namespace zel

@@ -1,0 +1,42 @@
+// Start-up of a bid: preparing the data directory, opening and checking the bill, and the passes
+// over its levels. The window program calls the pieces itself (preparing when the window is
+// created, the rest when it is first shown); zelbid-cli, the tests and the benchmarks run the whole
+// sequence with RunStartup.
+//
+// Every routine reports failure by its result after showing its own message (ShowMessage), and
+// clears session.closeConfirmation then, so a failed start ends without the close question.
+#pragma once
+
+#include <string>
+
+namespace zel {
+
+struct BidSession;
+
+// Headline of the progress display while the bill is checked.
+inline constexpr const char* kStartupHeadline = "데이타정보를 확인하고 있습니다.";
+
+// Sets the engine environment (deleted rows hidden, exact comparison), takes dataDir (normalised)
+// as the session's data directory, checks that BID.DBF and BID.MEM are there and that the
+// directory and the bill may be written, checks that BID.DBF is a bill, rebuilds Bid.CDX with its
+// one tag F_PS and creates the session's table object over BID.DBF, left closed.
+bool PrepareBidData(BidSession& session, const std::string& dataDir);
+
+// Reads the work type (CMN_TYPE) and the company name (CMN_COMP) of BID.MEM into the session.
+void ReadSessionInfo(BidSession& session);
+
+// Opens BID.DBF exclusively, selects the F_PS order and packs the bill; refuses a table that is not
+// a bill and a level that is not one digit (nothing written); converts a bill of the earlier layout.
+// On success the progress display is open with one step per row still to come (the group-quantity
+// reset steps it and closes it).
+bool SetInit(BidSession& session);
+
+// RenumberNextLevels and ResetGroupQuantities on the session's table; an error (a damaged row, a
+// failed write) is shown, closes the progress display and gives false.
+bool RunLevelPasses(BidSession& session);
+
+// The whole start-up as the program runs it: PrepareBidData, ReadSessionInfo, SetInit,
+// RunLevelPasses. On success the bill is open exclusively and the current part number is 1.
+bool RunStartup(BidSession& session, const std::string& dataDir);
+
+} // namespace zel
