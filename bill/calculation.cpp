@@ -1,0 +1,272 @@
+#include "bill/calculation.h"
+
+#include "bill/view_filter.h"
+#include "data/ZelTable.h"
+#include "data/bid_session.h"
+#include "data/code_page.h"
+#include "data/dbf_error.h"
+#include "data/mem_file.h"
+#include "ui/general_float.h"
+#include "ui/message.h"
+#include "ui/num_text.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace zel {
+
+namespace {
+
+// The four amounts carried for a row, a level or a part: total, material, labour, expense.
+enum Amount { kCost, kMaterial, kLabour, kExpense, kAmounts };
+const char* const kAmountFields[kAmounts] = {"F_COST", "F_MA", "F_LA", "F_EQ"};
+const char* const kUnitPriceFields[kAmounts] = {"F_PRIC", "F_MA0", "F_LA0", "F_EQ0"};
+
+constexpr int kTopLevel = 9; // levels 1 to 9 form the work-item tree
+
+long double WholeWon(long double value) {
+    long double r = TruncDigit(0, value);
+    return r == 0 ? 0.0L : r; // no negative zero in the files
+}
+
+// The level of the current row as a number. A level that is not a digit cannot be placed in the
+// tree: the run ends with an error naming the record and the field.
+int LevelNumber(const TZelTable& table, const std::string& level) {
+    const std::string text = VarToTrimStr(level);
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
+        return text[0] - '0';
+    throw TableError(table.Path() + ": record " + std::to_string(table.RecNo()) + ", field F_LVL: the level \"" +
+                     Cp949ToUtf8(level) + "\" is not a digit");
+}
+
+void WriteAmounts(TZelTable& table, const long double (&v)[kAmounts]) {
+    for (int i = 0; i < kAmounts; ++i)
+        table.SetDouble(kAmountFields[i], static_cast<double>(v[i]));
+}
+
+class PartCalculation {
+public:
+    PartCalculation(TZelTable& table, const std::string& workType, const std::string& currentPart)
+        : table_(table), workType_(workType), currentPart_(currentPart), lastPart_(currentPart) {}
+
+    long double Run() {
+        table_.GoTop();
+        const std::string topLevel = table_.GetString("F_LVL");
+        ClearGroupRows();
+        PriceAndRollUp(topLevel);
+        return GrandTotal();
+    }
+
+private:
+    // Group rows take no unit price of their own and keep no multiplier: their amounts come from
+    // their children. The unit text stays when the multiplier was a real quantity.
+    void ClearGroupRows() {
+        for (table_.GoTop(); !table_.Eof(); table_.Skip(1)) {
+            const std::string level = table_.GetString("F_LVL");
+            if (level == "0" || VarToTrimStr(table_.GetString("F_PART")).starts_with('T'))
+                continue;
+            if (!(VarToTrimStr(table_.GetString("F_NLVL")) > level))
+                continue;
+            table_.Edit();
+            for (const char* f : kUnitPriceFields)
+                table_.SetDouble(f, 0);
+            // The multiplier rounded to a whole number (halves to even) is 0 exactly when it
+            // lies within half a unit of 0.
+            if (std::fabs(table_.GetDouble("F_TQTY")) <= 0.5)
+                table_.SetString("F_QUNIT", "");
+            table_.SetDouble("F_TQTY", 0);
+            table_.Post();
+        }
+    }
+
+    void ClearAccumulators() {
+        for (auto& level : acc_)
+            for (long double& a : level)
+                a = 0;
+    }
+
+    // Walking backward, a group row's children come before it, so when it is reached the
+    // accumulators of its own level hold exactly the sum of its subtree. An item row feeds every
+    // level above its own and clears its own level and those below, which drops the sums of
+    // subtrees that belonged to rows already passed.
+    void PriceAndRollUp(const std::string& topLevel) {
+        ClearAccumulators();
+        table_.GoBottom();
+        while (!table_.Eof() && !table_.Bof()) {
+            const std::string part = table_.GetString("F_PART");
+            if (VarToTrimStr(part).starts_with('T'))
+                break;
+            table_.Edit();
+            if (part != lastPart_) {
+                ClearAccumulators();
+                lastPart_ = part;
+            }
+            const std::string level = table_.GetString("F_LVL");
+            long double v[kAmounts] = {};
+            bool inPartTotals = false;
+            if (table_.GetDouble("F_QQTY") != 0) {
+                PriceItem(v);
+                if (level == "0") {
+                    // Outside the tree: straight into the part totals, once.
+                    AddTo(partTotal_, v);
+                    inPartTotals = true;
+                } else {
+                    const int l = LevelNumber(table_, level);
+                    for (int k = 1; k <= kTopLevel; ++k) {
+                        if (l > k)
+                            AddTo(acc_[k], v);
+                        else
+                            ClearLevel(k);
+                    }
+                }
+            } else {
+                SumFromChildren(LevelNumber(table_, level), v);
+            }
+            if (level == topLevel && !inPartTotals)
+                AddTo(partTotal_, v);
+            table_.Post();
+            table_.Skip(-1);
+        }
+    }
+
+    void PriceItem(long double (&v)[kAmounts]) {
+        const long double qty = table_.GetDouble("F_QQTY");
+        for (int i = 0; i < kAmounts; ++i)
+            v[i] = WholeWon(qty * table_.GetDouble(kUnitPriceFields[i]));
+        // F_COST is the cut product of the total unit price, not the sum of the three parts.
+        WriteAmounts(table_, v);
+    }
+
+    void SumFromChildren(int l, long double (&v)[kAmounts]) {
+        if (l < 1 || l > kTopLevel) {
+            // A row with no quantity outside the levels of the tree has no subtree whose sum it
+            // could take: it gets no amount and leaves every level's sum alone.
+            Beep();
+            WriteAmounts(table_, v);
+            return;
+        }
+        const long double multiplier = table_.GetDouble("F_TQTY");
+        if (multiplier != 0) {
+            // The subtree is one unit; the row stands for `multiplier` of them, and its ancestors
+            // receive the multiplied amount instead of the children's sum.
+            for (int i = 0; i < kAmounts; ++i)
+                v[i] = WholeWon(multiplier * acc_[l][i]);
+            table_.SetDouble("F_COST", static_cast<double>(v[kCost]));
+            table_.SetDouble("F_PRIC", static_cast<double>(v[kMaterial] + v[kLabour] + v[kExpense]));
+            for (int i = kMaterial; i < kAmounts; ++i)
+                table_.SetDouble(kAmountFields[i], static_cast<double>(v[i]));
+            for (int j = 1; j < l; ++j)
+                for (int i = 0; i < kAmounts; ++i)
+                    acc_[j][i] = acc_[j][i] - acc_[l][i] + v[i];
+        } else {
+            for (int i = 0; i < kAmounts; ++i)
+                v[i] = acc_[l][i];
+            WriteAmounts(table_, v);
+        }
+        for (int k = l; k <= kTopLevel; ++k)
+            ClearLevel(k);
+    }
+
+    // Single works: the part is the bid. Composite works: the part's summary row takes the new
+    // totals, and the other parts count with the amounts of their last calculation.
+    long double GrandTotal() {
+        long double grand = partTotal_[kCost];
+        if (workType_ == "1")
+            return grand;
+        table_.Query(SetViewFilterExpression(kViewSummary, workType_, currentPart_));
+        const std::string summaryPart = "T" + (lastPart_.size() >= 2 ? lastPart_.substr(1, 1) : std::string());
+        for (table_.GoTop(); !table_.Eof(); table_.Skip(1)) {
+            if (VarToTrimStr(table_.GetString("F_PART")) == summaryPart) {
+                table_.Edit();
+                table_.SetDouble("F_PRIC", 0);
+                WriteAmounts(table_, partTotal_);
+                table_.Post();
+            } else {
+                grand += table_.GetDouble("F_COST");
+            }
+        }
+        return grand;
+    }
+
+    static void AddTo(long double (&total)[kAmounts], const long double (&v)[kAmounts]) {
+        for (int i = 0; i < kAmounts; ++i)
+            total[i] += v[i];
+    }
+    void ClearLevel(int level) {
+        for (long double& a : acc_[level])
+            a = 0;
+    }
+
+    TZelTable& table_;
+    const std::string& workType_;
+    const std::string& currentPart_;
+    std::string lastPart_;            // part code of the row last visited
+    long double acc_[kTopLevel + 1][kAmounts] = {}; // per level 1..9 (index 0 unused)
+    long double partTotal_[kAmounts] = {};
+};
+
+// BID.MEM with the new total bid amount; the project information is kept, the printing values
+// are reset.
+MemValues NewMemValues(const std::string& dataDir, long double grandTotal) {
+    const std::string memPath = dataDir + "/BID.MEM";
+    MemValues values;
+    for (std::size_t i = 0; i < kMemVarCount; ++i) {
+        const std::string name = kMemVars[i].name;
+        if (name == "CMN_IPMT")
+            values[i] = GeneralFloatText(static_cast<double>(grandTotal));
+        else if (name == "CMN_MAXD" || name == "CMN_MRG" || name == "CMN_PRT" || name == "CMN_TOP")
+            values[i] = "0";
+        else if (name == "CMN_WRIT")
+            values[i].clear();
+        else
+            values[i] = ReadMemVar(memPath, name);
+    }
+    return values;
+}
+
+} // namespace
+
+CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, const std::string& workType,
+                                const std::string& currentPart) {
+    CalculationResult result;
+    {
+        TableCommand command(table);
+        try {
+            result.grandTotal = PartCalculation(table, workType, currentPart).Run();
+            table.Query(SetViewFilterExpression(kViewConstruction, workType, currentPart));
+            table.GoTop();
+        } catch (...) {
+            // The row under work stays as it was; the rows posted before are kept (and flushed
+            // by the command). The part's filter is put back for the window's redisplay.
+            try {
+                table.Cancel();
+                table.Query(SetViewFilterExpression(kViewConstruction, workType, currentPart));
+                table.GoTop();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    // The bill is on disk before BID.MEM names its total.
+    result.ok = SaveMemFile(dataDir, NewMemValues(dataDir, result.grandTotal));
+    return result;
+}
+
+CalculationResult CalculateBill(BidSession& session) {
+    if (!session.table)
+        throw std::logic_error("no bill is open");
+    return CalculateBill(*session.table, session.dataDir, session.workType, session.currentPart);
+}
+
+CalculationResult CalculateCurrentPart(BidSession& session) {
+    if (!session.table)
+        throw std::logic_error("no bill is open");
+    session.table->Query(SetViewFilterExpression(kViewConstruction, session.workType, session.currentPart));
+    return CalculateBill(session);
+}
+
+std::string CalculationDoneMessage(long double grandTotal) {
+    return "전체금액계산 완료 ( 총입찰금액: " + FormatThousands(grandTotal) + " )";
+}
+
+} // namespace zel

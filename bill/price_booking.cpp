@@ -1,0 +1,139 @@
+#include "bill/price_booking.h"
+
+#include "data/ZelTable.h"
+#include "ui/num_text.h"
+
+#include <cmath>
+
+namespace zel {
+
+const char* const kAmountAboveLimitMessage = "금액이 1조원을 초과했습니다.\n\r금액은 1조원억을 초과할 수없습니다";
+const char* const kAmountBelowLimitMessage = "금액이 -1조원보다 적습니다.\n\r금액은 -1조원이상이어야 합니다.";
+
+namespace {
+
+// A cut to whole won, without a negative zero (a product such as -0.5 cuts to -0, which would
+// reach the files as "-0").
+long double WholeWon(long double value) {
+    long double r = TruncDigit(0, value);
+    return r == 0 ? 0.0L : r;
+}
+
+// Runs the booking of one row; on any error the pending edit is dropped so the row stays as it was.
+template <class F>
+void BookRow(TZelTable& table, F&& book) {
+    TableCommand command(table);
+    try {
+        table.Edit();
+        book();
+        table.Post();
+    } catch (...) {
+        table.Cancel();
+        throw;
+    }
+}
+
+} // namespace
+
+std::optional<std::string> CheckUnitPriceLimit(double qty, long double price) {
+    const long double product = qty * price;
+    if (product > kAmountLimit)
+        return std::string(kAmountAboveLimitMessage);
+    if (product < -kAmountLimit)
+        return std::string(kAmountBelowLimitMessage);
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckCostSplitLimit(double qty, long double material, long double labour,
+                                               long double expense) {
+    const long double products[3] = {qty * material, qty * labour, qty * expense};
+    for (long double p : products)
+        if (p > kAmountLimit)
+            return std::string(kAmountAboveLimitMessage);
+    for (long double p : products)
+        if (p < -kAmountLimit)
+            return std::string(kAmountBelowLimitMessage);
+    return std::nullopt;
+}
+
+void ApplyUnitPrice(TZelTable& table, long double price) {
+    BookRow(table, [&] {
+        const long double qty = table.GetDouble("F_QQTY");
+        const long double amount = WholeWon(qty * price);
+        table.SetDouble("F_MA0", static_cast<double>(price));
+        table.SetDouble("F_PRIC", static_cast<double>(price));
+        table.SetDouble("F_MA", static_cast<double>(amount));
+        table.SetDouble("F_COST", static_cast<double>(amount));
+    });
+}
+
+void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
+    BookRow(table, [&] {
+        table.SetDouble("F_MA0", static_cast<double>(material));
+        table.SetDouble("F_LA0", static_cast<double>(labour));
+        table.SetDouble("F_EQ0", static_cast<double>(expense));
+        table.SetDouble("F_PRIC", static_cast<double>(material + labour + expense));
+        const long double qty = table.GetDouble("F_QQTY");
+        long double m = WholeWon(qty * material);
+        long double l = WholeWon(qty * labour);
+        long double e = WholeWon(qty * expense);
+        // The three exact products are added before the one cut of the total.
+        const long double total = WholeWon(qty * material + qty * labour + qty * expense);
+        SpreadTruncation(m, l, e, 0, total);
+        table.SetDouble("F_MA", static_cast<double>(m));
+        table.SetDouble("F_LA", static_cast<double>(l));
+        table.SetDouble("F_EQ", static_cast<double>(e));
+        table.SetDouble("F_COST", static_cast<double>(total));
+    });
+}
+
+void SpreadTruncation(long double& material, long double& labour, long double& expense, int digits,
+                      long double total) {
+    total = total == 0 ? TruncDigit(digits, material + labour + expense) : TruncDigit(digits, total);
+    const long double cut[3] = {TruncDigit(digits, material), TruncDigit(digits, labour),
+                                TruncDigit(digits, expense)};
+    const long double missing = total - (cut[0] + cut[1] + cut[2]);
+    if (missing > -0.0001L && missing < 0.0001L) {
+        material = cut[0];
+        labour = cut[1];
+        expense = cut[2];
+        return;
+    }
+
+    const long double scale = digits == 0 ? 1 : digits == 1 ? 10 : digits == 2 ? 100 : 1000;
+    const long double units = std::fabs(missing) * scale;
+    const long double unit = 1 / scale;
+    const long double input[3] = {material, labour, expense};
+    long double magnitude[3] = {std::fabs(cut[0]), std::fabs(cut[1]), std::fabs(cut[2])};
+    const long double loss[3] = {std::fabs(material - cut[0]), std::fabs(labour - cut[1]),
+                                 std::fabs(expense - cut[2])};
+
+    // Largest loss first; ties keep material before labour before expense.
+    int order[3];
+    int first = loss[1] > loss[0] ? 1 : 0;
+    int second = 1 - first;
+    if (loss[2] - loss[first] > 0.000001L) {
+        order[0] = 2, order[1] = first, order[2] = second;
+    } else if (loss[2] > loss[second]) {
+        order[0] = first, order[1] = 2, order[2] = second;
+    } else {
+        order[0] = first, order[1] = second, order[2] = 2;
+    }
+    magnitude[order[0]] += unit;
+    if (units > 1.4L)
+        magnitude[order[1]] += unit;
+    if (units > 2.4L)
+        magnitude[order[2]] += unit;
+
+    long double result[3];
+    for (int i = 0; i < 3; ++i) {
+        // A part of exactly 0 has no sign to keep: it goes the way the sum must move.
+        const bool positive = input[i] != 0 ? input[i] > 0 : missing > 0;
+        result[i] = magnitude[i] == 0 ? 0.0L : positive ? magnitude[i] : -magnitude[i];
+    }
+    material = result[0];
+    labour = result[1];
+    expense = result[2];
+}
+
+} // namespace zel
