@@ -4,10 +4,12 @@ namespace zel::cli {
 
 // Each command's entry point lives in its own cli_<name>.cpp.
 int RunMem(const Args& args);
+int RunDump(const Args& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"mem", "FILE", RunMem},
+        {"dump", "FILE.DBF [--order EXPR] [--filter EXPR]", RunDump},
     };
     return commands;
 }

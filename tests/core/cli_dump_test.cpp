@@ -1,0 +1,125 @@
+// zelbid-cli dump, run as the separate program it is, against the bids of another xBase tool.
+#include "data/code_page.h"
+#include "tests/core/engine_test_util.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace zel {
+namespace {
+
+using test::RawDbf;
+using test::TempDir;
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun Dump(const std::string& args, const TempDir& dir) {
+    const std::string errFile = (dir / "stderr").string();
+    const std::string cmd = std::string("'") + ZELBID_CLI + "' dump " + args + " 2>'" + errFile + "'";
+    CliRun r{-1, {}, {}};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    int status = ::pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = test::ReadFileBytes(errFile);
+    return r;
+}
+
+// The lines dump must print for these records, built from the raw bytes.
+std::string Expected(const RawDbf& raw, const std::vector<std::uint32_t>& recs) {
+    std::string out = "RECNO";
+    for (const auto& f : raw.fields)
+        out += "\t" + f.name;
+    out += "\n";
+    for (std::uint32_t r : recs) {
+        out += std::to_string(r);
+        for (const auto& f : raw.fields) {
+            std::string v = raw.Field(r, f.name);
+            v.erase(v.find_last_not_of(' ') + 1);
+            out += "\t" + Cp949ToUtf8(v);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(CliDump, PrintsRowsInOrderAndFilterWithoutTouchingTheTable) {
+    TempDir dir;
+    test::CopyFixture("composite", dir.path());
+    const std::string before = test::ReadFileBytes(dir / "BID.DBF");
+    RawDbf raw = RawDbf::Load(dir / "BID.DBF");
+    const std::string file = "'" + dir.str() + "/bid.dbf'";
+
+    std::vector<std::uint32_t> all;
+    for (std::uint32_t r = 1; r <= raw.count; ++r)
+        all.push_back(r);
+    CliRun r = Dump(file, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, Expected(raw, all));
+
+    r = Dump(file + " --order 'F_PART + str(F_Seq,6)' --filter 'SubStr(F_PART,1,1)=\"T\" .or. F_PART=\"U1\"'", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::uint32_t> expected = {20, 21, 22, 23, 24, 64};
+    std::string head = r.out.substr(0, Expected(raw, expected).size());
+    EXPECT_EQ(head, Expected(raw, expected));
+
+    r = Dump(file + " --filter 'F_PART=\"U\"'", dir); // the exact rule: no U1, U2, U3 rows
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, Expected(raw, {}));
+
+    EXPECT_EQ(test::ReadFileBytes(dir / "BID.DBF"), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "BID.CDX"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "bid.CDX"));
+}
+
+TEST(CliDump, HidesDeletedRowsAndOrdersEqualKeysByRecord) {
+    TempDir dir;
+    test::MakeBill(dir / "T.DBF", {{"U1", 2, "1", "b", "", 1, false},
+                                   {"U1", 1, "1", "a", "", 1, true},
+                                   {"U1", 2, "1", "c", "", 1, false},
+                                   {"U1", 1, "1", "d", "", 1, false}});
+    RawDbf raw = RawDbf::Load(dir / "T.DBF");
+    CliRun r = Dump("'" + dir.str() + "/T.DBF' --order 'F_PART + str(F_Seq,6)'", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, Expected(raw, {4, 1, 3}));
+}
+
+TEST(CliDump, ErrorsAreOneLineAndExitOne) {
+    TempDir dir;
+    test::CopyFixture("single", dir.path());
+    std::string bytes = test::ReadFileBytes(dir / "BID.DBF");
+    test::WriteFileBytes(dir / "CUT.DBF", bytes.substr(0, 2000));
+    const struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"'" + dir.str() + "/NONE.DBF'", "no such file"},
+        {"'" + dir.str() + "/CUT.DBF'", "CUT.DBF: the header counts 42 records"},
+        {"'" + dir.str() + "/BID.DBF' --filter 'F_PART'", "Invalid Query Expression  F_PART"},
+        {"'" + dir.str() + "/BID.DBF' --order 'F_NONE'", "Invalid Index Expression"},
+        {"", "usage"},
+        {"'" + dir.str() + "/BID.DBF' --order", "usage"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = Dump(c.args, dir);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.find('\r'), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace zel
