@@ -1,0 +1,148 @@
+#include "data/atomic_file.h"
+#include "disk/submission_copy.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+#include "ui/progress.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace zel;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+// A bid data directory with the composite fixture, its bill open exclusively as in the program,
+// and a medium directory standing for drive A or B.
+struct CopyFixtureDirs {
+    test::TempDir tmp;
+    fs::path data = tmp / "bid";
+    fs::path medium = tmp / "medium";
+    BidSession session;
+
+    explicit CopyFixtureDirs(const char* driveVar = "ZELBID_DRIVE_A") {
+        test::CopyFixture("composite", data);
+        fs::create_directories(medium);
+        setenv(driveVar, medium.c_str(), 1);
+        session.dataDir = data.string();
+        session.table = std::make_unique<TZelTable>();
+        EXPECT_TRUE(session.table->OpenTableExclusive(session.dataDir, "BID.DBF", "CDX"));
+    }
+    ~CopyFixtureDirs() {
+        unsetenv("ZELBID_DRIVE_A");
+        unsetenv("ZELBID_DRIVE_B");
+    }
+    // Entries of the medium that are not the named ones (temporary copies left behind).
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(medium)) {
+            std::string n = e.path().filename().string();
+            if (n != "BID.DBF" && n != "BID.MEM" && n != "OTHER.TXT")
+                names.push_back(n);
+        }
+        return names;
+    }
+};
+
+} // namespace
+
+TEST(SubmissionCopy, DriveDirectoriesDefaultToFloppyMountsAndFollowTheEnvironment) {
+    unsetenv("ZELBID_DRIVE_A");
+    unsetenv("ZELBID_DRIVE_B");
+    EXPECT_EQ(DriveDirectory('A'), "/media/floppy0");
+    EXPECT_EQ(DriveDirectory('B'), "/media/floppy1");
+    setenv("ZELBID_DRIVE_B", "/mnt/usb/", 1);
+    EXPECT_EQ(DriveDirectory('B'), "/mnt/usb");
+    unsetenv("ZELBID_DRIVE_B");
+}
+
+TEST(SubmissionCopy, DriveBGetsByteIdenticalCopiesReplacingOlderOnesAndOtherFilesStay) {
+    CopyFixtureDirs f("ZELBID_DRIVE_B");
+    Spit(f.medium / "BID.DBF", "old bill");
+    Spit(f.medium / "BID.MEM", "old info");
+    Spit(f.medium / "OTHER.TXT", "keep me");
+    test::MessageRecorder rec;
+
+    EXPECT_TRUE(MakeSubmissionCopy(f.session, 'B'));
+
+    EXPECT_FALSE(f.session.table->Active()) << "the bill is closed; the caller reopens it";
+    EXPECT_EQ(Slurp(f.medium / "BID.DBF"), Slurp(f.data / "BID.DBF"));
+    EXPECT_EQ(Slurp(f.medium / "BID.MEM"), Slurp(f.data / "BID.MEM"));
+    EXPECT_EQ(Slurp(f.medium / "OTHER.TXT"), "keep me");
+    EXPECT_TRUE(f.Leftovers().empty());
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].kind, MsgKind::Info);
+    EXPECT_EQ(rec.messages[0].text, "정상적으로 완료 되었습니다.");
+    EXPECT_FALSE(ProgressShown());
+}
+
+TEST(SubmissionCopy, AFullMediumLeavesNoCompleteLookingFileAndKeepsTheOldCopy) {
+    // Fail the first file half-way, then the second file half-way.
+    const auto dbfSize = static_cast<long long>(fs::file_size(test::SharedFixture("composite") / "BID.DBF"));
+    for (long long budget : {dbfSize / 2, dbfSize + 100}) {
+        SCOPED_TRACE(budget);
+        CopyFixtureDirs f;
+        Spit(f.medium / "BID.DBF", "old bill");
+        Spit(f.medium / "BID.MEM", "old info");
+        test::MessageRecorder rec;
+
+        SetWriteFaultAfterBytes(budget);
+        EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
+        ClearWriteFault();
+
+        const bool dbfDone = budget > dbfSize;
+        EXPECT_EQ(Slurp(f.medium / "BID.DBF"), dbfDone ? Slurp(f.data / "BID.DBF") : "old bill");
+        EXPECT_EQ(Slurp(f.medium / "BID.MEM"), "old info");
+        EXPECT_TRUE(f.Leftovers().empty()) << "a temporary copy was left on the medium";
+        ASSERT_EQ(rec.messages.size(), 1u);
+        EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
+        EXPECT_EQ(rec.messages[0].text, "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
+        EXPECT_FALSE(ProgressShown());
+        // Nothing in the data directory was touched.
+        EXPECT_EQ(Slurp(f.data / "BID.MEM"), Slurp(test::SharedFixture("composite") / "BID.MEM"));
+    }
+}
+
+TEST(SubmissionCopy, MissingOrReadOnlyMediumIsReportedAsABadDiskette) {
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        CopyFixtureDirs f;
+        if (readOnly) {
+            if (geteuid() == 0)
+                GTEST_SKIP() << "root writes into read-only directories";
+            chmod(f.medium.c_str(), 0555);
+        } else {
+            fs::remove_all(f.medium);
+        }
+        test::MessageRecorder rec;
+        EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
+        ASSERT_EQ(rec.messages.size(), 1u);
+        EXPECT_EQ(rec.messages[0].text, "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
+    }
+}
+
+TEST(SubmissionCopy, AMissingSourceNamesTheFile) {
+    CopyFixtureDirs f;
+    fs::remove(f.data / "BID.MEM");
+    test::MessageRecorder rec;
+    EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
+    EXPECT_EQ(rec.messages[0].text, f.session.dataDir + "/BID.MEM 화일을 복사하는데 실패하였습니다.");
+    EXPECT_EQ(Slurp(f.medium / "BID.DBF"), Slurp(f.data / "BID.DBF")) << "the bill was copied first";
+    EXPECT_FALSE(fs::exists(f.medium / "BID.MEM"));
+}
