@@ -4,10 +4,14 @@ namespace zel::cli {
 
 // Each command's entry point lives in its own cli_<name>.cpp.
 int RunMem(const Args& args);
+int RunSample(const Args& args);
+int RunOpen(const Args& args);
 int RunDump(const Args& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
+        {"sample", "DIR [--type 1|2] [--parts K] [--rows N] [--seed S]", RunSample},
+        {"open", "DIR", RunOpen},
         {"mem", "FILE", RunMem},
         {"dump", "FILE.DBF [--order EXPR] [--filter EXPR]", RunDump},
     };

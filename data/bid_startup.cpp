@@ -173,8 +173,10 @@ bool RunStartup(BidSession& session, const std::string& dataDir) {
     if (!PrepareBidData(session, dataDir))
         return false;
     ReadSessionInfo(session);
-    if (!SetInit(session) || !RunLevelPasses(session))
+    if (!SetInit(session) || !RunLevelPasses(session)) {
+        ShowMessage(MsgKind::Plain, kDataErrorText);
         return false;
+    }
     session.currentPartNo = 1;
     return true;
 }

@@ -15,6 +15,8 @@ struct BidSession;
 
 // Headline of the progress display while the bill is checked.
 inline constexpr const char* kStartupHeadline = "데이타정보를 확인하고 있습니다.";
+// Shown (plain box) after the more specific message when the bill could not be opened and checked.
+inline constexpr const char* kDataErrorText = "데이타 정보 Error ";
 
 // Sets the engine environment (deleted rows hidden, exact comparison), takes dataDir (normalised)
 // as the session's data directory, checks that BID.DBF and BID.MEM are there and that the
@@ -36,7 +38,8 @@ bool SetInit(BidSession& session);
 bool RunLevelPasses(BidSession& session);
 
 // The whole start-up as the program runs it: PrepareBidData, ReadSessionInfo, SetInit,
-// RunLevelPasses. On success the bill is open exclusively and the current part number is 1.
+// RunLevelPasses, with kDataErrorText after a failure of the last two. On success the bill is open
+// exclusively and the current part number is 1.
 bool RunStartup(BidSession& session, const std::string& dataDir);
 
 } // namespace zel

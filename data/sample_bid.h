@@ -1,0 +1,27 @@
+// Sample bids for the demonstration, the tests and the benchmarks: a BID.DBF and a BID.MEM such as
+// a procuring body hands out, with Korean work names, specifications and units, a work-item tree of
+// levels 1 to 9 with level-0 rows at the end of each part, group rows holding their quantities,
+// and a few rows already priced or fixed in price. The same options always give the same files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zel {
+
+struct SampleBidOptions {
+    std::string workType = "2"; // "1" single works (one part "U"), "2" composite works
+    int parts = 3;              // composite works: number of parts (1 to 35)
+    long rows = 300;            // records of BID.DBF in all, summary rows included
+    std::uint64_t seed = 1;
+};
+
+// The options that cannot make a bid, as a message (UTF-8); "" when they are fine.
+std::string CheckSampleBidOptions(const SampleBidOptions& options);
+
+// Writes BID.DBF and BID.MEM into dir (created when missing). Throws std::invalid_argument for
+// options CheckSampleBidOptions refuses, std::runtime_error when dir already holds a BID.DBF or a
+// BID.MEM (a bid is never overwritten), and the engine's or the file layer's error when writing fails.
+void WriteSampleBid(const std::string& dir, const SampleBidOptions& options);
+
+} // namespace zel
