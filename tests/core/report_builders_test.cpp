@@ -1,0 +1,515 @@
+// The report tables: fields of each table, the rows each kind takes and the values it writes,
+// paging into 18 lines with the total as the last line, the page limit of F_PAGE, the part key of
+// both work types, and the bill left as it was on every path.
+#include "data/ZelTable.h"
+#include "data/atomic_file.h"
+#include "data/bid_session.h"
+#include "data/code_page.h"
+#include "report/report_builders.h"
+#include "report/report_state.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace zel {
+namespace {
+
+using test::TempDir;
+
+// One bill row; texts in UTF-8.
+struct Row {
+    std::string part = {};
+    int seq = 0;
+    std::string lvl = "1";
+    std::string des = {};
+    std::string size = {};
+    double qqty = 0;
+    double tqty = 0;
+    std::string unit = {};
+    double pric = 0;
+    double cost = 0;
+    std::string bigo = {};
+    std::string remk = {};
+    std::string sw3 = {};
+    double ma0 = 0, la0 = 0, eq0 = 0, ma = 0, la = 0, eq = 0;
+};
+
+struct FieldDecl {
+    const char* name;
+    const char* type;
+    int width, decimals;
+};
+
+const FieldDecl kBillFields[] = {
+    {"F_SEQ", "N", 6, 0},   {"F_LVL", "C", 1, 0},   {"F_NLVL", "C", 1, 0},  {"F_DES", "C", 40, 0},
+    {"F_SIZE", "C", 40, 0}, {"F_QQTY", "N", 14, 3}, {"F_TQTY", "N", 14, 3}, {"F_QUNIT", "C", 6, 0},
+    {"F_PRIC", "N", 12, 0}, {"F_COST", "N", 12, 0}, {"F_BIGO", "C", 8, 0},  {"F_REMK", "C", 12, 0},
+    {"F_CODE", "C", 12, 0}, {"F_3SW", "C", 1, 0},   {"F_MA0", "N", 12, 0},  {"F_LA0", "N", 12, 0},
+    {"F_EQ0", "N", 12, 0},  {"F_MA", "N", 12, 0},   {"F_LA", "N", 12, 0},   {"F_EQ", "N", 12, 0},
+    {"F_PART", "C", 2, 0},
+};
+
+// A bill table in dir, opened as the program holds it: exclusively, ordered by part and sequence.
+std::unique_ptr<TZelTable> MakeBill(const fs::path& dir, const std::vector<Row>& rows) {
+    auto t = std::make_unique<TZelTable>();
+    const std::string path = (dir / "BID.DBF").string();
+    t->CreateNew(path, ttSXFOX, 21);
+    for (const FieldDecl& f : kBillFields)
+        t->CreateField(f.name, f.type, f.width, f.decimals);
+    if (!t->CreateExec())
+        throw std::runtime_error("cannot create " + path);
+    if (!t->OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
+        throw std::runtime_error("cannot open " + path);
+    {
+        TableCommand command(*t);
+        for (const Row& r : rows) {
+            t->Append();
+            t->SetString("F_PART", r.part);
+            t->SetInteger("F_SEQ", r.seq);
+            t->SetString("F_LVL", r.lvl);
+            t->SetString("F_DES", Utf8ToCp949(r.des));
+            t->SetString("F_SIZE", Utf8ToCp949(r.size));
+            t->SetDouble("F_QQTY", r.qqty);
+            t->SetDouble("F_TQTY", r.tqty);
+            t->SetString("F_QUNIT", Utf8ToCp949(r.unit));
+            t->SetDouble("F_PRIC", r.pric);
+            t->SetDouble("F_COST", r.cost);
+            t->SetString("F_BIGO", Utf8ToCp949(r.bigo));
+            t->SetString("F_REMK", r.remk);
+            t->SetString("F_3SW", r.sw3);
+            t->SetDouble("F_MA0", r.ma0);
+            t->SetDouble("F_LA0", r.la0);
+            t->SetDouble("F_EQ0", r.eq0);
+            t->SetDouble("F_MA", r.ma);
+            t->SetDouble("F_LA", r.la);
+            t->SetDouble("F_EQ", r.eq);
+            t->Post();
+        }
+    }
+    t->IndexTag("F_PS", "F_PART + str(F_Seq,6)");
+    t->SetOrder(1);
+    t->GoTop();
+    return t;
+}
+
+// One line of a report table: texts trimmed at the right and in UTF-8; numbers empty when blank.
+struct Line {
+    std::string des, size, unit, bigo;
+    std::optional<double> qqty, pric, cost, ma0, ma, la0, la, eq0, eq;
+    long page = 0;
+};
+
+std::optional<double> Number(TZelTable& t, const char* field) {
+    if (t.FieldNum(field) == 0 || t.GetString(field).find_first_not_of(' ') == std::string::npos)
+        return std::nullopt;
+    return t.GetDouble(field);
+}
+
+std::string Text(TZelTable& t, const char* field) {
+    std::string s = t.GetString(field);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return Cp949ToUtf8(s);
+}
+
+std::vector<Line> ReadReport(const fs::path& dir, const std::string& name) {
+    TZelTable t;
+    if (!t.OpenTable(dir.string(), name + ".DBF", "CDX"))
+        throw std::runtime_error("cannot open " + name + ": " + t.LastError());
+    std::vector<Line> lines;
+    for (t.GoTop(); !t.Eof(); t.Skip()) {
+        Line l;
+        l.des = Text(t, "F_DES");
+        l.size = Text(t, "F_SIZE");
+        l.unit = Text(t, "F_QUNIT");
+        l.bigo = Text(t, "F_BIGO");
+        l.qqty = Number(t, "F_QQTY");
+        l.pric = Number(t, "F_PRIC");
+        l.cost = Number(t, "F_COST");
+        l.ma0 = Number(t, "F_MA0");
+        l.ma = Number(t, "F_MA");
+        l.la0 = Number(t, "F_LA0");
+        l.la = Number(t, "F_LA");
+        l.eq0 = Number(t, "F_EQ0");
+        l.eq = Number(t, "F_EQ");
+        l.page = static_cast<long>(t.GetInteger("F_PAGE"));
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// The lines before the fillers and the total line.
+std::vector<Line> DataLines(const std::vector<Line>& lines) {
+    std::vector<Line> out;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (!lines[i].des.empty())
+            out.push_back(lines[i]);
+    return out;
+}
+
+// A composite bill: summary rows of parts 1 and 2, rows of both parts (part 1 appended out of
+// order, so the index order shows), and a level-0 row.
+std::vector<Row> CompositeRows() {
+    return {
+        {.part = "T2", .seq = 2, .lvl = "1", .des = "전기공사", .cost = 500, .bigo = "비고2"},
+        {.part = "T1", .seq = 1, .lvl = "1", .des = "토목공사", .size = "규격T", .cost = 1000, .bigo = "비고1"},
+        {.part = "T1", .seq = 3, .lvl = "0", .des = "요약 밖", .cost = 7},
+        {.part = "U1", .seq = 3, .lvl = "3", .des = "터파기", .size = "보통토사", .qqty = 2.5, .unit = "M3",
+         .pric = 1234, .cost = 3085, .bigo = "B", .remk = "           *", .sw3 = "*", .ma0 = 100, .la0 = 200,
+         .eq0 = 300, .ma = 250, .la = 500, .eq = 750},
+        {.part = "U1", .seq = 1, .lvl = "1", .des = "토공", .tqty = 2.5, .unit = "식", .pric = 40, .cost = 100,
+         .bigo = "가", .remk = "*", .ma = 10, .la = 20, .eq = 30},
+        {.part = "U1", .seq = 2, .lvl = "2", .des = "굴착", .qqty = 4, .tqty = 1, .unit = "M3", .pric = 25,
+         .cost = 100, .remk = "    *", .ma = 1, .la = 2, .eq = 3},
+        {.part = "U1", .seq = 4, .lvl = "0", .des = "기타", .qqty = 1, .cost = 60, .remk = "x*"},
+        {.part = "U1", .seq = 5, .lvl = "1", .des = "포장", .tqty = 0, .pric = 9, .cost = 40, .remk = "no mark",
+         .ma = 100, .la = 200, .eq = 300},
+        {.part = "U2", .seq = 1, .lvl = "1", .des = "배선", .cost = 500, .remk = "*"},
+    };
+}
+
+class ReportBuild : public ::testing::Test {
+protected:
+    TempDir dir;
+    test::MessageRecorder messages;
+};
+
+TEST_F(ReportBuild, EachTableHasItsFieldsInOrder) {
+    auto bill = MakeBill(dir.path(), CompositeRows());
+    const std::vector<std::string> plain = {"F_DES",  "F_SIZE", "F_QQTY", "F_QUNIT",
+                                            "F_PRIC", "F_COST", "F_BIGO", "F_PAGE"};
+    const std::vector<std::string> split = {"F_DES", "F_SIZE", "F_QQTY", "F_QUNIT", "F_MA0",  "F_MA",   "F_LA0",
+                                            "F_LA",  "F_EQ0",  "F_EQ",   "F_PRIC",  "F_COST", "F_BIGO", "F_PAGE"};
+    for (int kind = 0; kind <= 3; ++kind) {
+        const std::string name = ReportTableName(kind);
+        ASSERT_TRUE(CreateBidRptDb(kind, *bill, "U1", name, dir.str(), 1));
+        TZelTable t;
+        ASSERT_TRUE(t.OpenTable(dir.str(), name + ".DBF", "CDX"));
+        const auto& expected = kind == 3 ? split : plain;
+        ASSERT_EQ(t.FieldCount(), static_cast<int>(expected.size())) << kind;
+        for (int i = 1; i <= t.FieldCount(); ++i) {
+            const std::string f = t.FieldName(i);
+            EXPECT_EQ(f, expected[static_cast<std::size_t>(i - 1)]) << kind;
+            const char type = t.FieldType(f);
+            const int width = t.FieldWidth(f), decimals = t.FieldDecimals(f);
+            if (f == "F_DES" || f == "F_SIZE")
+                EXPECT_TRUE(type == 'C' && width == 40) << f;
+            else if (f == "F_QUNIT")
+                EXPECT_TRUE(type == 'C' && width == 6) << f;
+            else if (f == "F_BIGO")
+                EXPECT_TRUE(type == 'C' && width == 12) << f;
+            else if (f == "F_QQTY")
+                EXPECT_TRUE(type == 'N' && width == 19 && decimals == 7) << f;
+            else if (f == "F_PAGE")
+                EXPECT_TRUE(type == 'N' && width == 3 && decimals == 0) << f;
+            else
+                EXPECT_TRUE(type == 'N' && width == 19 && decimals == 6) << f;
+        }
+    }
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(ReportBuild, LedgerTakesTheSummaryRowsOfAllParts) {
+    auto bill = MakeBill(dir.path(), CompositeRows());
+    ASSERT_TRUE(CreateBidRptDb(0, *bill, "", "BidRpt1", dir.str(), 1));
+    auto lines = ReadReport(dir.path(), "BidRpt1");
+    ASSERT_EQ(lines.size(), 18u);
+    auto data = DataLines(lines);
+    ASSERT_EQ(data.size(), 2u); // the level-0 summary row is left out
+    EXPECT_EQ(data[0].des, " 토목공사");
+    EXPECT_EQ(data[0].size, "규격T");
+    EXPECT_EQ(data[0].cost, 1000);
+    EXPECT_EQ(data[0].bigo, "비고1");
+    EXPECT_FALSE(data[0].qqty || data[0].pric);
+    EXPECT_EQ(data[0].unit, "");
+    EXPECT_EQ(data[1].des, " 전기공사");
+    const Line& total = lines.back();
+    EXPECT_EQ(Utf8ToCp949(total.des), Utf8ToCp949("        입  찰   금  액   총  계"));
+    EXPECT_EQ(total.cost, 1500);
+    EXPECT_EQ(total.page, 1);
+}
+
+TEST_F(ReportBuild, StatementTakesTheMarkedRowsOfThePartAsLumpSums) {
+    auto bill = MakeBill(dir.path(), CompositeRows());
+    ASSERT_TRUE(CreateBidRptDb(1, *bill, "U1", "BidRpt2", dir.str(), 1));
+    auto lines = ReadReport(dir.path(), "BidRpt2");
+    auto data = DataLines(lines);
+    // "*" anywhere in F_REMK, level 0 included; the other part and unmarked rows left out.
+    ASSERT_EQ(data.size(), 4u);
+    struct Expect {
+        const char* des;
+        std::optional<double> qqty, pric;
+        const char* bigo;
+    } expected[] = {
+        {" 토공", 2.5, 40, "가"},                       // F_QQTY 0, F_TQTY 2.5: the quantity and the bill's price
+        {"  굴착", 1, std::nullopt, ""},               // F_QQTY not 0: 1 without a price
+        {"   터파기", 1, std::nullopt, "단가고정"},    // fixed unit price
+        {" 기타", 1, std::nullopt, ""},                // level 0: one blank
+    };
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(data[i].des, expected[i].des);
+        EXPECT_EQ(data[i].qqty, expected[i].qqty);
+        EXPECT_EQ(data[i].pric, expected[i].pric);
+        EXPECT_EQ(data[i].unit, "식");
+        EXPECT_EQ(data[i].bigo, expected[i].bigo);
+    }
+    EXPECT_EQ(data[2].cost, 3085);
+    EXPECT_EQ(lines.back().des, "       공  사  금  액  계");
+    EXPECT_EQ(lines.back().cost, 100 + 60); // levels 0 and 1
+}
+
+TEST_F(ReportBuild, StatementQuantityRules) {
+    struct Case {
+        double qqty, tqty;
+        std::optional<double> quantity, price;
+    } cases[] = {
+        {3, 2.5, 1, std::nullopt},   {0, 2.5, 2.5, 77}, {0, 1, 1, std::nullopt},
+        {0, 0, 1, std::nullopt},     {0, -2, -2, 77},   {0.001, 5, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.qqty << " / " << c.tqty);
+        TempDir d;
+        auto bill = MakeBill(d.path(), {{.part = "U", .seq = 1, .lvl = "2", .des = "항목", .qqty = c.qqty,
+                                         .tqty = c.tqty, .pric = 77, .cost = 5, .remk = "*"}});
+        ASSERT_TRUE(CreateBidRptDb(1, *bill, "U", "BidRpt2", d.str(), 1));
+        auto data = DataLines(ReadReport(d.path(), "BidRpt2"));
+        ASSERT_EQ(data.size(), 1u);
+        EXPECT_EQ(data[0].qqty, c.quantity);
+        EXPECT_EQ(data[0].pric, c.price);
+    }
+}
+
+TEST_F(ReportBuild, ItemisedStatementsCopyThePartsRows) {
+    auto bill = MakeBill(dir.path(), CompositeRows());
+    for (int kind : {2, 3}) {
+        SCOPED_TRACE(kind);
+        const std::string name = ReportTableName(kind);
+        ASSERT_TRUE(CreateBidRptDb(kind, *bill, "U1", name, dir.str(), 1));
+        auto lines = ReadReport(dir.path(), name);
+        auto data = DataLines(lines);
+        ASSERT_EQ(data.size(), 4u); // level 0 left out, marks not needed
+        EXPECT_EQ(data[0].des, " 토공");
+        EXPECT_EQ(data[1].des, "  굴착");
+        EXPECT_EQ(data[2].des, "   터파기");
+        EXPECT_EQ(data[3].des, " 포장");
+        const Line& r = data[2];
+        EXPECT_EQ(r.size, "보통토사");
+        EXPECT_EQ(r.qqty, 2.5);
+        EXPECT_EQ(r.unit, "M3");
+        EXPECT_EQ(r.pric, 1234);
+        EXPECT_EQ(r.cost, 3085);
+        EXPECT_EQ(r.bigo, "단가고정");
+        EXPECT_EQ(data[0].bigo, "가");
+        EXPECT_EQ(data[0].qqty, 0); // copied, also when 0
+        const Line& total = lines.back();
+        EXPECT_EQ(total.cost, 140); // level 1 only
+        if (kind == 2) {
+            EXPECT_EQ(total.des, "                     계");
+            EXPECT_FALSE(r.ma0 || total.ma);
+        } else {
+            EXPECT_EQ(total.des, "                 계");
+            EXPECT_EQ(r.ma0, 100);
+            EXPECT_EQ(r.la0, 200);
+            EXPECT_EQ(r.eq0, 300);
+            EXPECT_EQ(r.ma, 250);
+            EXPECT_EQ(r.la, 500);
+            EXPECT_EQ(r.eq, 750);
+            EXPECT_EQ(total.ma, 110);
+            EXPECT_EQ(total.la, 220);
+            EXPECT_EQ(total.eq, 330);
+            EXPECT_FALSE(total.ma0 || total.pric);
+        }
+    }
+}
+
+// n rows of part "U" at level 2.
+std::vector<Row> ItemRows(int n) {
+    std::vector<Row> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({.part = "U", .seq = i, .lvl = "2", .des = "행" + std::to_string(i), .cost = 1});
+    return rows;
+}
+
+TEST_F(ReportBuild, PagesHoldEighteenLinesAndTheTotalEndsTheLast) {
+    struct Case {
+        int rows;
+        int firstPage;
+        int pages;
+    } cases[] = {
+        {0, 1, 1}, {17, 1, 1}, {18, 1, 2}, {19, 1, 2}, {36, 1, 3}, {18, 0, 2}, {19, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows from page " << c.firstPage);
+        TempDir d;
+        auto bill = MakeBill(d.path(), ItemRows(c.rows));
+        Report().ReportPageNo = -1;
+        ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", d.str(), c.firstPage));
+        EXPECT_EQ(Report().ReportPageNo, c.firstPage); // 0 stays 0
+        auto lines = ReadReport(d.path(), "BidRpt3");
+        ASSERT_EQ(lines.size(), 18u * static_cast<std::size_t>(c.pages));
+        const long first = c.firstPage == 0 ? 1 : c.firstPage;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].page, first + static_cast<long>(i / 18)) << i;
+            const bool data = i < static_cast<std::size_t>(c.rows);
+            const bool filler = !data && i + 1 < lines.size();
+            ASSERT_EQ(lines[i].des.empty(), filler) << i;
+            if (filler) { // only F_PAGE
+                ASSERT_FALSE(lines[i].cost || lines[i].qqty || lines[i].pric) << i;
+                ASSERT_EQ(lines[i].size + lines[i].unit + lines[i].bigo, "") << i;
+            }
+        }
+        EXPECT_EQ(lines.back().cost, 0); // level-2 rows add nothing; zero written, not left blank
+        EXPECT_EQ(ReportLastPage(c.firstPage, c.rows), lines.back().page);
+    }
+}
+
+TEST_F(ReportBuild, PagesPast999AreRefusedBeforeAnythingIsWritten) {
+    // From page 990, 179 lines end on page 999; 180 lines would need page 1000.
+    auto bill = MakeBill(dir.path(), ItemRows(180));
+    ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 989));
+    const auto built = ReadReport(dir.path(), "BidRpt3");
+    EXPECT_EQ(built.back().page, 999);
+    const std::string before = [&] {
+        std::ifstream in(dir / "BidRpt3.DBF", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+
+    bill->Query("F_PART=\"U\"");
+    bill->Go(42);
+    Report().ReportPageNo = 5;
+    EXPECT_FALSE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 990));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, MsgKind::Warning);
+    EXPECT_NE(messages.messages[0].text.find("999"), std::string::npos);
+    // The previous report is untouched, the page number unchanged, the bill restored.
+    std::ifstream in(dir / "BidRpt3.DBF", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_EQ(Report().ReportPageNo, 5);
+    EXPECT_EQ(bill->QueryExpression(), "");
+    EXPECT_EQ(bill->RecNo(), 42);
+
+    // Not even the data directory is made for a refused report.
+    const fs::path missing = dir / "missing";
+    EXPECT_FALSE(CreateBidRptDb(2, *bill, "U", "BidRpt3", missing.string(), 990));
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(ReportBuild, PartKeyFollowsTheWorkTypeAndTheChosenSummaryRow) {
+    // Parts 1, 3 and 5: the second summary row is part 3.
+    std::vector<Row> rows = {
+        {.part = "T1", .seq = 1, .des = "가"}, {.part = "T3", .seq = 2, .des = "나"},
+        {.part = "T5", .seq = 3, .des = "다"}, {.part = "U1", .seq = 1, .des = "일"},
+        {.part = "U3", .seq = 1, .des = "삼"}, {.part = "U5", .seq = 1, .des = "오"},
+        {.part = "U", .seq = 1, .des = "단일"},
+    };
+    auto bill = MakeBill(dir.path(), rows);
+    bill->Go(6);
+    struct Case {
+        const char* workType;
+        int partNo;
+        const char* key;
+    } cases[] = {
+        {"2", 1, "U1"}, {"2", 2, "U3"}, {"2", 3, "U5"}, {"2", 4, "U4"}, {"1", 2, "U"}, {"", 2, "U"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportPartKey(*bill, c.workType, c.partNo), c.key) << c.workType << " " << c.partNo;
+        EXPECT_EQ(bill->RecNo(), 6);
+    }
+
+    BidSession session;
+    session.dataDir = dir.str();
+    session.table = std::move(bill);
+    session.workType = "2";
+    session.currentPartNo = 2;
+    ASSERT_TRUE(CreateBidRpt3Db(session, "BidRpt3", dir.str(), 1));
+    auto data = DataLines(ReadReport(dir.path(), "BidRpt3"));
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0].des, " 삼");
+
+    session.workType = "1";
+    ASSERT_TRUE(CreateBidRpt4Db(session, "BidRpt4", dir.str(), 1));
+    data = DataLines(ReadReport(dir.path(), "BidRpt4"));
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0].des, " 단일");
+}
+
+TEST_F(ReportBuild, TheBillIsRestoredAfterABuildThatFailedHalfWay) {
+    // A disk that fills while the report is written, and a total too wide for its field.
+    std::vector<Row> wide = ItemRows(30);
+    wide[0].lvl = wide[1].lvl = "1";
+    wide[0].cost = wide[1].cost = 999999999999.0;
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        long long faultAfter;
+    } cases[] = {{"disk full", ItemRows(40), 2000}, {"total too wide", wide, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d;
+        auto bill = MakeBill(d.path(), c.rows);
+        bill->Query("F_PART=\"U\"");
+        bill->Go(7);
+        if (c.faultAfter >= 0)
+            SetWriteFaultAfterBytes(c.faultAfter);
+        EXPECT_ANY_THROW(CreateBidRptDb(2, *bill, "U", "BidRpt3", d.str(), 1));
+        ClearWriteFault();
+        EXPECT_EQ(bill->QueryExpression(), "");
+        EXPECT_EQ(bill->RecNo(), 7);
+        EXPECT_EQ(bill->Order(), 1);
+        EXPECT_FALSE(fs::exists(d / "BidRpt3.DBF")); // no half report left behind
+        // The bill is still usable and a later build succeeds.
+        EXPECT_EQ(bill->Count(), static_cast<long>(c.rows.size()));
+        if (c.faultAfter >= 0) {
+            EXPECT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", d.str(), 1));
+        }
+    }
+}
+
+TEST_F(ReportBuild, ReplacesTheOldTableAndItsCompanions) {
+    auto bill = MakeBill(dir.path(), ItemRows(3));
+    {
+        std::ofstream(dir / "bidrpt3.cdx") << "stale";
+        std::ofstream(dir / "BidRpt3.DBF") << "not a table";
+    }
+    ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 1));
+    EXPECT_FALSE(fs::exists(dir / "bidrpt3.cdx"));
+    EXPECT_EQ(DataLines(ReadReport(dir.path(), "BidRpt3")).size(), 3u);
+    // A data directory that does not exist yet is created.
+    ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", (dir / "new" / "dir").string(), 1));
+    EXPECT_TRUE(fs::exists(dir / "new" / "dir" / "BidRpt3.DBF"));
+}
+
+TEST_F(ReportBuild, BidsOfAnotherToolGiveWholePages) {
+    for (const char* fixture : {"composite", "single"}) {
+        SCOPED_TRACE(fixture);
+        TempDir d;
+        test::CopyFixture(fixture, d.path());
+        TZelTable bill;
+        ASSERT_TRUE(bill.OpenTableExclusive(d.str(), "BID.DBF", "CDX"));
+        bill.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
+        bill.SetOrder(1);
+        const std::string key = std::string(fixture) == "composite" ? "U1" : "U";
+        for (int kind = 0; kind <= 3; ++kind) {
+            const std::string name = ReportTableName(kind);
+            ASSERT_TRUE(CreateBidRptDb(kind, bill, key, name, d.str(), 1));
+            auto lines = ReadReport(d.path(), name);
+            ASSERT_EQ(lines.size() % 18, 0u) << kind;
+            EXPECT_FALSE(lines.back().des.empty()) << kind;
+            EXPECT_EQ(lines.back().page, static_cast<long>(lines.size() / 18)) << kind;
+            if (kind >= 2 || std::string(fixture) == "composite") {
+                EXPECT_GT(DataLines(lines).size(), 0u) << kind;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace zel

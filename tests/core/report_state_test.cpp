@@ -1,0 +1,135 @@
+// The report module state and the report dialog's rules: columns and headings exactly as the
+// renderers read them, the report list by work type, the kind of each entry, the
+// material/labour/expense option and the margins.
+#include "report/report_builders.h"
+#include "report/report_state.h"
+
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+TEST(ReportState, ColumnsOfThePlainAndTheSplitReports) {
+    const std::vector<ReportColumn> plain = {
+        {"F_DES", "S", "L", ""},  {"F_SIZE", "S", "L", ""}, {"F_QQTY", "F", "R", "0"}, {"F_QUNIT", "S", "C", ""},
+        {"F_PRIC", "F", "R", "0"}, {"F_COST", "F", "R", "0"}, {"F_BIGO", "S", "L", ""},
+    };
+    const std::vector<ReportColumn> split = {
+        {"F_DES", "S", "L", ""},   {"F_SIZE", "S", "L", ""},  {"F_QQTY", "F", "R", "0"}, {"F_QUNIT", "S", "C", ""},
+        {"F_MA0", "F", "R", "0"},  {"F_MA", "F", "R", "0"},   {"F_LA0", "F", "R", "0"},  {"F_LA", "F", "R", "0"},
+        {"F_EQ0", "F", "R", "0"},  {"F_EQ", "F", "R", "0"},   {"F_PRIC", "F", "R", "0"}, {"F_COST", "F", "R", "0"},
+        {"F_BIGO", "S", "L", ""},
+    };
+    ReportState state;
+    // The split layout first, so the plain one must empty its six unused entries.
+    for (int kind : {3, 0, 1, 2, 3, 2}) {
+        FillReportColumns(state, kind);
+        const auto& expected = kind == 3 ? split : plain;
+        ASSERT_EQ(ReportColumnCountOf(kind), static_cast<int>(expected.size()));
+        for (std::size_t i = 0; i < state.ReportColumns.size(); ++i)
+            EXPECT_EQ(state.ReportColumns[i], i < expected.size() ? expected[i] : ReportColumn{})
+                << "kind " << kind << " entry " << i;
+    }
+}
+
+TEST(ReportState, HeadingsKeepTheirInnerBlanks) {
+    const std::vector<std::string> plain = {
+        "", "명           칭", "규      격", "수   량", "단 위", "단      가", "금      액", "비  고",
+        "", "",               "",           "",        "",      "",
+    };
+    const std::vector<std::string> split = {
+        "", "명           칭", "규      격", "수   량", "단 위", "재  료  비", "노  무  비",
+        "경      비", "합      계", "비 고", "단 가", "금 액", "", "",
+    };
+    ReportState state;
+    for (int kind : {3, 2, 3, 0}) {
+        FillReportHeadings(state, kind);
+        const auto& expected = kind == 3 ? split : plain;
+        for (std::size_t i = 0; i < state.ReportHeadings.size(); ++i)
+            EXPECT_EQ(state.ReportHeadings[i], expected[i]) << "kind " << kind << " entry " << i;
+    }
+    // The blank counts the page layout depends on.
+    FillReportHeadings(state, 0);
+    EXPECT_EQ(state.ReportHeadings[1], "명" + std::string(11, ' ') + "칭");
+    EXPECT_EQ(state.ReportHeadings[2], "규" + std::string(6, ' ') + "격");
+}
+
+TEST(ReportState, ListEntriesAndTheirKinds) {
+    const auto composite = ReportList("2");
+    ASSERT_EQ(composite, (std::vector<std::string>{"총괄 집계장", "총괄 내역서", "입찰 내역서", "입찰 표  지"}));
+    const auto single = ReportList("1");
+    ASSERT_EQ(single, (std::vector<std::string>{"총괄 내역서", "입찰 내역서", "입찰 표  지"}));
+    EXPECT_EQ(ReportList("").size(), 4u); // anything but single works has the ledger
+
+    struct Case {
+        const std::vector<std::string>* list;
+        int index;
+        int kind;
+    } cases[] = {
+        {&composite, 0, 0}, {&composite, 1, 1}, {&composite, 2, 2}, {&composite, 3, 4},
+        {&single, 0, 1},    {&single, 1, 2},    {&single, 2, 4},    {&single, 3, -1},
+        {&composite, -1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportKindOfEntry(*c.list, c.index), c.kind) << c.list->size() << " entries, index " << c.index;
+}
+
+TEST(ReportState, MaterialLabourExpenseOption) {
+    for (int kind = 0; kind <= 4; ++kind)
+        EXPECT_EQ(SplitOptionEnabled(kind), kind == 2 || kind == 3) << kind;
+
+    struct Case {
+        int kind;
+        bool ticked;
+        int newKind;
+        bool forceLandscape;
+        bool portraitEnabled;
+    } cases[] = {
+        {2, true, 3, true, false},  // ticking forces landscape
+        {3, false, 2, false, true}, // unticking allows portrait again
+        {3, true, 2, false, true},  // any other click gives the plain statement
+        {2, false, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SplitOptionEffect e = SplitOptionClicked(c.kind, c.ticked);
+        EXPECT_EQ(e.kind, c.newKind) << c.kind << c.ticked;
+        EXPECT_EQ(e.forceLandscape, c.forceLandscape) << c.kind << c.ticked;
+        EXPECT_EQ(e.portraitEnabled, c.portraitEnabled) << c.kind << c.ticked;
+    }
+}
+
+TEST(ReportState, ConfirmationFillsKindMarginsColumnsAndHeadings) {
+    ReportState state;
+    // The dialog's defaults: top 8, right 4, left 8, bottom 0.
+    EXPECT_EQ(PrepareReportState(state, 2, true, ReportMargins{}), 3);
+    EXPECT_EQ(state.ReportKind, 3);
+    EXPECT_EQ(state.MarginTop, 160);
+    EXPECT_EQ(state.MarginRight, 80);
+    EXPECT_EQ(state.MarginLeft, 160);
+    EXPECT_EQ(state.MarginBottom, 0);
+    EXPECT_EQ(state.ReportColumns[12].field, "F_BIGO");
+    EXPECT_EQ(state.ReportHeadings[11], "금 액");
+
+    // The tick only matters for the itemised statement.
+    EXPECT_EQ(PrepareReportState(state, 1, true, ReportMargins{20, 0, 1, 20}), 1);
+    EXPECT_EQ(state.MarginTop, 400);
+    EXPECT_EQ(state.MarginLeft, 20);
+    EXPECT_EQ(state.MarginBottom, 400);
+    EXPECT_EQ(state.ReportColumns[4].field, "F_PRIC");
+    EXPECT_EQ(state.ReportColumns[7], ReportColumn{});
+    EXPECT_EQ(state.ReportHeadings[8], "");
+}
+
+TEST(ReportState, TableNamesAndIndentation) {
+    EXPECT_EQ(ReportTableName(0), "BidRpt1");
+    EXPECT_EQ(ReportTableName(3), "BidRpt4");
+    EXPECT_EQ(ReportTableName(4), "");
+
+    EXPECT_EQ(IndentText("A", 0), " A");
+    EXPECT_EQ(IndentText("A", 1), " A");
+    EXPECT_EQ(IndentText("A", 3), "   A");
+    EXPECT_EQ(IndentText("", 9), std::string(9, ' '));
+}
+
+} // namespace
+} // namespace zel
