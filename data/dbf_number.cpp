@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace zel {
 
@@ -61,62 +62,83 @@ bool ParseFieldNumber(std::string_view text, double& value) {
 
 namespace {
 
-// Adds one to the last digit of a string of decimal digits, carrying to the left (may grow).
-void IncrementDigits(std::string& d) {
-    for (std::size_t i = d.size(); i-- > 0;) {
-        if (d[i] != '9') {
-            ++d[i];
-            return;
-        }
-        d[i] = '0';
-    }
-    d.insert(d.begin(), '1');
-}
-
-// Sign-less text of |value| rounded half away from zero at decimals; sets negative.
-bool RoundedText(double value, int decimals, std::string& text, bool& negative) {
-    if (!std::isfinite(value))
-        return false;
-    if (decimals < 0)
-        decimals = 0;
+// The text of |value| rounded half away from zero at decimals, into buf (without sign); returns its
+// length, 0 when the value is not finite or too long. Sets negative (false for a result of zero).
+// Works on the shortest decimal text that reads back as the same double, without allocating: this
+// runs for every number posted.
+std::size_t RoundedText(double value, int decimals, char* buf, std::size_t size, bool& negative) {
+    if (!std::isfinite(value) || decimals < 0 || decimals > 18)
+        return 0;
     negative = std::signbit(value);
-    char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+    char s[360];
+    auto r = std::to_chars(s, s + sizeof s, std::fabs(value), std::chars_format::fixed);
     if (r.ec != std::errc())
-        return false;
-    std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-    std::size_t dot = s.find('.');
-    std::string intPart(s.substr(0, dot));
-    std::string frac = dot == std::string_view::npos ? std::string() : std::string(s.substr(dot + 1));
-    std::string digits = intPart + frac.substr(0, std::min<std::size_t>(frac.size(), decimals));
-    digits.append(static_cast<std::size_t>(decimals) - (digits.size() - intPart.size()), '0');
-    if (frac.size() > static_cast<std::size_t>(decimals) && frac[decimals] >= '5')
-        IncrementDigits(digits);
-    std::size_t intLen = digits.size() - static_cast<std::size_t>(decimals);
-    std::string ip = digits.substr(0, intLen);
-    std::size_t nz = ip.find_first_not_of('0');
-    ip = nz == std::string::npos ? "0" : ip.substr(nz);
-    text = ip;
-    if (decimals > 0)
-        text += "." + digits.substr(intLen);
-    if (digits.find_first_not_of('0') == std::string::npos)
+        return 0;
+    const std::size_t len = static_cast<std::size_t>(r.ptr - s);
+    const char* dot = static_cast<const char*>(std::memchr(s, '.', len));
+    const std::size_t intLen = dot ? static_cast<std::size_t>(dot - s) : len;
+    const std::size_t fracLen = dot ? len - intLen - 1 : 0;
+    const std::size_t dec = static_cast<std::size_t>(decimals);
+    // digits = integer digits followed by exactly dec fraction digits, with room for a carry.
+    char digits[400];
+    if (intLen + dec + 2 > sizeof digits)
+        return 0;
+    digits[0] = '0';
+    std::memcpy(digits + 1, s, intLen);
+    for (std::size_t i = 0; i < dec; ++i)
+        digits[1 + intLen + i] = i < fracLen ? dot[1 + i] : '0';
+    std::size_t n = 1 + intLen + dec;
+    if (fracLen > dec && dot[1 + dec] >= '5') {
+        std::size_t i = n;
+        while (i-- > 0) {
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+        }
+    }
+    // Drop leading zeros of the integer part, keeping one.
+    std::size_t first = 0;
+    while (first + 1 < n - dec && digits[first] == '0')
+        ++first;
+    std::size_t outLen = (n - dec - first) + (dec > 0 ? dec + 1 : 0);
+    if (outLen > size)
+        return 0;
+    std::size_t o = 0;
+    for (std::size_t i = first; i < n - dec; ++i)
+        buf[o++] = digits[i];
+    if (dec > 0) {
+        buf[o++] = '.';
+        std::memcpy(buf + o, digits + n - dec, dec);
+        o += dec;
+    }
+    bool zero = true;
+    for (std::size_t i = first; i < n; ++i)
+        zero = zero && digits[i] == '0';
+    if (zero)
         negative = false; // no "-0.00"
-    return true;
+    return o;
 }
 
 } // namespace
 
 bool FormatFieldNumber(double value, int width, int decimals, std::string& out) {
-    std::string text;
+    char text[400];
     bool negative = false;
-    if (!RoundedText(value, decimals, text, negative))
+    std::size_t len = RoundedText(value, decimals, text + 1, sizeof text - 1, negative);
+    if (len == 0 || width < 0)
         return false;
-    if (negative)
-        text.insert(text.begin(), '-');
-    if (width < 0 || text.size() > static_cast<std::size_t>(width))
+    const char* p = text + 1;
+    if (negative) {
+        text[0] = '-';
+        p = text;
+        ++len;
+    }
+    if (len > static_cast<std::size_t>(width))
         return false;
-    out.assign(static_cast<std::size_t>(width) - text.size(), ' ');
-    out += text;
+    out.assign(static_cast<std::size_t>(width) - len, ' ');
+    out.append(p, len);
     return true;
 }
 

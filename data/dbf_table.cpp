@@ -129,6 +129,7 @@ void DbfTable::ReadAndCheck(const std::string& path) {
     flushedCount_ = recordCount_;
     data_.resize(headerLength_ + std::size_t(recordCount_) * recordLength_); // drop the end mark and any tail
     blank_.assign(recordLength_, ' ');
+    BuildFieldSlots();
 
     // Every number of every record must read as a number: a damaged table is refused here,
     // before any command could write to it.
@@ -245,10 +246,38 @@ void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
 
 // --- fields -------------------------------------------------------------------------------------------
 
+// Field names are looked up on every read and write: a small hash table on the case-folded name
+// keeps that to one hash and one comparison.
+std::size_t DbfTable::NameHash(std::string_view name) {
+    std::size_t h = 2166136261u;
+    for (char c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return h;
+}
+
+void DbfTable::BuildFieldSlots() {
+    std::size_t size = 16;
+    while (size < layout_.fields.size() * 4)
+        size *= 2;
+    fieldSlots_.assign(size, -1);
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+        std::size_t s = NameHash(layout_.fields[i].name) & (size - 1);
+        while (fieldSlots_[s] >= 0)
+            s = (s + 1) & (size - 1);
+        fieldSlots_[s] = static_cast<int>(i);
+    }
+}
+
 int DbfTable::FieldIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < layout_.fields.size(); ++i)
-        if (SameNoCase(layout_.fields[i].name, name))
-            return static_cast<int>(i);
+    const std::size_t mask = fieldSlots_.size() - 1;
+    for (std::size_t s = NameHash(name) & mask; fieldSlots_[s] >= 0; s = (s + 1) & mask) {
+        const int i = fieldSlots_[s];
+        if (SameNoCase(layout_.fields[static_cast<std::size_t>(i)].name, name))
+            return i;
+    }
     return -1;
 }
 

@@ -145,6 +145,8 @@ private:
 
     // storage
     void ReadAndCheck(const std::string& path);
+    static std::size_t NameHash(std::string_view name);
+    void BuildFieldSlots();
     void LoadIndex();
     char* Record(std::uint32_t recNo) { return data_.data() + headerLength_ + std::size_t(recNo - 1) * recordLength_; }
     const char* Record(std::uint32_t recNo) const {
@@ -178,6 +180,7 @@ private:
     bool writable_ = false;
 
     DbfLayout layout_;
+    std::vector<int> fieldSlots_; // open-addressing table of field indices by folded name
     std::size_t headerLength_ = 0;
     std::size_t recordLength_ = 0;
     std::uint32_t recordCount_ = 0;
