@@ -103,8 +103,6 @@ void SpreadTruncation(long double& material, long double& labour, long double& e
     const long double scale = digits == 0 ? 1 : digits == 1 ? 10 : digits == 2 ? 100 : 1000;
     const long double units = std::fabs(missing) * scale;
     const long double unit = 1 / scale;
-    const long double input[3] = {material, labour, expense};
-    long double magnitude[3] = {std::fabs(cut[0]), std::fabs(cut[1]), std::fabs(cut[2])};
     const long double loss[3] = {std::fabs(material - cut[0]), std::fabs(labour - cut[1]),
                                  std::fabs(expense - cut[2])};
 
@@ -119,18 +117,19 @@ void SpreadTruncation(long double& material, long double& labour, long double& e
     } else {
         order[0] = first, order[1] = second, order[2] = 2;
     }
-    magnitude[order[0]] += unit;
-    if (units > 1.4L)
-        magnitude[order[1]] += unit;
-    if (units > 2.4L)
-        magnitude[order[2]] += unit;
+    const int given = units > 2.4L ? 3 : units > 1.4L ? 2 : 1;
 
-    long double result[3];
-    for (int i = 0; i < 3; ++i) {
-        // A part of exactly 0 has no sign to keep: it goes the way the sum must move.
-        const bool positive = input[i] != 0 ? input[i] > 0 : missing > 0;
-        result[i] = magnitude[i] == 0 ? 0.0L : positive ? magnitude[i] : -magnitude[i];
-    }
+    // Each unit moves its part toward the total. With the parts and the total of one sign (every
+    // ordinary bill row) that is away from zero, the part keeping its sign; a part of exactly 0
+    // takes the sign of the missing amount, and a part of the other sign moves toward zero. So the
+    // three always add up to the cut total.
+    const long double step = missing > 0 ? unit : -unit;
+    long double result[3] = {cut[0], cut[1], cut[2]};
+    for (int k = 0; k < given; ++k)
+        result[order[k]] += step;
+    for (long double& r : result)
+        if (r == 0)
+            r = 0; // no negative zero
     material = result[0];
     labour = result[1];
     expense = result[2];

@@ -49,9 +49,10 @@ void ApplyCostSplit(TZelTable& table, long double material, long double labour, 
 // only when its loss is strictly larger; expense before either only when its loss is larger by
 // more than a millionth, or strictly larger for the second place).
 //
-// A part receiving a unit grows in magnitude and keeps the sign of its value. A part whose value
-// is exactly 0 has no sign of its own: it takes the sign of the missing amount, so the unit moves
-// the sum toward the total (a total of 2 from parts 0.7, 0.7, 0.7 gives 1, 1, 0, not -1, -1, 0).
+// A unit moves its part toward the total, so the three always add up to it: in the ordinary case
+// (parts and total of one sign) the part grows away from zero and keeps its sign; a part of
+// exactly 0 takes the sign of the missing amount (a total of 2 from parts 0, 0, 0 gives 1, 1, 0,
+// not -1, -1, 0), and a part of the other sign shrinks toward zero.
 void SpreadTruncation(long double& material, long double& labour, long double& expense, int digits,
                       long double total);
 

@@ -1,0 +1,590 @@
+// The bill calculation: amounts formed from unit prices, rolled up the levels, part totals on the
+// summary row, the total bid amount in BID.MEM; and the booking of entered prices.
+#include "bill/calculation.h"
+#include "bill/view_filter.h"
+#include "data/ZelTable.h"
+#include "data/bid_session.h"
+#include "data/bid_startup.h"
+#include "data/bid_table.h"
+#include "data/code_page.h"
+#include "data/mem_file.h"
+#include "tests/core/engine_test_util.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <sys/stat.h>
+
+using namespace zel;
+using zel::test::MessageRecorder;
+using zel::test::RawDbf;
+using zel::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One row of a small bill, written as Row("U", 1, "1").Qty(2).Pric(10). F_NLVL is the row's own
+// level unless given; F_MA, F_LA, F_EQ start at 11, 22, 33 so untouched amounts show.
+struct Row {
+    std::string part;
+    int seq = 0;
+    std::string lvl;
+    std::string nlvl;
+    double qqty = 0, tqty = 0;
+    double pric = 0, ma0 = 0, la0 = 0, eq0 = 0;
+    std::string unit = "M2";
+    double cost = 0;
+
+    Row(std::string p, int s, std::string l) : part(std::move(p)), seq(s), lvl(std::move(l)) {}
+    Row Nlvl(std::string v) const { Row r = *this; r.nlvl = std::move(v); return r; }
+    Row Qty(double v) const { Row r = *this; r.qqty = v; return r; }
+    Row Tqty(double v) const { Row r = *this; r.tqty = v; return r; }
+    Row Pric(double v) const { Row r = *this; r.pric = v; return r; }
+    Row Ma0(double v) const { Row r = *this; r.ma0 = v; return r; }
+    Row La0(double v) const { Row r = *this; r.la0 = v; return r; }
+    Row Eq0(double v) const { Row r = *this; r.eq0 = v; return r; }
+    Row Unit(std::string v) const { Row r = *this; r.unit = std::move(v); return r; }
+    Row Cost(double v) const { Row r = *this; r.cost = v; return r; }
+};
+
+std::string Cp(const char* utf8) { return Utf8ToCp949(utf8); }
+
+// BID.MEM of a test bid: work type as given, the other values recognisable.
+MemValues TestMem(const std::string& workType) {
+    MemValues v;
+    for (std::size_t i = 0; i < kMemVarCount; ++i) {
+        const std::string name = kMemVars[i].name;
+        v[i] = kMemVars[i].type == 'N' ? "7" : Cp("값 ") + name;
+    }
+    v[static_cast<std::size_t>(MemVarIndex("CMN_TYPE"))] = workType;
+    v[static_cast<std::size_t>(MemVarIndex("CMN_IPMT"))] = "123456";
+    return v;
+}
+
+// Writes BID.DBF (rows appended in the order given, so row i is record i + 1) and BID.MEM.
+void WriteBid(const fs::path& dir, const std::string& workType, const std::vector<Row>& rows) {
+    ASSERT_TRUE(CreateBidTable(dir.string(), "BID", ttSXFOX));
+    TZelTable t;
+    ASSERT_TRUE(t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX"));
+    for (const Row& r : rows) {
+        t.Append();
+        t.SetString("F_PART", r.part);
+        t.SetDouble("F_SEQ", r.seq);
+        t.SetString("F_LVL", r.lvl);
+        t.SetString("F_NLVL", r.nlvl.empty() ? r.lvl : r.nlvl);
+        t.SetString("F_DES", Cp("공종"));
+        t.SetDouble("F_QQTY", r.qqty);
+        t.SetDouble("F_TQTY", r.tqty);
+        t.SetString("F_QUNIT", Cp(r.unit.c_str()));
+        t.SetDouble("F_PRIC", r.pric);
+        t.SetDouble("F_MA0", r.ma0);
+        t.SetDouble("F_LA0", r.la0);
+        t.SetDouble("F_EQ0", r.eq0);
+        t.SetDouble("F_COST", r.cost);
+        t.SetDouble("F_MA", 11);
+        t.SetDouble("F_LA", 22);
+        t.SetDouble("F_EQ", 33);
+        t.Post();
+    }
+    t.IndexTag(kBidTagName, kBidTagKey);
+    t.Close();
+    WriteMemFile((dir / "BID.MEM").string(), TestMem(workType));
+}
+
+// The bill open as the window holds it, filtered to every row of the part.
+struct OpenBid {
+    BidSession session;
+
+    OpenBid(const fs::path& dir, const std::string& workType, const std::string& part) {
+        session.dataDir = dir.string();
+        session.workType = workType;
+        session.currentPart = part;
+        session.table = std::make_unique<TZelTable>();
+        if (!session.table->OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
+            throw std::runtime_error("cannot open the test bill");
+        session.table->SetOrder(1);
+        session.table->Query(SetViewFilterExpression(kViewConstruction, workType, part));
+    }
+    TZelTable& table() { return *session.table; }
+};
+
+double Number(const RawDbf& dbf, std::uint32_t rec, const char* field) {
+    return std::stod(dbf.Field(rec, field));
+}
+std::string Text(const RawDbf& dbf, std::uint32_t rec, const char* field) {
+    std::string s = dbf.Field(rec, field);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+std::string MemValue(const fs::path& dir, const char* name) { return ReadMemVar((dir / "BID.MEM").string(), name); }
+
+// --- the money rules, one table of cases --------------------------------------------------------
+
+struct Expect {
+    int rec; // 1-based record number = position in the rows
+    const char* field;
+    double value;
+};
+struct ExpectText {
+    int rec;
+    const char* field;
+    std::string value; // UTF-8
+};
+
+struct MoneyCase {
+    const char* name;
+    std::string workType;
+    std::string part;
+    std::vector<Row> rows;
+    std::vector<Expect> numbers;
+    long double grandTotal;
+    std::vector<ExpectText> texts = {};
+    int beeps = 0;
+};
+
+const std::vector<MoneyCase>& MoneyCases() {
+    static const std::vector<MoneyCase> cases = {
+        {"item product cut, not rounded",
+         "1", "",
+         {Row("U", 1, "1").Qty(2.5).Pric(1001).Ma0(1001)},
+         {{1, "F_COST", 2502}, {1, "F_MA", 2502}, {1, "F_LA", 0}, {1, "F_EQ", 0}},
+         2502},
+        {"negative product cut toward zero",
+         "1", "",
+         {Row("U", 1, "1").Qty(-1.5).Pric(3).La0(3)},
+         {{1, "F_COST", -4}, {1, "F_LA", -4}},
+         -4},
+        {"siblings summed into their group and its ancestors",
+         "1", "",
+         {Row("U", 1, "1").Nlvl("2"),
+          Row("U", 2, "2").Nlvl("3"),
+          Row("U", 3, "3").Qty(1).Pric(100).Ma0(60).La0(40),
+          Row("U", 4, "3").Qty(1).Pric(200).Eq0(200)},
+         {{2, "F_COST", 300}, {2, "F_MA", 60}, {2, "F_LA", 40}, {2, "F_EQ", 200}, {1, "F_COST", 300},
+          {1, "F_EQ", 200}},
+         300},
+        {"group multiplier cleared before the run, unit text kept above half a unit",
+         "1", "",
+         {Row("U", 1, "1").Nlvl("2").Tqty(0.5).Pric(9).Unit("M"),
+          Row("U", 2, "2").Nlvl("3").Tqty(2).Pric(9).Ma0(9).Unit("식"),
+          Row("U", 3, "3").Qty(1).Pric(100),
+          Row("U", 4, "3").Qty(1).Pric(200)},
+         {{2, "F_COST", 300}, {2, "F_TQTY", 0}, {2, "F_PRIC", 0}, {2, "F_MA0", 0}, {1, "F_COST", 300},
+          {1, "F_TQTY", 0}},
+         300,
+         {{2, "F_QUNIT", "식"}, {1, "F_QUNIT", ""}}},
+        {"summed row with a multiplier",
+         "1", "",
+         {Row("U", 1, "1").Nlvl("2"),
+          Row("U", 2, "2").Nlvl("2").Tqty(2).Pric(7),
+          Row("U", 3, "3").Qty(1).Pric(100).Ma0(50).La0(30),
+          Row("U", 4, "3").Qty(1).Pric(200).Ma0(200)},
+         {{2, "F_COST", 600}, {2, "F_MA", 500}, {2, "F_LA", 60}, {2, "F_EQ", 0}, {2, "F_PRIC", 560},
+          {2, "F_TQTY", 2}, {1, "F_COST", 600}, {1, "F_MA", 500}},
+         600},
+        {"group row with a quantity priced as an item",
+         "1", "",
+         {Row("U", 1, "1").Nlvl("2"),
+          Row("U", 2, "2").Nlvl("3").Qty(5).Pric(1000).Ma0(1000),
+          Row("U", 3, "3").Qty(1).Pric(100),
+          Row("U", 4, "3").Qty(1).Pric(200)},
+         {{2, "F_COST", 0}, {2, "F_MA", 0}, {2, "F_PRIC", 0}, {1, "F_COST", 300}},
+         300},
+        {"level-0 item straight into the part totals",
+         "1", "",
+         {Row("U", 1, "1").Nlvl("2"),
+          Row("U", 2, "2").Qty(1).Pric(10),
+          Row("U", 3, "0").Qty(2).Pric(50),
+          Row("U", 4, "2").Qty(1).Pric(5)},
+         {{3, "F_COST", 100}, {1, "F_COST", 15}},
+         115},
+        {"level-0 first row counted once",
+         "1", "",
+         {Row("U", 1, "0").Qty(1).Pric(7),
+          Row("U", 2, "0").Qty(3).Pric(2)},
+         {{1, "F_COST", 7}, {2, "F_COST", 6}},
+         13},
+        {"level-0 row without quantity: no amount, level sums untouched",
+         "1", "",
+         {Row("U", 1, "1").Nlvl("2"),
+          Row("U", 2, "2").Qty(1).Pric(100),
+          Row("U", 3, "0").Tqty(3).Cost(55),
+          Row("U", 4, "2").Qty(1).Pric(50)},
+         {{3, "F_COST", 0}, {3, "F_MA", 0}, {3, "F_LA", 0}, {3, "F_EQ", 0}, {1, "F_COST", 150}},
+         150,
+         {},
+         1},
+        {"empty part in single works",
+         "1", "",
+         {},
+         {},
+         0},
+        {"composite: the calculated part's summary row takes the totals, the others are added",
+         "2", "2",
+         {Row("T1", 1, "1").Qty(1).Pric(5).Cost(999),
+          Row("T2", 2, "1").Qty(1).Pric(5).Cost(1000),
+          Row("T3", 3, "1").Qty(1).Pric(5).Cost(2000),
+          Row("U1", 1, "1").Qty(1).Pric(70000).Cost(1),
+          Row("U2", 1, "1").Qty(3).Pric(100).Ma0(40).La0(50).Eq0(10),
+          Row("U2", 2, "1").Qty(1).Pric(1)},
+         {{2, "F_PRIC", 0}, {2, "F_COST", 301}, {2, "F_MA", 120}, {2, "F_LA", 150}, {2, "F_EQ", 30},
+          {1, "F_PRIC", 5}, {1, "F_COST", 999}, {3, "F_COST", 2000}, {4, "F_COST", 1}},
+         301 + 999 + 2000},
+    };
+    return cases;
+}
+
+TEST(CalculateBill, MoneyRules) {
+    for (const MoneyCase& c : MoneyCases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteBid(dir.path(), c.workType, c.rows);
+        MessageRecorder recorder;
+        CalculationResult result;
+        {
+            OpenBid bid(dir.path(), c.workType, c.part);
+            result = CalculateBill(bid.session);
+            EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression("2", c.workType, c.part));
+            bid.table().Close();
+        }
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.grandTotal, c.grandTotal);
+        EXPECT_EQ(recorder.beeps, c.beeps);
+        EXPECT_TRUE(recorder.messages.empty());
+        const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
+        for (const Expect& e : c.numbers)
+            EXPECT_EQ(Number(dbf, static_cast<std::uint32_t>(e.rec), e.field), e.value) << "record " << e.rec << " " << e.field;
+        for (const ExpectText& e : c.texts)
+            EXPECT_EQ(Text(dbf, static_cast<std::uint32_t>(e.rec), e.field), Cp(e.value.c_str()))
+                << "record " << e.rec << " " << e.field;
+        EXPECT_EQ(MemValue(dir.path(), "CMN_IPMT"), std::to_string(static_cast<long long>(c.grandTotal)));
+    }
+}
+
+TEST(CalculateBill, RewritesProjectInformation) {
+    TempDir dir;
+    WriteBid(dir.path(), "1", {});
+    MessageRecorder recorder;
+    {
+        OpenBid bid(dir.path(), "1", "");
+        CalculationResult result = CalculateBill(bid.session);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.grandTotal, 0);
+        // "#,###" writes 0 as nothing.
+        EXPECT_EQ(CalculationDoneMessage(result.grandTotal), "전체금액계산 완료 ( 총입찰금액:  )");
+    }
+    const MemValues before = TestMem("1");
+    const std::vector<MemVar> vars = ReadMemFile((dir / "BID.MEM").string());
+    ASSERT_EQ(vars.size(), kMemVarCount);
+    for (std::size_t i = 0; i < kMemVarCount; ++i) {
+        const std::string name = kMemVars[i].name;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(vars[i].name, name);
+        if (name == "CMN_IPMT")
+            EXPECT_EQ(vars[i].value, "0");
+        else if (name == "CMN_MAXD" || name == "CMN_MRG" || name == "CMN_PRT" || name == "CMN_TOP")
+            EXPECT_EQ(vars[i].value, "0");
+        else if (name == "CMN_WRIT")
+            EXPECT_EQ(vars[i].value, "");
+        else
+            EXPECT_EQ(vars[i].value, before[i]);
+    }
+    EXPECT_EQ(CalculationDoneMessage(1234567), "전체금액계산 완료 ( 총입찰금액: 1,234,567 )");
+}
+
+// BID.MEM that cannot be replaced: the message, false, the old file as it was, the bill priced.
+TEST(CalculateBill, ProjectInformationNotSaved) {
+    TempDir dir;
+    WriteBid(dir.path(), "1", {Row("U", 1, "1").Qty(2).Pric(10)});
+    const std::string mem = (dir / "BID.MEM").string();
+    const std::string before = test::ReadFileBytes(mem);
+    ASSERT_EQ(::chmod(mem.c_str(), 0444), 0);
+    MessageRecorder recorder;
+    {
+        OpenBid bid(dir.path(), "1", "");
+        CalculationResult result = CalculateBill(bid.session);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.grandTotal, 20);
+        bid.table().Close();
+    }
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].kind, MsgKind::Error);
+    EXPECT_EQ(recorder.messages[0].text, "정보 화일(" + dir.str() + "/BID.MEM를 저장할 수 없습니다.");
+    EXPECT_EQ(test::ReadFileBytes(mem), before);
+    EXPECT_EQ(Number(RawDbf::Load(dir / "BID.DBF"), 1, "F_COST"), 20);
+}
+
+// Amounts beyond the 12-digit fields end the run with the table's error; rows posted before it
+// stay, the row being worked on and BID.MEM are left as they were.
+TEST(CalculateBill, OverflowEndsTheRun) {
+    TempDir dir;
+    WriteBid(dir.path(), "1",
+             {Row("U", 1, "1").Nlvl("2").Cost(5),
+              Row("U", 2, "2").Qty(1).Pric(600000000000),
+              Row("U", 3, "2").Qty(1).Pric(600000000000)});
+    const std::string memBefore = test::ReadFileBytes(dir / "BID.MEM");
+    MessageRecorder recorder;
+    {
+        OpenBid bid(dir.path(), "1", "");
+        try {
+            CalculateBill(bid.session);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("record 1"), std::string::npos) << what;
+            EXPECT_NE(what.find("F_COST"), std::string::npos) << what;
+        }
+        EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression("2", "1", ""));
+        bid.table().Close();
+    }
+    const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
+    EXPECT_EQ(Number(dbf, 3, "F_COST"), 600000000000);
+    EXPECT_EQ(Number(dbf, 2, "F_COST"), 600000000000);
+    EXPECT_EQ(Number(dbf, 1, "F_COST"), 5);
+    EXPECT_EQ(Number(dbf, 1, "F_MA"), 11);
+    EXPECT_EQ(test::ReadFileBytes(dir / "BID.MEM"), memBefore);
+}
+
+TEST(CalculateBill, LevelThatIsNotADigit) {
+    TempDir dir;
+    WriteBid(dir.path(), "1",
+             {Row("U", 1, "1").Qty(1).Pric(4),
+              Row("U", 2, "A").Qty(1).Pric(5)});
+    MessageRecorder recorder;
+    OpenBid bid(dir.path(), "1", "");
+    try {
+        CalculateBill(bid.session);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("record 2"), std::string::npos) << what;
+        EXPECT_NE(what.find("F_LVL"), std::string::npos) << what;
+    }
+}
+
+// --- bids written by another tool, after the start-up passes ----------------------------------------
+
+struct FixtureCase {
+    const char* fixture;
+    std::string part;
+    long double grandTotal;
+    std::vector<std::pair<int, double>> costs; // F_SEQ of a row of the part, its F_COST
+};
+
+// Worked out from the rules for these files: e.g. in part 3 of the composite bid, sequence 1023
+// (level 4) is 161 x 117388 = 18899468; sequence 1060 (level 4, summed) takes its one child 1061,
+// -4.35 x 100 = -435; the level-3 group 1020 then holds 18899468 - 435 = 18899033. Sequence 1 is a
+// group whose held quantity -0.5 became its quantity at start-up: priced as an item with its unit
+// prices cleared, so 0. The part total is the level-1 rows (1096274573 + 21821561 + 0) plus the
+// level-0 item 1072 (3721719).
+const std::vector<FixtureCase>& FixtureCases() {
+    static const std::vector<FixtureCase> cases = {
+        {"composite", "3", 1121817853.0L + 172595148 + 893199317,
+         {{1, 0}, {38, 8092078}, {48, 0}, {85, 202687}, {88, 1096274573}, {89, 445730}, {90, 1095828843},
+          {91, 1763681}, {95, 736811460}, {97, 0}, {998, 24217}, {999, 357229485}, {1002, 21821561},
+          {1012, 21821561}, {1013, 57}, {1020, 18899033}, {1023, 18899468}, {1060, -435}, {1061, -435},
+          {1062, 2922471}, {1072, 3721719}}},
+        {"single", "", 2177558729.0L,
+         {{3, 590003273}, {9, 283501767}, {10, 0}, {47, -4}, {118, 2502}, {119, 2276104}, {1116, 12666544},
+          {1173, 1572221410}, {1220, 0}, {1224, 1547142561}, {1241, 6969800}, {1251, 8364246}}},
+    };
+    return cases;
+}
+
+TEST(CalculateBill, OtherToolsBids) {
+    for (const FixtureCase& c : FixtureCases()) {
+        SCOPED_TRACE(c.fixture);
+        TempDir dir;
+        test::CopyFixture(c.fixture, dir.path());
+        MessageRecorder recorder;
+        BidSession session;
+        ASSERT_TRUE(RunStartup(session, dir.str()));
+        session.currentPart = c.part;
+        CalculationResult result = CalculateCurrentPart(session);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.grandTotal, c.grandTotal);
+
+        TZelTable& t = *session.table;
+        const std::string code = BillPartCode(session.workType, c.part);
+        for (const auto& [seq, cost] : c.costs) {
+            char key[16];
+            std::snprintf(key, sizeof key, "%-2s%6d", code.c_str(), seq);
+            ASSERT_TRUE(t.Seek(key)) << key;
+            EXPECT_EQ(t.GetDouble("F_COST"), cost) << "sequence " << seq;
+        }
+        if (session.workType == "2") {
+            t.Query(SetViewFilterExpression(kViewSummary, session.workType, c.part));
+            ASSERT_TRUE(t.Seek("T" + c.part));
+            EXPECT_EQ(t.GetDouble("F_PRIC"), 0);
+            EXPECT_EQ(t.GetDouble("F_COST"), 1121817853);
+            EXPECT_EQ(t.GetDouble("F_MA"), 852493320);
+            EXPECT_EQ(t.GetDouble("F_LA"), 236904579);
+            EXPECT_EQ(t.GetDouble("F_EQ"), 28583440);
+        }
+        t.Close();
+        EXPECT_EQ(MemValue(dir.path(), "CMN_IPMT"), std::to_string(static_cast<long long>(c.grandTotal)));
+    }
+}
+
+// --- booking entered prices --------------------------------------------------------------------------
+
+TEST(ApplyPrices, UnitPriceIsBookedAsMaterial) {
+    TempDir dir;
+    WriteBid(dir.path(), "1", {Row("U", 1, "1").Qty(3).Pric(9).La0(700).Eq0(5)});
+    {
+        OpenBid bid(dir.path(), "1", "");
+        bid.table().GoTop();
+        ApplyUnitPrice(bid.table(), 1500);
+        bid.table().GoTop();
+        ApplyUnitPrice(bid.table(), 1500); // booking again changes nothing
+    }
+    const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
+    EXPECT_EQ(Number(dbf, 1, "F_MA0"), 1500);
+    EXPECT_EQ(Number(dbf, 1, "F_PRIC"), 1500);
+    EXPECT_EQ(Number(dbf, 1, "F_MA"), 4500);
+    EXPECT_EQ(Number(dbf, 1, "F_COST"), 4500);
+    EXPECT_EQ(Number(dbf, 1, "F_LA0"), 700);
+    EXPECT_EQ(Number(dbf, 1, "F_EQ0"), 5);
+    EXPECT_EQ(Number(dbf, 1, "F_LA"), 22);
+    EXPECT_EQ(Number(dbf, 1, "F_EQ"), 33);
+}
+
+struct SplitCase {
+    double qty;
+    long double m, l, e;
+    double ma, la, eq, cost, pric;
+};
+
+TEST(ApplyPrices, SplitPricesAddUpToTheAmount) {
+    const SplitCase cases[] = {
+        // 1501.5 + 499.5 + 1.5 cut one by one lose a won against 2002.5 cut once: material gets it
+        {1.5, 1001, 333, 1, 1502, 499, 1, 2002, 1335},
+        // parts all cut to 0 against a total of 2: the won go to material and labour, positive
+        {0.7, 1, 1, 1, 1, 1, 0, 2, 3},
+        // a negative expense: 2.1 + 0 - 0.7 cut to 1 while the cut parts add to 2
+        {0.7, 3, 0, -1, 1, 0, 0, 1, 2},
+        {-1.5, 1001, 333, 1, -1502, -499, -1, -2002, 1335},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.qty << " x " << double(c.m) << "/" << double(c.l) << "/" << double(c.e));
+        TempDir dir;
+        WriteBid(dir.path(), "1", {Row("U", 1, "1").Qty(c.qty)});
+        {
+            OpenBid bid(dir.path(), "1", "");
+            bid.table().GoTop();
+            ApplyCostSplit(bid.table(), c.m, c.l, c.e);
+        }
+        const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
+        EXPECT_EQ(Number(dbf, 1, "F_MA0"), double(c.m));
+        EXPECT_EQ(Number(dbf, 1, "F_LA0"), double(c.l));
+        EXPECT_EQ(Number(dbf, 1, "F_EQ0"), double(c.e));
+        EXPECT_EQ(Number(dbf, 1, "F_PRIC"), c.pric);
+        EXPECT_EQ(Number(dbf, 1, "F_MA"), c.ma);
+        EXPECT_EQ(Number(dbf, 1, "F_LA"), c.la);
+        EXPECT_EQ(Number(dbf, 1, "F_EQ"), c.eq);
+        EXPECT_EQ(Number(dbf, 1, "F_COST"), c.cost);
+        EXPECT_EQ(c.ma + c.la + c.eq, c.cost);
+    }
+}
+
+// A price whose booking does not fit the fields leaves the row as it was.
+TEST(ApplyPrices, ValueTooWideLeavesTheRow) {
+    TempDir dir;
+    WriteBid(dir.path(), "1", {Row("U", 1, "1").Qty(1).Pric(9).Cost(9)});
+    {
+        OpenBid bid(dir.path(), "1", "");
+        bid.table().GoTop();
+        // within the one-trillion limit, but a negative amount of 12 digits needs 13 places
+        EXPECT_FALSE(CheckUnitPriceLimit(1, -900000000000));
+        EXPECT_THROW(ApplyUnitPrice(bid.table(), -900000000000), std::exception);
+        bid.table().Skip(0);
+        bid.table().GoBottom(); // moving would post a half-booked row
+    }
+    const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
+    EXPECT_EQ(Number(dbf, 1, "F_PRIC"), 9);
+    EXPECT_EQ(Number(dbf, 1, "F_MA0"), 0);
+    EXPECT_EQ(Number(dbf, 1, "F_COST"), 9);
+}
+
+TEST(AmountLimits, EntriesBeyondOneTrillionAreRefused) {
+    const std::string above = "금액이 1조원을 초과했습니다.\n\r금액은 1조원억을 초과할 수없습니다";
+    const std::string below = "금액이 -1조원보다 적습니다.\n\r금액은 -1조원이상이어야 합니다.";
+    struct Case {
+        double qty;
+        long double price;
+        std::optional<std::string> message;
+    };
+    const Case unit[] = {
+        {1, 999999999999.0L, std::nullopt},
+        {1, -999999999999.0L, std::nullopt},
+        {2, 500000000000.0L, above},
+        {-2, 500000000000.0L, below},
+        {0.001, 999999999999.0L, std::nullopt},
+    };
+    for (const Case& c : unit)
+        EXPECT_EQ(CheckUnitPriceLimit(c.qty, c.price), c.message) << c.qty << " x " << double(c.price);
+
+    struct SplitLimit {
+        double qty;
+        long double m, l, e;
+        std::optional<std::string> message;
+    };
+    const SplitLimit split[] = {
+        {1, 1, 2, 3, std::nullopt},
+        {2, 1, 2, 500000000000.0L, above},
+        // the upper limit is tested on all three before the lower one
+        {1, -1000000000000.0L, 0, 1000000000000.0L, above},
+        {1, 0, -1000000000000.0L, 5, below},
+        {-1, 0, 0, 1000000000000.0L, below},
+    };
+    for (const SplitLimit& c : split)
+        EXPECT_EQ(CheckCostSplitLimit(c.qty, c.m, c.l, c.e), c.message);
+}
+
+TEST(SpreadTruncation, MissingUnitsGoWhereTheCutsLostMost) {
+    struct Case {
+        long double m, l, e;
+        int digits;
+        long double total;
+        long double wantM, wantL, wantE;
+    };
+    const Case cases[] = {
+        {10.6L, 20.7L, 0.5L, 0, 0, 10, 21, 0},       // labour lost most
+        {10.5L, 20.25L, 0.75L, 0, 0, 10, 20, 1},     // expense ahead by more than a millionth
+        {10.5L, 20.5L, 0.5L, 0, 0, 11, 20, 0},       // ties: material first
+        {1501, 499, 1, 0, 2002, 1502, 499, 1},        // whole parts: material first
+        {0, 0, 0, 0, 1, 1, 0, 0},                     // a zero part goes the way of the total
+        {0, 0, 0, 0, -2, -1, -1, 0},
+        {2, 0, 0, 0, 1, 1, 0, 0},                     // too much: material gives a unit back
+        {10.6L, -20.7L, 0.5L, 0, 0, 10, -19, 0},      // -9.6 cut to -9 from 10 - 20 + 0
+        {1.26L, 2.25L, 3.25L, 1, 0, 1.3L, 2.2L, 3.2L}, // tenths
+        {-10.6L, -20.7L, -0.5L, 0, 0, -10, -21, 0},
+    };
+    for (const Case& c : cases) {
+        long double m = c.m, l = c.l, e = c.e;
+        SpreadTruncation(m, l, e, c.digits, c.total);
+        SCOPED_TRACE(testing::Message() << double(c.m) << " " << double(c.l) << " " << double(c.e) << " total "
+                                        << double(c.total));
+        EXPECT_NEAR(double(m), double(c.wantM), 1e-9);
+        EXPECT_NEAR(double(l), double(c.wantL), 1e-9);
+        EXPECT_NEAR(double(e), double(c.wantE), 1e-9);
+    }
+}
+
+TEST(ViewFilter, Expressions) {
+    EXPECT_EQ(ViewFilterExpression("1", "2", "3"), "SubStr(F_PART,1,1)=\"T\"");
+    EXPECT_EQ(ViewFilterExpression("2", "2", "3"), "SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U3\"");
+    EXPECT_EQ(ViewFilterExpression("3", "2", "3"), "F_PART=\"U3\"");
+    EXPECT_EQ(ViewFilterExpression("3", "1", ""), "F_PART=\"U\"");
+    EXPECT_EQ(ViewFilterExpression("2", "1", "1"), "SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U\"");
+    EXPECT_EQ(SetViewFilterExpression("2", "2", "1"), "F_PART=\"U1\"");
+    EXPECT_EQ(SetViewFilterExpression("3", "2", "1"), "F_PART=\"U1\"");
+    EXPECT_EQ(SetViewFilterExpression("1", "1", ""), "SubStr(F_PART,1,1)=\"T\"");
+    EXPECT_THROW(ViewFilterExpression("4", "2", "1"), std::invalid_argument);
+}
+
+} // namespace
