@@ -6,6 +6,35 @@
 
 namespace zel {
 
+bool IsFieldNumberText(std::string_view text) {
+    std::size_t i = 0, e = text.size();
+    while (i < e && text[i] == ' ')
+        ++i;
+    while (e > i && text[e - 1] == ' ')
+        --e;
+    if (i == e)
+        return true;
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < e; ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i == e)
+        return true; // plain digits always read as a double
+    double v;
+    return ParseFieldNumber(text, v); // an exponent: let the full reader judge its range
+}
+
 bool ParseFieldNumber(std::string_view text, double& value) {
     std::size_t b = 0, e = text.size();
     while (b < e && text[b] == ' ')

@@ -11,6 +11,9 @@ namespace zel {
 // an optional exponent. An all-blank field is 0. False when the text is not a number.
 bool ParseFieldNumber(std::string_view text, double& value);
 
+// The same check without reading the value (the check of a whole table at open).
+bool IsFieldNumberText(std::string_view text);
+
 // The text of value for a field of width and decimals: rounded half away from zero at the
 // decimals (taking the value as the shortest decimal text that reads back as the same double, so
 // 2.675 rounds to 2.68 at two decimals), right-aligned, "-" for negatives, "0" before the point.

@@ -138,9 +138,8 @@ void DbfTable::ReadAndCheck(const std::string& path) {
         for (const DbfField& f : layout_.fields) {
             if (f.type != 'N' && f.type != 'F')
                 continue;
-            double v;
             std::string_view text(rec + f.offset, static_cast<std::size_t>(f.width));
-            if (!ParseFieldNumber(text, v))
+            if (!IsFieldNumberText(text))
                 throw TableError(path + ": record " + std::to_string(r) + ", field " + f.name + " holds \"" +
                                  Cp949ToUtf8(text) + "\", which is not a number");
         }
@@ -750,6 +749,8 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
 
     bool viewTouched = false;
     bool newVisible = false;
+    if (viewValid_ && viewGeneration_ != EnvironmentGeneration())
+        viewValid_ = false; // the settings changed: the rows are found afresh on the next move
     if (viewValid_) {
         const bool oldVisible = visible_[r - 1] != 0;
         newVisible = oldVisible;
