@@ -244,8 +244,11 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
         return false;
     }
     if (lastPage > kReportLastPageMax) {
-        ShowMessage(MsgKind::Warning, "보고서가 999쪽을 넘어 만들 수 없습니다 (마지막 쪽 " + std::to_string(lastPage) +
-                                          ").\r첫장의 페이지 번호를 줄이십시오.");
+        std::string text = "보고서가 999쪽을 넘어 만들 수 없습니다 (마지막 쪽 " + std::to_string(lastPage) + ").";
+        // Advise a lower first page only where one would help.
+        if (ReportLastPage(1, selected) <= kReportLastPageMax)
+            text += "\r첫장의 페이지 번호를 줄이십시오.";
+        ShowMessage(MsgKind::Warning, text);
         return false;
     }
 

@@ -388,7 +388,8 @@ TEST_F(ReportBuild, PagesPast999AreRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 990));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].kind, MsgKind::Warning);
-    EXPECT_NE(messages.messages[0].text.find("999"), std::string::npos);
+    EXPECT_EQ(messages.messages[0].text,
+              "보고서가 999쪽을 넘어 만들 수 없습니다 (마지막 쪽 1000).\r첫장의 페이지 번호를 줄이십시오.");
     // The previous report is untouched, the page number unchanged, the bill restored.
     std::ifstream in(dir / "BidRpt3.DBF", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
