@@ -1,0 +1,49 @@
+// The printed report: the pages PrintFrom .. PrintTo of a list report (kinds 0-3), or the cover
+// page, composed in 0.1 mm with y up on the budget of 2970 by 2100 units, origin at the frame's
+// top-left corner. Each finished page is handed to a sink, which puts it on paper; the number of
+// the page being printed is kept in the state's ReportPageNo, counting up from PrintFrom.
+#pragma once
+
+#include "report/page_image.h"
+
+#include <functional>
+
+namespace zel {
+
+class TZelTable;
+struct ReportState;
+struct ReportTexts;
+
+// Character cells of the printed pages.
+inline constexpr PageFont kPrintListFont{5, 40, 16};       // kinds 0-2, every page
+inline constexpr PageFont kPrintSplitFirstFont{5, 32, 12}; // kind 3: headings and rows of the first page
+inline constexpr PageFont kPrintSplitFont{4, 35, 14};      // kind 3: header, footer, later pages
+// The cover: its lines in true point sizes with the face's own proportions (one half-width cell
+// is half the height).
+PageFont CoverPrintFont(int pointSize);
+
+inline constexpr int kPrintRowsPerPage = 18;
+
+struct PrintSpec {
+    int printFrom = 1;
+    int printTo = 1;
+    // Unprintable strips of the paper in 0.1 mm of the budget: U shortens the height budget, U2
+    // narrows the cover's frame.
+    long unprintableBottom = 0;
+    long unprintableRight = 0;
+};
+
+using PageSink = std::function<void(const PageImage&)>;
+
+// Prints the report of state.ReportKind: the cover from BID.MEM, or the rows of the report table
+// (dataDir/BidRptN.DBF, opened here) whose F_PAGE lies in printFrom..printTo, 18 to a page. The
+// first page carries state.ReportPageNo as it stands (the caller sets it to printFrom), each
+// further page one more. A start above the end prints one page with frame, texts and headings and
+// no rows. A report table that cannot be opened raises std::runtime_error with the reason.
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec, const PageSink& sink);
+
+// The same over a table the caller opened (kinds 0-3).
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec, TZelTable& table,
+                          const PageSink& sink);
+
+} // namespace zel

@@ -1,0 +1,38 @@
+#include "report/report_cells.h"
+
+#include "data/code_page.h"
+#include "report/report_state.h"
+#include "ui/num_text.h"
+
+#include <charconv>
+
+namespace zel {
+
+std::string ReportCellText(const TZelTable& table, const ReportColumn& column) {
+    if (column.kind == "F") {
+        int decimals = 0;
+        std::from_chars(column.decimals.data(), column.decimals.data() + column.decimals.size(), decimals);
+        return NumToText(decimals, 1, table.GetDouble(column.field));
+    }
+    std::string text = table.GetString(column.field);
+    if (column.align == "C")
+        text = VarToTrimStr(text);
+    return Cp949ToUtf8(text);
+}
+
+long FirstRecordOfPage(TZelTable& table, long page) {
+    long lo = 1;
+    long hi = table.RecCount() + 1;
+    while (lo < hi) {
+        const long mid = lo + (hi - lo) / 2;
+        table.Go(mid);
+        if (table.GetInteger("F_PAGE") < page)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    table.Go(lo);
+    return lo;
+}
+
+} // namespace zel
