@@ -7,6 +7,7 @@ int RunMem(const Args& args);
 int RunSample(const Args& args);
 int RunOpen(const Args& args);
 int RunDump(const Args& args);
+int RunCalc(const Args& args);
 int RunReport(const Args& args);
 
 const std::vector<Command>& Commands() {
@@ -15,6 +16,7 @@ const std::vector<Command>& Commands() {
         {"open", "DIR", RunOpen},
         {"mem", "FILE", RunMem},
         {"dump", "FILE.DBF [--order EXPR] [--filter EXPR]", RunDump},
+        {"calc", "DIR (--part P | --all)", RunCalc},
         {"report", "DIR --kind 0-3 [--first-page 0-900] [--part P]", RunReport},
     };
     return commands;

@@ -1,0 +1,102 @@
+// zelbid-cli calc, run as the separate program it is, on copies of bids written by another tool.
+#include "data/mem_file.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunCli(const std::string& args, const zel::test::TempDir& scratch) {
+    const std::string errFile = (scratch / "err").string();
+    const std::string cmd = std::string("'") + ZELBID_CLI + "' " + args + " 2>'" + errFile + "'";
+    CliRun r{-1, {}, {}};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    int status = ::pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    return r;
+}
+
+std::string LastLine(const std::string& out) {
+    std::string s = out;
+    if (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    return s.substr(s.rfind('\n') == std::string::npos ? 0 : s.rfind('\n') + 1);
+}
+
+struct CalcCase {
+    const char* fixture;
+    std::string options;
+    int status;
+    std::string lastLine; // of standard output, when the run succeeds
+    std::string error;    // part of standard error, when it fails
+    int messages;         // completion messages printed
+};
+
+TEST(CliCalc, CalculatesPartsAndPrintsTheTotal) {
+    const CalcCase cases[] = {
+        // the part's new total plus the other parts as they were last calculated
+        {"composite", "--part 3", 0, "2187612318", "", 1},
+        // parts 1, 2, 3 in turn: at the end every summary row is fresh
+        {"composite", "--all", 0, "1514424036", "", 3},
+        // single works: both mean the one part
+        {"single", "--part 7", 0, "2177558729", "", 1},
+        {"single", "--all", 0, "2177558729", "", 1},
+        {"composite", "--part 9", 1, "", "no part \"9\"", 0},
+        {"composite", "", 1, "", "usage: zelbid-cli calc DIR (--part P | --all)", 0},
+        {"composite", "--part", 1, "", "usage:", 0},
+    };
+    for (const CalcCase& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + c.options);
+        zel::test::TempDir dir;
+        zel::test::CopyFixture(c.fixture, dir / "bid");
+        const CliRun r = RunCli("calc '" + (dir / "bid").string() + "' " + c.options, dir);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(LastLine(r.out), c.lastLine);
+            EXPECT_EQ(zel::ReadMemVar((dir / "bid" / "BID.MEM").string(), "CMN_IPMT"), c.lastLine);
+        } else {
+            EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        }
+        std::size_t messages = 0;
+        for (std::size_t at = 0; (at = r.out.find("전체금액계산 완료 ( 총입찰금액: ", at)) != std::string::npos; ++at)
+            ++messages;
+        EXPECT_EQ(messages, static_cast<std::size_t>(c.messages));
+    }
+}
+
+TEST(CliCalc, ProjectInformationThatCannotBeSaved) {
+    zel::test::TempDir dir;
+    zel::test::CopyFixture("single", dir / "bid");
+    const std::string mem = (dir / "bid" / "BID.MEM").string();
+    const std::string before = zel::ReadMemVar(mem, "CMN_IPMT");
+    ASSERT_EQ(::chmod(mem.c_str(), 0444), 0);
+    const CliRun r = RunCli("calc '" + (dir / "bid").string() + "' --all", dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("오류: 정보 화일(" + (dir / "bid").string() + "/BID.MEM를 저장할 수 없습니다."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(zel::ReadMemVar(mem, "CMN_IPMT"), before);
+    EXPECT_NE(before, "2177558729");
+}
+
+} // namespace
