@@ -4,6 +4,8 @@
 #include "data/code_page.h"
 #include "ui/progress.h"
 
+#include <vector>
+
 namespace zel {
 
 namespace {
@@ -60,21 +62,25 @@ void RenumberNextLevels(TZelTable& table) {
 
 void ResetGroupQuantities(TZelTable& table) {
     ProgressCloser closer;
-    for (const char* field : {"F_LVL", "F_NLVL"}) {
-        std::string bad = FindBadLevel(table, field);
-        if (!bad.empty())
-            throw BidDataError(bad);
-    }
-    TableCommand command(table);
+    // One walk checks every level and finds the group rows; they are written only once the whole
+    // bill has passed the check.
+    std::vector<long> groups;
     for (table.GoTop(); !table.Eof(); table.Skip(1)) {
-        const int level = table.GetString("F_LVL")[0] - '0';
-        const int next = table.GetString("F_NLVL")[0] - '0';
-        if (level < next) {
-            table.SetDouble("F_QQTY", table.GetDouble("F_TQTY"));
-            table.Post();
-        }
+        const std::string level = table.GetString("F_LVL");
+        const std::string next = table.GetString("F_NLVL");
+        if (!IsLevel(level) || !IsLevel(next))
+            throw BidDataError(FindBadLevel(table, IsLevel(level) ? "F_NLVL" : "F_LVL"));
+        if (level[0] < next[0])
+            groups.push_back(table.RecNo());
         StepProgress(1);
     }
+    TableCommand command(table);
+    for (long recNo : groups) {
+        table.Go(recNo);
+        table.SetDouble("F_QQTY", table.GetDouble("F_TQTY"));
+        table.Post();
+    }
+    table.Go(table.RecCount() + 1); // past the last row, where the walk ends
 }
 
 } // namespace zel

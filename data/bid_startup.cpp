@@ -133,14 +133,15 @@ bool SetInit(BidSession& session) {
         if (table.TagCount() == 0)
             table.IndexTag(kBidTagName, kBidTagKey); // the index went missing since the preparation
         table.SetOrder(1);
-        table.Pack();
         // The levels are the bill's tree; the passes that follow cannot place a row without one.
+        // Checked before the pack, so a refused bill is not written at all.
         std::string bad = FindBadLevel(table, "F_LVL");
         if (!bad.empty()) {
             CloseQuietly(table);
             ShowMessage(MsgKind::Error, bad);
             return Fail(session);
         }
+        table.Pack();
         const long rows = table.RecCount();
         if (layout == BidLayout::Current) {
             table.GoTop();

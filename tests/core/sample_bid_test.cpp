@@ -1,0 +1,206 @@
+// Sample bids: the same bytes for the same seed, every class of row present, and a clean start;
+// and zelbid-cli sample / open run as the separate program they are.
+#include "data/ZelTable.h"
+#include "data/bid_session.h"
+#include "data/bid_startup.h"
+#include "data/code_page.h"
+#include "data/mem_file.h"
+#include "data/sample_bid.h"
+#include "tests/core/engine_test_util.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+
+using namespace zel;
+using namespace zel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+// The file without the date of last update (bytes 1-3), which is today's.
+std::string WithoutDate(std::string bytes) {
+    bytes.replace(1, 3, "   ");
+    return bytes;
+}
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunCli(const std::string& args, const fs::path& errFile) {
+    const std::string cmd = std::string("'") + ZELBID_CLI + "' " + args + " 2>'" + errFile.string() + "'";
+    CliRun r{-1, {}, {}};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    int status = ::pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    return r;
+}
+
+} // namespace
+
+TEST(SampleBid, SameSeedSameFilesOtherSeedOtherBill) {
+    TempDir d;
+    SampleBidOptions o;
+    o.seed = 42;
+    WriteSampleBid((d / "a").string(), o);
+    WriteSampleBid((d / "b").string(), o);
+    o.seed = 43;
+    WriteSampleBid((d / "c").string(), o);
+    const std::string a = ReadFileBytes(d / "a" / "BID.DBF");
+    EXPECT_EQ(WithoutDate(a), WithoutDate(ReadFileBytes(d / "b" / "BID.DBF")));
+    EXPECT_EQ(ReadFileBytes(d / "a" / "BID.MEM"), ReadFileBytes(d / "b" / "BID.MEM"));
+    EXPECT_NE(WithoutDate(a), WithoutDate(ReadFileBytes(d / "c" / "BID.DBF")));
+}
+
+TEST(SampleBid, CompositeBidHasEveryClassOfRow) {
+    TempDir d;
+    SampleBidOptions o;
+    o.parts = 4;
+    o.rows = 2000;
+    o.seed = 7;
+    WriteSampleBid(d.str(), o);
+    const RawDbf raw = RawDbf::Load(d / "BID.DBF");
+    ASSERT_EQ(raw.count, 2000u);
+    EXPECT_EQ(ReadMemVar((d / "BID.MEM").string(), "CMN_TYPE"), "2");
+
+    std::map<std::string, int> parts;
+    std::set<char> levels;
+    int groups = 0, heldSeveral = 0, negative = 0, fractional = 0, fixed = 0, summaryMarks = 0, unitPriced = 0,
+        split = 0, unpriced = 0;
+    std::map<std::string, double> lastSeq;
+    for (std::uint32_t r = 1; r <= raw.count; ++r) {
+        const std::string part = raw.Field(r, "F_PART");
+        ++parts[part];
+        const double seq = Number(raw.Field(r, "F_SEQ"));
+        EXPECT_GT(seq, lastSeq[part]) << "record " << r; // written in F_SEQ order within each part
+        lastSeq[part] = seq;
+        if (part[0] == 'T') {
+            EXPECT_FALSE(Cp949ToUtf8(raw.Field(r, "F_DES")).find("공사") == std::string::npos);
+            continue;
+        }
+        const char lvl = raw.Field(r, "F_LVL")[0], next = raw.Field(r, "F_NLVL")[0];
+        levels.insert(lvl);
+        const double q = Number(raw.Field(r, "F_QQTY")), held = Number(raw.Field(r, "F_TQTY"));
+        if (lvl < next) {
+            ++groups;
+            EXPECT_EQ(q, held) << "record " << r;
+            EXPECT_GE(held, 1);
+            heldSeveral += held > 1;
+            summaryMarks += raw.Field(r, "F_REMK")[11] == '*';
+            continue;
+        }
+        negative += q < 0;
+        fractional += q != static_cast<long long>(q);
+        fixed += raw.Field(r, "F_3SW") == "*";
+        const double price = Number(raw.Field(r, "F_PRIC")), ma0 = Number(raw.Field(r, "F_MA0"));
+        if (ma0 > 0) {
+            ++split;
+            EXPECT_EQ(price, ma0 + Number(raw.Field(r, "F_LA0")) + Number(raw.Field(r, "F_EQ0")));
+        } else if (price > 0) {
+            ++unitPriced;
+        } else {
+            ++unpriced;
+        }
+    }
+    EXPECT_EQ(parts, (std::map<std::string, int>{{"T1", 1}, {"T2", 1}, {"T3", 1}, {"T4", 1},
+                                                 {"U1", 499}, {"U2", 499}, {"U3", 499}, {"U4", 499}}));
+    EXPECT_EQ(levels, (std::set<char>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+    EXPECT_GT(groups, 100);
+    EXPECT_GT(heldSeveral, 0);
+    EXPECT_GT(summaryMarks, 0);
+    EXPECT_GT(negative, 0);
+    EXPECT_GT(fractional, 500);
+    EXPECT_GT(fixed, 0);
+    EXPECT_GT(split, 0);
+    EXPECT_GT(unitPriced, 0);
+    EXPECT_GT(unpriced, unitPriced + split + fixed); // most rows still wait for a price
+}
+
+TEST(SampleBid, StartsUpCleanlyAndTheLevelPassesFindNothingToChange) {
+    for (const char* type : {"1", "2"}) {
+        SCOPED_TRACE(type);
+        TempDir d;
+        SampleBidOptions o;
+        o.workType = type;
+        o.rows = 500;
+        WriteSampleBid(d.str(), o);
+        const std::string before = ReadFileBytes(d / "BID.DBF");
+        MessageRecorder rec;
+        BidSession s;
+        ASSERT_TRUE(RunStartup(s, d.str()));
+        EXPECT_TRUE(rec.messages.empty());
+        EXPECT_EQ(s.workType, type);
+        s.table->Close();
+        EXPECT_EQ(ReadFileBytes(d / "BID.DBF"), before);
+        if (std::string(type) == "1") {
+            const RawDbf raw = RawDbf::Load(d / "BID.DBF");
+            for (std::uint32_t r = 1; r <= raw.count; ++r)
+                ASSERT_EQ(raw.Field(r, "F_PART"), "U ");
+        }
+    }
+}
+
+TEST(SampleBid, RefusesImpossibleOptionsAndNeverOverwritesABid) {
+    TempDir d;
+    for (SampleBidOptions o : {SampleBidOptions{"3", 3, 300, 1}, SampleBidOptions{"2", 0, 300, 1},
+                               SampleBidOptions{"2", 36, 300, 1}, SampleBidOptions{"2", 3, 5, 1},
+                               SampleBidOptions{"1", 1, 0, 1}})
+        EXPECT_THROW(WriteSampleBid((d / "x").string(), o), std::invalid_argument);
+    WriteSampleBid(d.str(), {});
+    const std::string before = ReadFileBytes(d / "BID.DBF");
+    fs::remove(d / "BID.DBF");
+    WriteFileBytes(d / "bid.dbf", before);
+    EXPECT_THROW(WriteSampleBid(d.str(), {"1", 1, 10, 9}), std::runtime_error);
+    EXPECT_EQ(ReadFileBytes(d / "bid.dbf"), before);
+}
+
+TEST(CliSampleOpen, WritesASampleAndOpensItWithASummary) {
+    TempDir d;
+    const fs::path bid = d / "bid";
+    CliRun made = RunCli("sample '" + bid.string() + "' --type 2 --parts 2 --rows 40 --seed 3", d / "err");
+    ASSERT_EQ(made.status, 0) << made.err;
+    CliRun opened = RunCli("open '" + bid.string() + "'", d / "err");
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.err, ""); // no terminal: no progress line
+    EXPECT_EQ(opened.out, "work type: 2 (복합공사)\n"
+                          "part 1: 토목공사, 19 rows\n"
+                          "part 2: 건축공사, 19 rows\n"
+                          "rows: 40\n"
+                          "CMN_IPMT: 0\n");
+
+    CliRun again = RunCli("sample '" + bid.string() + "'", d / "err");
+    EXPECT_EQ(again.status, 1);
+    CliRun bad = RunCli("sample '" + (d / "other").string() + "' --rows many", d / "err");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("--rows takes a whole number"), std::string::npos) << bad.err;
+}
+
+TEST(CliSampleOpen, FailedStartExitsWithOneAndTheMessageOnStandardError) {
+    TempDir d;
+    CliRun r = RunCli("open '" + d.str() + "'", d / "err");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "확인: \"" + d.str() + "\"디렉토리에 데이타화일(BID.DBF)이 없습니다.\n");
+}
