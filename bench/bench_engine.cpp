@@ -278,3 +278,43 @@ void BM_QueryAndWalk(benchmark::State& state) {
 BENCHMARK(BM_QueryAndWalk)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// Appending a whole bill to an indexed table, as converting an old-layout bill does: one append,
+// three fields and a post per row, then the end of the command.
+void BM_AppendIndexedRows(benchmark::State& state) {
+    Bench& b = TheBench();
+    const std::string path = (b.dir / "NEW.DBF").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            TZelTable t;
+            t.CreateNew(path, zel::ttSXFOX, 3);
+            t.CreateField("F_SEQ", "N", 6, 0);
+            t.CreateField("F_DES", "C", 40, 0);
+            t.CreateField("F_PART", "C", 2, 0);
+            t.CreateExec();
+        }
+        state.ResumeTiming();
+        TZelTable t;
+        t.OpenTableExclusive(b.dir.string(), "NEW.DBF", "CDX");
+        t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
+        t.SetOrder(1);
+        {
+            zel::TableCommand command(t);
+            for (int i = 0; i < kRows; ++i) {
+                t.Append();
+                t.SetInteger("F_SEQ", (i * 37) % 99991);
+                t.SetString("F_DES", "item");
+                t.SetString("F_PART", i % 2 ? "U1" : "U2");
+                t.Post();
+            }
+        }
+        benchmark::DoNotOptimize(t.Count());
+        t.Close();
+    }
+}
+BENCHMARK(BM_AppendIndexedRows)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -53,6 +53,24 @@ std::size_t DbfOrder::Insert(std::uint32_t recNo) {
     return p;
 }
 
+void DbfOrder::Merge(std::vector<std::uint32_t> added) {
+    DbfOrder tail(keys_);
+    tail.recs_ = std::move(added);
+    tail.Sort();
+    const std::size_t middle = recs_.size();
+    recs_.insert(recs_.end(), tail.recs_.begin(), tail.recs_.end());
+    if (!keys_) {
+        std::inplace_merge(recs_.begin(), recs_.begin() + static_cast<std::ptrdiff_t>(middle), recs_.end());
+        return;
+    }
+    const auto& k = *keys_;
+    std::inplace_merge(recs_.begin(), recs_.begin() + static_cast<std::ptrdiff_t>(middle), recs_.end(),
+                       [&k](std::uint32_t a, std::uint32_t b) {
+                           int c = k[a - 1].compare(k[b - 1]);
+                           return c < 0 || (c == 0 && a < b);
+                       });
+}
+
 std::size_t DbfOrder::Erase(std::uint32_t recNo, std::string_view key) {
     std::size_t p = Find(recNo, key);
     if (p != npos)

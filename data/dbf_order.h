@@ -38,6 +38,8 @@ public:
     std::size_t Find(std::uint32_t recNo, std::string_view key) const;
     // Inserts recNo at its place by its current key. Returns the position.
     std::size_t Insert(std::uint32_t recNo);
+    // Adds many records at once (sorted here, then merged in): O(n + k log k).
+    void Merge(std::vector<std::uint32_t> added);
     // Removes recNo, whose key in the order is still key. Returns the position it had, or npos.
     std::size_t Erase(std::uint32_t recNo, std::string_view key);
     // The key a record has in this order ("" in the physical order).

@@ -148,6 +148,7 @@ void DbfTable::ReadAndCheck(const std::string& path) {
     natural_.resize(recordCount_);
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
         natural_[r - 1] = r;
+    orderedCount_ = recordCount_;
 }
 
 void DbfTable::LoadIndex() {
@@ -371,7 +372,36 @@ void DbfTable::RebuildView() const {
     posHint_ = 0;
 }
 
+void DbfTable::EnsureOrders() const {
+    if (orderedCount_ == recordCount_)
+        return;
+    std::vector<std::uint32_t> added;
+    for (std::uint32_t r = orderedCount_ + 1; r <= recordCount_; ++r)
+        added.push_back(r);
+    const bool few = added.size() <= 8;
+    for (const auto& tag : tags_) {
+        if (few) {
+            for (std::uint32_t r : added)
+                tag->order.Insert(r);
+        } else {
+            tag->order.Merge(added);
+        }
+    }
+    if (few && viewValid_ && viewGeneration_ == EnvironmentGeneration()) {
+        for (std::uint32_t r : added) {
+            if (Visible(Record(r))) {
+                visible_[r - 1] = 1;
+                view_.Insert(r);
+            }
+        }
+    } else {
+        viewValid_ = false;
+    }
+    orderedCount_ = recordCount_;
+}
+
 void DbfTable::EnsureView() const {
+    EnsureOrders();
     if (!viewValid_ || viewGeneration_ != EnvironmentGeneration())
         RebuildView();
 }
@@ -398,6 +428,7 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
     tag->keyLength = static_cast<int>(tag->key.EvalText(blank_.data()).size());
     if (tag->keyLength < 1 || tag->keyLength > 240)
         throw ExpressionError("Invalid Index Expression\r\r" + expression + "\rthe key must have 1 to 240 bytes");
+    EnsureOrders();
     BuildTag(*tag);
     auto same = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t->name == tag->name; });
     if (same != tags_.end()) {
@@ -435,6 +466,7 @@ const std::string& DbfTable::TagExpression(int n) const {
 
 const std::vector<std::uint32_t>& DbfTable::TagRecords(int n) const {
     TagName(n);
+    EnsureOrders();
     return tags_[static_cast<std::size_t>(n - 1)]->order.Records();
 }
 
@@ -643,16 +675,9 @@ void DbfTable::Append() {
     const std::uint32_t r = ++recordCount_;
     dirtyFlag_.push_back(0);
     natural_.push_back(r);
-    for (auto& tag : tags_) {
+    visible_.push_back(0);
+    for (auto& tag : tags_)
         tag->keys.push_back(MakeKey(*tag, Record(r)));
-        tag->order.Insert(r);
-    }
-    if (viewValid_) {
-        bool v = Visible(Record(r));
-        visible_.push_back(v ? 1 : 0);
-        if (v)
-            view_.Insert(r);
-    }
     MarkDirty(r);
     headerDirty_ = true;
     indexStale_ = indexStale_ || !tags_.empty();
@@ -743,6 +768,14 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
                 newKeys.emplace_back(tag.get(), std::move(k));
         }
     }
+    if (r > orderedCount_) {
+        // Not in the orders yet: its keys are all there is to keep up to date.
+        std::memcpy(rec, image.data(), recordLength_);
+        MarkDirty(r);
+        for (auto& [tag, key] : newKeys)
+            tag->keys[r - 1] = std::move(key);
+        return;
+    }
     Tag* current = order_ == 0 ? nullptr : tags_[static_cast<std::size_t>(order_ - 1)].get();
     const bool currentKeyChanged =
         current && std::any_of(newKeys.begin(), newKeys.end(), [&](const auto& nk) { return nk.first == current; });
@@ -820,6 +853,7 @@ void DbfTable::Flush() {
 }
 
 void DbfTable::WriteIndex() {
+    EnsureOrders();
     std::vector<CdxTagSource> sources;
     for (const auto& tag : tags_)
         sources.push_back({tag->name, tag->expression, tag->keyLength, &tag->order.Records(), &tag->keys});
@@ -883,6 +917,7 @@ void DbfTable::Pack() {
     natural_.resize(recordCount_);
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
         natural_[r - 1] = r;
+    orderedCount_ = recordCount_;
     for (auto& tag : tags_)
         BuildTag(*tag);
     viewValid_ = false;

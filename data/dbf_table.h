@@ -164,6 +164,7 @@ private:
     void BuildTag(Tag& tag);
     const std::vector<std::string>* CurrentKeys() const;
     bool Visible(const char* record) const;
+    void EnsureOrders() const;
     void RebuildView() const;
     void EnsureView() const;
     void CommitImage(std::uint32_t recNo, const std::string& image);
@@ -208,6 +209,9 @@ private:
     mutable bool viewValid_ = false;
     mutable unsigned viewGeneration_ = 0;
     mutable std::size_t posHint_ = 0;
+    // Records 1..orderedCount_ stand in the tag orders and the visible rows; appended ones join
+    // them at the next move, seek or count (one merge for a run of appends).
+    mutable std::uint32_t orderedCount_ = 0;
 
     std::uint32_t cur_ = 0; // current record; 0 when the table is empty or at Eof
     bool eof_ = true;

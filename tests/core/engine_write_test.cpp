@@ -347,3 +347,54 @@ TEST(EngineWrite, AFailedPackLeavesTheOldTableWhole) {
 
 } // namespace
 } // namespace zel
+
+namespace zel {
+namespace {
+
+// Rows appended to an indexed, filtered table join the order and the filter in their places,
+// whether a few are appended between moves or a long run at once (and changed after their post).
+TEST(EngineWrite, AppendedRowsJoinOrderAndFilter) {
+    TempDir dir;
+    test::MakeBill(dir / "BID.DBF", {{"U1", 50, "1", "", "", 0}, {"U2", 10, "1", "", "", 0}});
+    TZelTable t;
+    ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+    t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
+    t.SetOrder(1);
+    t.Query("F_PART=\"U1\"");
+    std::vector<std::pair<int, long>> expected = {{50, 1}}; // (seq, record) of the U1 rows
+    auto append = [&](const char* part, int seq) {
+        t.Append();
+        t.SetString("F_PART", part);
+        t.SetInteger("F_SEQ", seq);
+        t.Post();
+        if (std::string(part) == "U1")
+            expected.emplace_back(seq, t.RecNo());
+    };
+    auto check = [&] {
+        std::sort(expected.begin(), expected.end());
+        std::vector<long> want, got;
+        for (auto& e : expected)
+            want.push_back(e.second);
+        for (t.GoTop(); !t.Eof(); t.Skip(1))
+            got.push_back(t.RecNo());
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(t.Count(), static_cast<long>(want.size()));
+    };
+    for (int i = 0; i < 40; ++i)
+        append(i % 2 ? "U1" : "U2", (i * 37) % 100);
+    // A row changed after its post, before anyone moved: it joins with its last key.
+    t.Go(6); // U1, sequence 11
+    t.SetInteger("F_SEQ", 99);
+    t.Post();
+    for (auto& e : expected)
+        if (e.second == 6)
+            e.first = 99;
+    check();
+    append("U1", 0); // a few between moves
+    append("U2", 0);
+    append("U1", 75);
+    check();
+}
+
+} // namespace
+} // namespace zel
