@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace zel {
@@ -188,6 +189,42 @@ TEST(Cdx, AnEmptyTableHasAnEmptyTag) {
     t.IndexTag("f_ps", "F_PART + str(F_Seq,6)");
     t.Close();
     ExpectIndexMatches(dir / "Bid.CDX", dir / "Bid.dbf");
+}
+
+} // namespace
+} // namespace zel
+
+namespace zel {
+namespace {
+
+// Another xBase library (Perl's XBase, package libdbd-xbase-perl) opens the index and walks the
+// tag. Skipped where that library is not installed.
+TEST(Cdx, AnotherXbaseLibraryReadsTheTag) {
+    if (std::system("perl -MXBase::Index -e 1 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Perl XBase is not installed";
+    TempDir dir;
+    std::vector<test::BillRow> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back({i % 3 ? "U1" : "U2", (i * 7919) % 30000, "1", "", "", 0});
+    test::MakeBill(dir / "BID.DBF", rows);
+    TZelTable t;
+    ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+    t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
+    t.Close();
+    const std::string out = (dir / "keys.txt").string();
+    test::WriteFileBytes(dir / "keys.pl",
+                         "use XBase::Index;\n"
+                         "my $i = XBase::Index->new(shift, tag => 'F_PS', type => 'C') or die XBase->errstr;\n"
+                         "print $i->{key_string}, qq(\\n);\n"
+                         "$i->prepare_select;\n"
+                         "while (my ($k, $v) = $i->fetch) { print qq($k|$v\\n) }\n");
+    const std::string cmd = "perl '" + (dir / "keys.pl").string() + "' '" + (dir / "BID.CDX").string() + "' > '" +
+                            out + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << test::ReadFileBytes(out);
+    std::string expected = "F_PART + str(F_Seq,6)\n";
+    for (const auto& [key, rec] : ExpectedEntries(RawDbf::Load(dir / "BID.DBF")))
+        expected += key + "|" + std::to_string(rec) + "\n";
+    EXPECT_EQ(test::ReadFileBytes(out), expected);
 }
 
 } // namespace
