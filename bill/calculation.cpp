@@ -24,11 +24,6 @@ const char* const kUnitPriceFields[kAmounts] = {"F_PRIC", "F_MA0", "F_LA0", "F_E
 
 constexpr int kTopLevel = 9; // levels 1 to 9 form the work-item tree
 
-long double WholeWon(long double value) {
-    long double r = TruncDigit(0, value);
-    return r == 0 ? 0.0L : r; // no negative zero in the files
-}
-
 // The level of the current row as a number. A level that is not a digit cannot be placed in the
 // tree: the run ends with an error naming the record and the field.
 int LevelNumber(const TZelTable& table, const std::string& level) {
@@ -62,10 +57,11 @@ private:
     // their children. The unit text stays when the multiplier was a real quantity.
     void ClearGroupRows() {
         for (table_.GoTop(); !table_.Eof(); table_.Skip(1)) {
+            // Level 0 rows and summary rows are never cleared (the part code is looked at last:
+            // most rows fail the level test already).
             const std::string level = table_.GetString("F_LVL");
-            if (level == "0" || VarToTrimStr(table_.GetString("F_PART")).starts_with('T'))
-                continue;
-            if (!(VarToTrimStr(table_.GetString("F_NLVL")) > level))
+            if (level == "0" || !(VarToTrimStr(table_.GetString("F_NLVL")) > level) ||
+                VarToTrimStr(table_.GetString("F_PART")).starts_with('T'))
                 continue;
             table_.Edit();
             for (const char* f : kUnitPriceFields)
@@ -132,7 +128,7 @@ private:
     void PriceItem(long double (&v)[kAmounts]) {
         const long double qty = table_.GetDouble("F_QQTY");
         for (int i = 0; i < kAmounts; ++i)
-            v[i] = WholeWon(qty * table_.GetDouble(kUnitPriceFields[i]));
+            v[i] = TruncWon(qty * table_.GetDouble(kUnitPriceFields[i]));
         // F_COST is the cut product of the total unit price, not the sum of the three parts.
         WriteAmounts(table_, v);
     }
@@ -150,7 +146,7 @@ private:
             // The subtree is one unit; the row stands for `multiplier` of them, and its ancestors
             // receive the multiplied amount instead of the children's sum.
             for (int i = 0; i < kAmounts; ++i)
-                v[i] = WholeWon(multiplier * acc_[l][i]);
+                v[i] = TruncWon(multiplier * acc_[l][i]);
             table_.SetDouble("F_COST", static_cast<double>(v[kCost]));
             table_.SetDouble("F_PRIC", static_cast<double>(v[kMaterial] + v[kLabour] + v[kExpense]));
             for (int i = kMaterial; i < kAmounts; ++i)
@@ -205,6 +201,15 @@ private:
     long double partTotal_[kAmounts] = {};
 };
 
+// Back to every row of the part, on its first row. The filter is only computed again when it was
+// switched (composite works).
+void RestorePartFilter(TZelTable& table, const std::string& workType, const std::string& currentPart) {
+    const std::string expression = SetViewFilterExpression(kViewConstruction, workType, currentPart);
+    if (table.QueryExpression() != expression)
+        table.Query(expression);
+    table.GoTop();
+}
+
 // BID.MEM with the new total bid amount; the project information is kept, the printing values
 // are reset.
 MemValues NewMemValues(const std::string& dataDir, long double grandTotal) {
@@ -233,15 +238,13 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
         TableCommand command(table);
         try {
             result.grandTotal = PartCalculation(table, workType, currentPart).Run();
-            table.Query(SetViewFilterExpression(kViewConstruction, workType, currentPart));
-            table.GoTop();
+            RestorePartFilter(table, workType, currentPart);
         } catch (...) {
             // The row under work stays as it was; the rows posted before are kept (and flushed
             // by the command). The part's filter is put back for the window's redisplay.
             try {
                 table.Cancel();
-                table.Query(SetViewFilterExpression(kViewConstruction, workType, currentPart));
-                table.GoTop();
+                RestorePartFilter(table, workType, currentPart);
             } catch (...) {
             }
             throw;

@@ -12,13 +12,6 @@ const char* const kAmountBelowLimitMessage = "금액이 -1조원보다 적습니
 
 namespace {
 
-// A cut to whole won, without a negative zero (a product such as -0.5 cuts to -0, which would
-// reach the files as "-0").
-long double WholeWon(long double value) {
-    long double r = TruncDigit(0, value);
-    return r == 0 ? 0.0L : r;
-}
-
 // Runs the booking of one row; on any error the pending edit is dropped so the row stays as it was.
 template <class F>
 void BookRow(TZelTable& table, F&& book) {
@@ -34,6 +27,18 @@ void BookRow(TZelTable& table, F&& book) {
 }
 
 } // namespace
+
+long double TruncWon(long double value) {
+    // Below 10^12 the working text keeps at least two decimals, so a fraction under 0.99 cannot
+    // round up into the next whole number there.
+    if (std::fabs(value) < 1e12L) {
+        const long double whole = std::trunc(value);
+        if (std::fabs(value - whole) < 0.99L)
+            return whole == 0 ? 0.0L : whole;
+    }
+    const long double r = TruncDigit(0, value);
+    return r == 0 ? 0.0L : r;
+}
 
 std::optional<std::string> CheckUnitPriceLimit(double qty, long double price) {
     const long double product = qty * price;
@@ -59,7 +64,7 @@ std::optional<std::string> CheckCostSplitLimit(double qty, long double material,
 void ApplyUnitPrice(TZelTable& table, long double price) {
     BookRow(table, [&] {
         const long double qty = table.GetDouble("F_QQTY");
-        const long double amount = WholeWon(qty * price);
+        const long double amount = TruncWon(qty * price);
         table.SetDouble("F_MA0", static_cast<double>(price));
         table.SetDouble("F_PRIC", static_cast<double>(price));
         table.SetDouble("F_MA", static_cast<double>(amount));
@@ -74,11 +79,11 @@ void ApplyCostSplit(TZelTable& table, long double material, long double labour, 
         table.SetDouble("F_EQ0", static_cast<double>(expense));
         table.SetDouble("F_PRIC", static_cast<double>(material + labour + expense));
         const long double qty = table.GetDouble("F_QQTY");
-        long double m = WholeWon(qty * material);
-        long double l = WholeWon(qty * labour);
-        long double e = WholeWon(qty * expense);
+        long double m = TruncWon(qty * material);
+        long double l = TruncWon(qty * labour);
+        long double e = TruncWon(qty * expense);
         // The three exact products are added before the one cut of the total.
-        const long double total = WholeWon(qty * material + qty * labour + qty * expense);
+        const long double total = TruncWon(qty * material + qty * labour + qty * expense);
         SpreadTruncation(m, l, e, 0, total);
         table.SetDouble("F_MA", static_cast<double>(m));
         table.SetDouble("F_LA", static_cast<double>(l));

@@ -10,6 +10,12 @@ namespace zel {
 
 class TZelTable;
 
+// TruncDigit(0, value): value cut toward zero to whole won, read from the working text, so a
+// product within half a unit of the seventh decimal below a whole number counts as that number.
+// The text round trip is only taken where the fraction comes that close to 1; elsewhere the whole
+// part is the answer, which keeps the calculation of a large bill fast. Never a negative zero.
+long double TruncWon(long double value);
+
 // The largest amount (in magnitude) an entered price may give with the row's quantity.
 inline constexpr long double kAmountLimit = 999999999999.0L;
 

@@ -11,9 +11,11 @@
 #include "tests/core/engine_test_util.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "ui/num_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -573,6 +575,24 @@ TEST(SpreadTruncation, MissingUnitsGoWhereTheCutsLostMost) {
         EXPECT_NEAR(double(l), double(c.wantL), 1e-9);
         EXPECT_NEAR(double(e), double(c.wantE), 1e-9);
     }
+}
+
+// The quick cut must give what the working text gives, also next to whole numbers.
+TEST(TruncWon, SameAsTheWorkingTextCut) {
+    const long double edges[] = {2502.5L, -4.5L, 1.99999999L, 1.9999999L, -1.99999996L, -1.9999999L, 0.99L,
+                                 0.9999999499L, 0.99999995L, -0.4L, 123456789.9999999L, -123456789.999995L,
+                                 99999999999.9999L, -99999999999.996L, 999999999999.995L, 1e13L + 0.999L, 0};
+    for (long double v : edges)
+        EXPECT_EQ(TruncWon(v), TruncDigit(0, v)) << double(v);
+    std::uint64_t x = 88172645463325252ull;
+    auto next = [&] { x ^= x << 13, x ^= x >> 7, x ^= x << 17; return x; };
+    for (int i = 0; i < 20000; ++i) {
+        const double qty = static_cast<double>(static_cast<long long>(next() % 2000000) - 1000000) / 1000;
+        const double price = static_cast<double>(next() % 100000000);
+        const long double product = static_cast<long double>(qty) * price;
+        ASSERT_EQ(TruncWon(product), TruncDigit(0, product)) << qty << " x " << price;
+    }
+    EXPECT_FALSE(std::signbit(TruncWon(-0.4L)));
 }
 
 TEST(ViewFilter, Expressions) {

@@ -1,0 +1,155 @@
+// The bill calculation on a part of 100,000 rows (a single-works sample bid, every item row priced),
+// beside a plain read and a plain rewrite (read, write back, fsync) of the same BID.DBF in the
+// same run, so the figures read as ratios on a noisy machine. The calculate command (filter of the
+// part, both passes, BID.MEM) must stay within 3x of the plain rewrite.
+//
+// Each calculation starts from the same priced bill whose amounts are all stale, so every row is
+// written as on the first calculation after a day of price entry. The bid is generated in a
+// scratch directory under the system's temporary directory (set TMPDIR to measure another disk).
+#include "bill/calculation.h"
+#include "data/ZelTable.h"
+#include "data/atomic_file.h"
+#include "data/bid_session.h"
+#include "data/bid_startup.h"
+#include "data/sample_bid.h"
+#include "ui/message.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using zel::TZelTable;
+
+constexpr long kRows = 100000;
+
+std::string ReadAll(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path);
+    struct stat st;
+    ::fstat(fd, &st);
+    std::string s(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < s.size()) {
+        ssize_t n = ::read(fd, s.data() + got, s.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return s;
+}
+
+void RewriteInPlace(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path);
+    zel::WriteAllAt(fd, bytes.data(), bytes.size(), 0);
+    ::fsync(fd);
+    ::close(fd);
+}
+
+struct Bench {
+    fs::path dir;
+    std::string priced; // BID.DBF after start-up, every item row priced, amounts stale
+
+    Bench() {
+        std::string templ = (fs::temp_directory_path() / "zelbid-bench-calc-XXXXXX").string();
+        if (!::mkdtemp(templ.data()))
+            throw std::runtime_error("mkdtemp");
+        dir = templ;
+        zel::SampleBidOptions options;
+        options.workType = "1";
+        options.rows = kRows;
+        zel::WriteSampleBid(dir.string(), options);
+
+        zel::BidSession session;
+        if (!zel::RunStartup(session, dir.string()))
+            throw std::runtime_error("start-up of the sample bid failed");
+        TZelTable& t = *session.table;
+        {
+            zel::TableCommand command(t);
+            long i = 0;
+            for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
+                const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
+                t.SetDouble("F_MA0", m);
+                t.SetDouble("F_LA0", l);
+                t.SetDouble("F_EQ0", e);
+                t.SetDouble("F_PRIC", m + l + e);
+                for (const char* f : {"F_COST", "F_MA", "F_LA", "F_EQ"})
+                    t.SetDouble(f, 1);
+                t.Post();
+            }
+        }
+        t.Close();
+        priced = ReadAll(Path());
+    }
+    ~Bench() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Path() const { return (dir / "BID.DBF").string(); }
+};
+
+Bench& TheBench() {
+    static Bench b;
+    return b;
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    const std::string path = TheBench().Path();
+    for (auto _ : state) {
+        std::string s = ReadAll(path);
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRewrite(benchmark::State& state) {
+    const std::string path = TheBench().Path();
+    for (auto _ : state)
+        RewriteInPlace(path, ReadAll(path));
+}
+BENCHMARK(BM_PlainRewrite)->Unit(benchmark::kMillisecond);
+
+// The calculate command as the window runs it: the part's filter, the calculation, BID.MEM.
+void BM_CalculateBill(benchmark::State& state) {
+    Bench& b = TheBench();
+    zel::StderrPresenter quiet;
+    long double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RewriteInPlace(b.Path(), b.priced);
+        zel::BidSession session;
+        session.dataDir = b.dir.string();
+        session.workType = "1";
+        session.table = std::make_unique<TZelTable>();
+        if (!session.table->OpenTableExclusive(session.dataDir, "BID.DBF", "CDX"))
+            throw std::runtime_error("open");
+        session.table->SetOrder(1);
+        state.ResumeTiming();
+
+        zel::CalculationResult r = zel::CalculateCurrentPart(session);
+        if (!r.ok)
+            state.SkipWithError("BID.MEM was not saved");
+        total = r.grandTotal;
+
+        state.PauseTiming();
+        session.table->Close();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(kRows);
+    state.counters["total"] = static_cast<double>(total);
+}
+BENCHMARK(BM_CalculateBill)->Unit(benchmark::kMillisecond);
+
+} // namespace
