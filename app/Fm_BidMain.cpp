@@ -1,0 +1,335 @@
+#include "app/Fm_BidMain.h"
+
+#include "bill/BidPanel.h"
+#include "bill/view_filter.h"
+#include "data/ZelTable.h"
+#include "data/bid_startup.h"
+#include "data/code_page.h"
+#include "data/executable_dir.h"
+#include "data/mem_file.h"
+#include "ui/general_float.h"
+#include "ui/message.h"
+#include "ui/num_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <stdexcept>
+
+namespace zel {
+
+namespace {
+
+constexpr const char* kDesignCaption = "전산내역입찰(BID/4.12)";
+constexpr const char* kCaption = "전산내역입찰(BID)";
+constexpr const char* kHelpTopic = "10102";
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString FromCp949(const std::string& cp949) { return QString::fromStdString(Cp949ToUtf8(cp949)); }
+
+} // namespace
+
+TFm_BidMain::TFm_BidMain(const std::string& dataDir, QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QString::fromUtf8(kDesignCaption));
+    BuildWindow();
+    BuildMenus();
+    FormCreate(dataDir);
+}
+
+TFm_BidMain::~TFm_BidMain() {
+    // The panel reads the table: it goes first.
+    delete m_panel.data();
+}
+
+int TFm_BidMain::PageRowsForScreenWidth(int width) { return width > 1000 ? 28 : 21; }
+
+// ---- creation and first show
+
+void TFm_BidMain::FormCreate(const std::string& dataDir) {
+    m_session.closeConfirmation = true;
+    if (!PrepareBidData(m_session, dataDir)) {
+        EndStart();
+        return;
+    }
+    m_session.unitPriceMode = true;
+    ShowInputMode();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_session.pageRows = PageRowsForScreenWidth(screen ? screen->geometry().width() : 0);
+    ReadSessionInfo(m_session);
+    FillInformation();
+    C_Lbl_Path->setText(QString::fromStdString(m_session.dataDir));
+    C_LBL_Part->clear();
+    if (m_session.workType == "1")
+        SelectTabQuietly(C_Tsh_Nae);
+}
+
+void TFm_BidMain::FillInformation() {
+    const std::string mem = m_session.PathOf("BID.MEM");
+    auto text = [&](const char* name) { return FromCp949(ReadMemVar(mem, name)); };
+    C_Lbl_Des->setText(text("CMN_DESC"));
+    C_LBL_Type->setText(m_session.workType == "1" ? QStringLiteral("[단일공사]") : QStringLiteral("[복합공사]"));
+    C_Lbl_MTNo->setText(text("CMN_MTNO"));
+    C_Lbl_CdNo->setText(text("CMN_CDNO"));
+    C_Lbl_Auth->setText(text("CMN_AUTH"));
+    C_Lbl_Name->setText(text("CMN_NAME"));
+    C_Lbl_Tel->setText(text("CMN_TEL"));
+    // A handed-out bid may carry no total yet, or a damaged one: say so and open the bid anyway.
+    const std::string total = ReadMemVar(mem, "CMN_IPMT");
+    try {
+        lbl_tot->setText(QString::fromStdString(FormatThousands(ParseGeneralFloat(total))));
+    } catch (const std::invalid_argument&) {
+        lbl_tot->clear();
+        ShowMessage(MsgKind::Error, "BID.MEM의 총 공사금액(CMN_IPMT) '" + Cp949ToUtf8(total) +
+                                        "'이(가) 숫자가 아닙니다. 총 공사금액은 내역서계산 후에 표시됩니다.");
+    }
+}
+
+void TFm_BidMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The show steps run once the window is on the screen, so the progress display stands over it.
+    if (event->spontaneous() || !m_session.closeConfirmation || m_startFailed || m_showQueued)
+        return;
+    m_showQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_showQueued = false;
+        FormShow();
+    });
+}
+
+void TFm_BidMain::FormShow() {
+    if (!SetInit(m_session)) {
+        ShowMessage(MsgKind::Plain, kDataErrorText);
+        EndStart();
+        return;
+    }
+    C_PNL_Confirm->show();
+    C_PNL_Info->setEnabled(false);
+    setWindowTitle(QString::fromUtf8(kCaption));
+    if (!RunLevelPasses(m_session)) {
+        ShowMessage(MsgKind::Plain, kDataErrorText);
+        EndStart();
+        return;
+    }
+    m_session.currentPartNo = 1;
+
+    // A new panel replaces the one of an earlier show; the old one goes once its events are done.
+    if (m_panel) {
+        m_panel->hide();
+        m_confirmLayout->removeWidget(m_panel);
+        m_panel->deleteLater();
+    }
+    m_panel = new TBidPanel(m_session, *this, C_PNL_Confirm);
+    m_confirmLayout->addWidget(m_panel, 1);
+
+    try {
+        if (m_session.workType == "2") {
+            SelectTabQuietly(C_Tsh_Chong);
+            m_panel->ShowView(kViewSummary, "1");
+        } else {
+            SelectTabQuietly(C_Tsh_Nae);
+            m_panel->ShowView(kViewDetail, "");
+        }
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, e.what());
+        EndStart();
+        return;
+    }
+    emit Shown();
+}
+
+void TFm_BidMain::EndStart() {
+    m_startFailed = true;
+    m_session.closeConfirmation = false;
+    if (isVisible())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// ---- closing
+
+void TFm_BidMain::closeEvent(QCloseEvent* event) {
+    if (m_session.closeConfirmation &&
+        ShowMessage(MsgKind::Confirm, "ZEL-BID 시스템을 종료하겠습니까?", MsgButtons::YesNo) != MsgAnswer::Yes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TFm_BidMain::C_Sbt_CloseClick() { close(); }
+
+// ---- tabs
+
+void TFm_BidMain::SelectTabQuietly(QWidget* tab) {
+    m_quietTabs = true;
+    C_Pct_Main->setCurrentWidget(tab);
+    m_quietTabs = false;
+    m_lastTab = C_Pct_Main->currentIndex();
+}
+
+void TFm_BidMain::TabChangedByUser(int index) {
+    const int previous = m_lastTab;
+    m_lastTab = index;
+    if (m_quietTabs)
+        return;
+    RunCommand([&] {
+        if (previous == C_Pct_Main->indexOf(C_Tsh_Chong) && index != previous)
+            TakePartFromSummaryRow();
+        C_Pct_MainChange();
+    });
+}
+
+void TFm_BidMain::TakePartFromSummaryRow() {
+    if (m_session.SingleWorks() || !m_session.table || !m_session.table->Active()) {
+        m_session.currentPart.clear();
+        return;
+    }
+    TZelTable& table = *m_session.table;
+    if (m_panel && m_panel->CurrentRecNo() > 0)
+        table.Go(m_panel->CurrentRecNo());
+    const std::string part = table.Eof() ? std::string() : table.GetString("F_PART");
+    m_session.currentPart = part.size() >= 2 && part[1] != ' ' ? part.substr(1, 1) : std::string();
+}
+
+void TFm_BidMain::C_Pct_MainChange() {
+    if (!m_panel)
+        return;
+    QWidget* tab = C_Pct_Main->currentWidget();
+    if (tab == C_Tsh_Jib) {
+        WaitCursor wait;
+        m_panel->ShowView(kViewConstruction, m_session.currentPart);
+    } else if (tab == C_Tsh_Nae) {
+        WaitCursor wait;
+        m_panel->ShowView(kViewDetail, m_session.currentPart);
+    } else if (!m_session.SingleWorks()) {
+        m_panel->ShowView(kViewSummary, m_session.currentPart);
+    } else {
+        SelectTabQuietly(C_Tsh_Jib);
+        m_panel->ShowView(kViewConstruction, m_session.currentPart);
+        ShowMessage(MsgKind::Warning, "단일공사에서는 총괄집계작업을 할 수 없습니다.");
+    }
+}
+
+void TFm_BidMain::MenuItem21Click() {
+    SelectTabQuietly(C_Tsh_Chong);
+    C_Pct_MainChange();
+}
+
+void TFm_BidMain::MenuItem22Click() {
+    SelectTabQuietly(C_Tsh_Jib);
+    C_Pct_MainChange();
+}
+
+void TFm_BidMain::MenuItem23Click() {
+    SelectTabQuietly(C_Tsh_Nae);
+    C_Pct_MainChange();
+}
+
+// ---- input mode
+
+void TFm_BidMain::C_Sbt_LMEClick() {
+    m_session.unitPriceMode = !m_session.unitPriceMode;
+    ShowInputMode();
+}
+
+void TFm_BidMain::ShowInputMode() {
+    const bool unitPrice = m_session.unitPriceMode;
+    C_Sbt_Mod->setText(unitPrice ? QStringLiteral("단가입력/수정") : QStringLiteral("재노경입력/수정"));
+    C_Sbt_Price->setVisible(unitPrice);
+    C_Sbt_LME->setVisible(!unitPrice);
+}
+
+// ---- commands
+
+void TFm_BidMain::RunCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, e.what());
+    }
+}
+
+void TFm_BidMain::WireCommand(Command command, std::function<void()> handler) {
+    QAction* action = CommandAction(command);
+    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { RunCommand(handler); });
+    action->setEnabled(true);
+}
+
+void TFm_BidMain::ShowHelp() {
+    QStringList candidates{QString::fromStdString(ExecutableDirectory()) + QStringLiteral("/docs/help.html")};
+#ifdef ZELBID_SOURCE_DIR
+    candidates << QStringLiteral(ZELBID_SOURCE_DIR "/docs/help.html");
+#endif
+    for (const QString& path : candidates) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setFragment(QString::fromLatin1(kHelpTopic));
+        QDesktopServices::openUrl(url);
+        return;
+    }
+}
+
+// ---- what the panel asks of the window
+
+void TFm_BidMain::SetBimokLabel(const QString& text) { C_LBL_Bimok->setText(text); }
+void TFm_BidMain::SetPositionLabel(const QString& text) { C_LBL_Position->setText(text); }
+void TFm_BidMain::SetPartLabel(const QString& text) { C_LBL_Part->setText(text); }
+void TFm_BidMain::SetPricePanelVisible(bool visible) { Pnl_DisMon->setVisible(visible); }
+
+void TFm_BidMain::ShowRowPrices(const std::array<std::string, 8>& values) {
+    QLabel* labels[8] = {Ma_Unit, La_Unit, Eq_Unit, Tot_Unit, Ma_Pric, La_Pric, Eq_Pric, Tot_Pric};
+    for (int i = 0; i < 8; ++i)
+        labels[i]->setText(QString::fromStdString(values[static_cast<std::size_t>(i)]));
+}
+
+QMenu* TFm_BidMain::PopupMenuOf(const std::string& view) {
+    if (view == kViewSummary)
+        return C_Mnu_Chong;
+    if (view == kViewConstruction)
+        return C_Mnu_Head;
+    if (view == kViewDetail)
+        return C_Mnu_Detail;
+    return nullptr;
+}
+
+void TFm_BidMain::ActivateTab(const std::string& view) {
+    if (view == kViewSummary)
+        SelectTabQuietly(C_Tsh_Chong);
+    else if (view == kViewConstruction)
+        SelectTabQuietly(C_Tsh_Jib);
+    else if (view == kViewDetail)
+        SelectTabQuietly(C_Tsh_Nae);
+}
+
+void TFm_BidMain::CloseMainWindow() { close(); }
+
+void TFm_BidMain::EditCommand() {
+    if (QAction* a = CommandAction(Command::EditPrice); a->isEnabled())
+        a->trigger();
+}
+
+void TFm_BidMain::FindCommand() {
+    if (QAction* a = CommandAction(Command::Find); a->isEnabled())
+        a->trigger();
+}
+
+} // namespace zel

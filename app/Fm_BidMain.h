@@ -1,0 +1,182 @@
+// TFm_BidMain: the main window over the bid data directory. It holds the state of the open bid
+// (BidSession), fills the information panel from BID.MEM, prepares and checks the bill, builds the
+// bill panel and switches it between the three views on the tabs 총괄집계, 공사집계 and 공사내역,
+// and starts every command from its menus, buttons, pop-up menus and keys.
+//
+// Each command is one QAction (named after its handler); menu items, pop-up items and buttons of
+// the same command all trigger it. Commands built elsewhere start disabled: WireCommand connects
+// a handler and enables the command. Every handler runs through RunCommand, which shows an error
+// that ends the command as a message, so no exception crosses the event loop.
+#pragma once
+
+#include "bill/BidPanel.h"
+#include "bill/BidPanelHost.h"
+#include "data/bid_session.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zel {
+
+
+class TFm_BidMain : public QMainWindow, public BidPanelHost {
+    Q_OBJECT
+public:
+    // Commands whose handlers are built by their own pieces; each starts disabled.
+    enum class Command {
+        Calculate,       // MenuItem25Click: calculate the bill (F3)
+        Find,            // C_SBT_FindClick: find a work item (F4, Ctrl+F on the grid)
+        EditPrice,       // C_Sbt_ModClick: price entry on the cursor row (F7, Enter on the detail)
+        InputModeDialog, // MenuItem30Click: choose the input mode in a dialog
+        ProjectInfo,     // C_Sbt_JungBo2Click: the project information dialog (Ctrl+I)
+        Report,          // C_Sbt_ReportClick: the report dialog (Ctrl+P)
+        Diskette,        // C_SBT_DiskMakeClick: the submission diskette
+    };
+    static constexpr int kCommandCount = 7;
+
+    // The window over the bid in dataDir (the program passes its own directory). Runs the
+    // creation steps: when the data cannot be prepared the window is not to be shown
+    // (StartFailed()), and nothing asks before it closes.
+    explicit TFm_BidMain(const std::string& dataDir, QWidget* parent = nullptr);
+    ~TFm_BidMain() override;
+
+    // True when the creation or the show steps failed; the program then ends.
+    bool StartFailed() const { return m_startFailed; }
+    // The show steps: open and check the bill, refresh its levels under the progress display,
+    // build a new bill panel and show the first view. Run when the window is shown while the
+    // close confirmation is set (the first show, and again after the medium was written).
+    void FormShow();
+
+    BidSession& Session() { return m_session; }
+    TBidPanel* BidPanel() const { return m_panel; }
+
+    QAction* CommandAction(Command command) const { return m_commands[static_cast<int>(command)]; }
+    // Connects the handler to the command and enables it.
+    void WireCommand(Command command, std::function<void()> handler);
+    // Runs a command; an error that ends it is shown as an error message.
+    static void RunCommand(const std::function<void()>& command);
+
+    // The part of the selected summary row becomes the current part (composite works; empty
+    // otherwise): what leaving the overall summary does, and what the calculation does first
+    // while the overall summary is shown.
+    void TakePartFromSummaryRow();
+    // The tab-change rule for the active tab: shows its view.
+    void C_Pct_MainChange();
+    // Data rows per page for a screen of this width.
+    static int PageRowsForScreenWidth(int width);
+
+    // Commands built here.
+    void C_Sbt_CloseClick();
+    void C_Sbt_LMEClick();
+    void MenuItem21Click();
+    void MenuItem22Click();
+    void MenuItem23Click();
+    // Opens the help document at the main window's topic; nothing when it cannot be opened.
+    void ShowHelp();
+
+    // BidPanelHost
+    void SetBimokLabel(const QString& text) override;
+    void SetPositionLabel(const QString& text) override;
+    void SetPartLabel(const QString& text) override;
+    void SetPricePanelVisible(bool visible) override;
+    void ShowRowPrices(const std::array<std::string, 8>& values) override;
+    QMenu* PopupMenuOf(const std::string& view) override;
+    void ActivateTab(const std::string& view) override;
+    void CloseMainWindow() override;
+    void EditCommand() override;
+    void FindCommand() override;
+
+    // The window's controls.
+    QWidget* C_PNL_Confirm = nullptr;
+    QWidget* C_PNL_ToolBar = nullptr;
+    QTabWidget* C_Pct_Main = nullptr;
+    QWidget* C_Tsh_Chong = nullptr;
+    QWidget* C_Tsh_Jib = nullptr;
+    QWidget* C_Tsh_Nae = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* C_SBT_Find = nullptr;
+    QToolButton* C_Sbt_LME = nullptr;
+    QToolButton* C_Sbt_Price = nullptr;
+    QToolButton* C_Sbt_Mod = nullptr;
+    QToolButton* C_Sbt_Calculate = nullptr;
+    QWidget* Panel1 = nullptr;
+    QToolButton* C_Sbt_Close = nullptr;
+    QToolButton* C_Sbt_JungBo2 = nullptr;
+    QToolButton* C_Sbt_Report = nullptr;
+    QToolButton* C_SBT_DiskMake = nullptr;
+    QFrame* C_PNL_Info = nullptr;
+    QLabel* C_Lbl_MTNo = nullptr;
+    QLabel* C_Lbl_CdNo = nullptr;
+    QLabel* C_Lbl_Auth = nullptr;
+    QLabel* C_Lbl_Name = nullptr;
+    QLabel* C_Lbl_Tel = nullptr;
+    QLabel* C_Lbl_Des = nullptr;
+    QLabel* C_Lbl_Path = nullptr;
+    QLabel* C_LBL_Type = nullptr;
+    QLabel* C_LBL_Part = nullptr;
+    QLabel* lbl_tot = nullptr;
+    QWidget* Panel2 = nullptr;
+    QLabel* C_LBL_Bimok = nullptr;
+    QLabel* C_LBL_Position = nullptr;
+    QFrame* Pnl_DisMon = nullptr;
+    QLabel* Ma_Unit = nullptr;
+    QLabel* La_Unit = nullptr;
+    QLabel* Eq_Unit = nullptr;
+    QLabel* Tot_Unit = nullptr;
+    QLabel* Ma_Pric = nullptr;
+    QLabel* La_Pric = nullptr;
+    QLabel* Eq_Pric = nullptr;
+    QLabel* Tot_Pric = nullptr;
+    QMenu* C_Mnu_Chong = nullptr;
+    QMenu* C_Mnu_Head = nullptr;
+    QMenu* C_Mnu_Detail = nullptr;
+    // Actions of the commands built here.
+    QAction* A_Close = nullptr;          // C_Sbt_CloseClick
+    QAction* A_SwitchInputMode = nullptr; // C_Sbt_LMEClick
+    QAction* A_Summary = nullptr;        // MenuItem21Click
+    QAction* A_Construction = nullptr;   // MenuItem22Click
+    QAction* A_Detail = nullptr;         // MenuItem23Click
+
+signals:
+    // The show steps have built the panel and shown the first view.
+    void Shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildMenus();
+    QToolButton* CommandButton(QWidget* parent, const QString& caption, const QString& hint, QAction* action);
+    void FormCreate(const std::string& dataDir);
+    void FillInformation();
+    void EndStart();
+    void TabChangedByUser(int index);
+    void SelectTabQuietly(QWidget* tab);
+    void ShowInputMode();
+
+    BidSession m_session;
+    QPointer<TBidPanel> m_panel;
+    QVBoxLayout* m_confirmLayout = nullptr;
+    std::array<QAction*, kCommandCount> m_commands{};
+    bool m_startFailed = false;
+    bool m_showQueued = false;
+    bool m_quietTabs = false; // the program switches the tab itself
+    int m_lastTab = 0;
+};
+
+} // namespace zel

@@ -1,0 +1,118 @@
+// TBidPanel: the one control that shows the bill, one view at a time, one page of rows at a time.
+//
+//   view "1" overall summary (one row per part), "2" construction summary of a part (its rows
+//   marked in column 12 of F_REMK), "3" itemised detail of a part.
+//
+// The panel holds no copy of the bill: it keeps a page buffer of the rows on screen (index = grid
+// row, 1..P; P = the session's page rows) and moves the table as the user scrolls. Every scroll
+// costs work in proportion to the page: the table finds a position, a key or a record in
+// O(log n), so a bill of 100,000 rows scrolls like one of 1,000. Its own vertical scroll bar spans
+// the visible rows of the view (maximum = row count, position = position of the cursor row).
+//
+// The main window creates it at the first show and switches it with ShowView on every tab change;
+// the panel reaches the window through BidPanelHost. Errors of the table while the user scrolls
+// or presses keys are shown as messages and end that action; the public methods raise them to
+// the caller.
+#pragma once
+
+#include "bill/page_rows.h"
+
+#include <QFrame>
+
+#include <string>
+#include <vector>
+
+class QMenu;
+class QScrollBar;
+
+namespace zel {
+
+class BidPanelHost;
+class TZelGrid;
+class TZelTable;
+struct BidSession;
+
+class TBidPanel : public QFrame {
+    Q_OBJECT
+public:
+    TBidPanel(BidSession& session, BidPanelHost& host, QWidget* parent = nullptr);
+    ~TBidPanel() override;
+
+    // Switches to a view of a part (the part character; empty = none given).
+    void ShowView(const std::string& view, const std::string& part);
+    // Only replaces the table filter: view "1" the summary rows, views "2" and "3" every row of
+    // the part (used around the calculation).
+    void SetViewFilter(const std::string& view, const std::string& part);
+    // Reloads the page from the record shown in row 1 (after the bill changed).
+    void RefreshTotals();
+    // Makes the record the first row of the page (the first row of the view when the record does
+    // not exist) and shows the cursor row's prices and labels.
+    void GoToRecord(long recNo);
+    // Moves the cursor one row down; on the last row of the page the page scrolls by one row.
+    void CursorDown();
+    // Shows the prices of a grid row in the window's price panel and sets the scroll bar.
+    void ShowRowPrices(int row);
+
+    // The record of the cursor row (0 when the row is empty).
+    long CurrentRecNo() const;
+    // The page-buffer record of a grid row (0..P+1).
+    const PageRecord& List(int row) const;
+    const std::string& View() const { return m_view; }
+    // Part remembered by the last ShowView ("1" when none was given).
+    const std::string& Part() const { return m_part; }
+    // Rows per page.
+    int PageRows() const { return m_pageRows; }
+    // The filter of the current view.
+    const std::string& FilterExpression() const { return m_filter; }
+    // Key soft-sought when a view is shown; empty shows the view from its first row.
+    const std::string& StartKey() const { return m_startKey; }
+    void SetStartKey(const std::string& key) { m_startKey = key; }
+
+    TZelTable& Bid() const;
+    TZelGrid* XGrid() const { return m_grid; }
+    QScrollBar* ScrollBar() const { return m_scroll; }
+
+signals:
+    // The cursor moved to another row, or the rows under it changed.
+    void RowShown(int row);
+
+private:
+    void LoadPage(int fromRow);
+    void LoadRow(int row, RowLoad load);
+    void ClearRow(int row);
+    void ScrollRowDown();
+    void ScrollRowUp();
+    void PageDown();
+    void PageUp();
+    void GoFirst();
+    void GoLast();
+    void DrillDown();
+    void AttachPopupMenu(QMenu* menu);
+    void SetScrollPosition(long position);
+    void ShowCursorRow();
+    void SelectCellLabels(int row);
+    int VisibleRows() const;
+    int LogicalColumnOf(int displayCol) const;
+
+    void GridKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void GridKeyUp(int& key, Qt::KeyboardModifiers shift);
+    void ScrollAction(int action);
+    void ThumbReleased();
+    void DrawCell(QPainter* painter, int col, int row, const QRect& rect, unsigned state);
+
+    BidSession& m_session;
+    BidPanelHost& m_host;
+    TZelGrid* m_grid = nullptr;
+    QScrollBar* m_scroll = nullptr;
+    int m_pageRows = 21;
+    std::vector<PageRecord> m_list; // P + 2 records, index = grid row
+    std::string m_view;
+    std::string m_part;
+    std::string m_filter;
+    std::string m_startKey;
+    QMenu* m_popup = nullptr;
+    bool m_quiet = false;      // while the panel moves the cursor itself
+    bool m_rowChanged = false; // the grid reported a change of row since the last key release
+};
+
+} // namespace zel
