@@ -87,21 +87,28 @@ private:
     // subtrees that belonged to rows already passed.
     void PriceAndRollUp(const std::string& topLevel) {
         ClearAccumulators();
+        // Under the part's own filter every row carries the same part code: it is read once.
+        const bool onePart =
+            table_.QueryExpression() == SetViewFilterExpression(kViewConstruction, workType_, currentPart_);
+        bool first = true;
         table_.GoBottom();
         while (!table_.Eof() && !table_.Bof()) {
-            const std::string part = table_.GetString("F_PART");
-            if (VarToTrimStr(part).starts_with('T'))
-                break;
-            table_.Edit();
-            if (part != lastPart_) {
-                ClearAccumulators();
-                lastPart_ = part;
+            if (!onePart || first) {
+                const std::string part = table_.GetString("F_PART");
+                if (VarToTrimStr(part).starts_with('T'))
+                    break;
+                if (part != lastPart_) {
+                    ClearAccumulators();
+                    lastPart_ = part;
+                }
+                first = false;
             }
+            table_.Edit();
             const std::string level = table_.GetString("F_LVL");
             long double v[kAmounts] = {};
             bool inPartTotals = false;
-            if (table_.GetDouble("F_QQTY") != 0) {
-                PriceItem(v);
+            if (const long double qty = table_.GetDouble("F_QQTY"); qty != 0) {
+                PriceItem(qty, v);
                 if (level == "0") {
                     // Outside the tree: straight into the part totals, once.
                     AddTo(partTotal_, v);
@@ -125,8 +132,7 @@ private:
         }
     }
 
-    void PriceItem(long double (&v)[kAmounts]) {
-        const long double qty = table_.GetDouble("F_QQTY");
+    void PriceItem(long double qty, long double (&v)[kAmounts]) {
         for (int i = 0; i < kAmounts; ++i)
             v[i] = TruncWon(qty * table_.GetDouble(kUnitPriceFields[i]));
         // F_COST is the cut product of the total unit price, not the sum of the three parts.

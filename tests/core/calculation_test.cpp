@@ -267,6 +267,24 @@ TEST(CalculateBill, MoneyRules) {
     }
 }
 
+// The same rows under a filter written another way (the part code is then read on every row)
+// give the same amounts.
+TEST(CalculateBill, SameAmountsUnderAnyFilterOfThePart) {
+    for (const MoneyCase& c : MoneyCases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteBid(dir.path(), c.workType, c.rows);
+        MessageRecorder recorder;
+        OpenBid bid(dir.path(), c.workType, c.part);
+        bid.table().Query("F_PART = \"" + BillPartCode(c.workType, c.part) + "\"");
+        EXPECT_EQ(CalculateBill(bid.session).grandTotal, c.grandTotal);
+        for (const Expect& e : c.numbers) {
+            bid.table().Go(e.rec);
+            EXPECT_EQ(bid.table().GetDouble(e.field), e.value) << "record " << e.rec << " " << e.field;
+        }
+    }
+}
+
 TEST(CalculateBill, RewritesProjectInformation) {
     TempDir dir;
     WriteBid(dir.path(), "1", {});
