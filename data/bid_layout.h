@@ -2,7 +2,10 @@
 // or something that is not a bill at all (refused before anything is written).
 #pragma once
 
+#include "data/dbf_header.h"
+
 #include <string>
+#include <vector>
 
 namespace zel {
 
@@ -14,8 +17,15 @@ enum class BidLayout {
     Unknown, // anything else
 };
 
-// Classifies the open table. For Unknown, *problem (when given) says what is missing or of the
-// wrong type, in UTF-8 (field names in upper case).
+// Classifies a table by its fields. For Unknown, *problem (when given) says what is missing or of
+// the wrong type, in UTF-8 (field names in upper case).
+BidLayout ClassifyBidLayout(const std::vector<DbfField>& fields, std::string* problem = nullptr);
+// The same for an open table.
 BidLayout ClassifyBidLayout(const TZelTable& table, std::string* problem = nullptr);
+
+// The layout of the table file at path, from its header alone (the records are not read, nothing is
+// locked or written). Throws TableError naming the file when it cannot be read or its header is
+// damaged.
+BidLayout ReadBidLayout(const std::string& path, std::string* problem = nullptr);
 
 } // namespace zel

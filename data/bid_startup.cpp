@@ -60,6 +60,10 @@ bool DataWritable(const BidSession& session) {
     return true;
 }
 
+void ShowUnknownLayout(const std::string& path, const std::string& problem) {
+    ShowMessage(MsgKind::Error, path + "\n" + "입찰내역 화일의 필드 구성이 아닙니다 (" + problem + ").");
+}
+
 // False (with the message shown) when the open table is not a bill of either layout.
 bool LayoutKnown(TZelTable& table, BidLayout* layout = nullptr) {
     std::string problem;
@@ -68,7 +72,22 @@ bool LayoutKnown(TZelTable& table, BidLayout* layout = nullptr) {
         *layout = l;
     if (l != BidLayout::Unknown)
         return true;
-    ShowMessage(MsgKind::Error, table.Path() + "\n" + "입찰내역 화일의 필드 구성이 아닙니다 (" + problem + ").");
+    ShowUnknownLayout(table.Path(), problem);
+    return false;
+}
+
+// The same check from the file's header, before anything in the directory is touched: a table
+// that is not a bill keeps the index beside it too.
+bool FileLayoutKnown(const BidSession& session) {
+    const std::string path = ResolvePathNoCase(session.PathOf("BID.DBF"));
+    std::string problem;
+    try {
+        if (ReadBidLayout(path, &problem) != BidLayout::Unknown)
+            return true;
+        ShowUnknownLayout(path, problem);
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, e.what());
+    }
     return false;
 }
 
@@ -80,7 +99,7 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
     session.dataDir = NormalizeDir(dataDir);
     if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM"))
         return Fail(session);
-    if (!DataWritable(session))
+    if (!DataWritable(session) || !FileLayoutKnown(session))
         return Fail(session);
 
     // The index is rebuilt at every start, so an index left by another program cannot mislead.

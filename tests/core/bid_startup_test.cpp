@@ -262,7 +262,7 @@ TEST_F(Startup, BillHeldByAnotherProcess) {
     EXPECT_EQ(Messages(), "오류|" + dir.str() + "/BID.DBF\r다른 사용자가 사용하고 있습니다.\n");
 }
 
-TEST_F(Startup, RefusesATableThatIsNotABillWithoutTouchingIt) {
+TEST_F(Startup, RefusesATableThatIsNotABillWithoutTouchingItOrItsIndex) {
     struct Case {
         const char* what;
         std::vector<FieldDecl> fields;
@@ -294,6 +294,7 @@ TEST_F(Startup, RefusesATableThatIsNotABillWithoutTouchingIt) {
         t.Delete(); // a pack would rewrite the file
         t.Close();
         WriteBidMem(d.path(), "2");
+        WriteFileBytes(d / "Bid.CDX", "the index of that table");
         const std::string before = ReadFileBytes(d / "BID.DBF");
 
         MessageRecorder rec;
@@ -306,7 +307,24 @@ TEST_F(Startup, RefusesATableThatIsNotABillWithoutTouchingIt) {
         EXPECT_EQ(text.rfind(d.str() + "/BID.DBF\n입찰내역 화일의 필드 구성이 아닙니다", 0), 0u) << text;
         EXPECT_NE(text.find(c.problem), std::string::npos) << text;
         EXPECT_EQ(ReadFileBytes(d / "BID.DBF"), before);
+        EXPECT_EQ(ReadFileBytes(d / "Bid.CDX"), "the index of that table");
     }
+}
+
+TEST_F(Startup, DamagedBillHeaderIsRefusedNamingTheFile) {
+    CopyFixture("single", dir.path());
+    std::string bytes = ReadFileBytes(dir / "BID.DBF");
+    bytes[8] = '\x7f'; // header length past the field descriptors' end mark
+    bytes[9] = '\x7f';
+    WriteFileBytes(dir / "BID.DBF", bytes);
+    WriteFileBytes(dir / "Bid.CDX", "kept");
+    BidSession s;
+    EXPECT_FALSE(RunStartup(s, dir.str()));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, MsgKind::Error);
+    EXPECT_EQ(messages.messages[0].text.rfind(dir.str() + "/BID.DBF: ", 0), 0u) << messages.messages[0].text;
+    EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), bytes);
+    EXPECT_EQ(ReadFileBytes(dir / "Bid.CDX"), "kept");
 }
 
 TEST_F(Startup, LevelThatIsNotADigitFailsNamingRecordAndField) {
