@@ -27,8 +27,9 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir);
 // Reads the work type (CMN_TYPE) and the company name (CMN_COMP) of BID.MEM into the session.
 void ReadSessionInfo(BidSession& session);
 
-// Opens BID.DBF exclusively, selects the F_PS order and packs the bill; refuses a table that is not
-// a bill and a level that is not one digit (nothing written); converts a bill of the earlier layout.
+// Opens BID.DBF exclusively, selects the F_PS order, refuses a table that is not a bill and a bill
+// with a level that is not one digit (nothing written), packs the bill and converts a bill of the
+// earlier layout. A directory or bill that cannot be written is refused before the open.
 // On success the progress display is open with one step per row still to come (the group-quantity
 // reset steps it and closes it).
 bool SetInit(BidSession& session);

@@ -22,7 +22,7 @@ std::string ExecutableDirectory() {
     std::size_t slash = buf.find_last_of('/');
     if (slash == std::string::npos)
         return {};
-    // The root itself normalises to "": keep "/" out of it so the data paths stay "/BID.DBF".
+    // An executable in the root gives "", so the data paths read "/BID.DBF".
     return NormalizeDir(buf.substr(0, slash + 1));
 }
 
