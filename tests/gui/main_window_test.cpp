@@ -1,0 +1,351 @@
+// The main window over a bid: start-up on each work type and its failures, the information
+// panel, tabs and the rules for changing them, the commands' actions, the close question and help.
+#include "app/Fm_BidMain.h"
+#include "bill/BidPanel.h"
+#include "data/ZelTable.h"
+#include "data/code_page.h"
+#include "data/mem_file.h"
+#include "tests/gui/bid_window_fixture.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+#include "ui/ZelGrid.h"
+#include "ui/gui_setup.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <filesystem>
+#include <stdexcept>
+
+using namespace zel;
+using namespace zel::test;
+namespace fs = std::filesystem;
+
+// Receives the URLs the window asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    static bool HasMessage(const MessageRecorder& r, MsgKind kind) {
+        for (const auto& m : r.messages)
+            if (m.kind == kind)
+                return true;
+        return false;
+    }
+    static void ClickTab(TFm_BidMain& w, QWidget* tab) {
+        QTabBar* bar = w.C_Pct_Main->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w.C_Pct_Main->indexOf(tab)).center());
+    }
+
+private slots:
+    void initTestCase() { SetUpApplication(*qApp); }
+
+    void CompositeWorksOpenOnTheOverallSummary() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "2", 120, 3);
+        SetMemVar(dir.path(), "CMN_IPMT", "1234567890", 'N');
+        auto w = OpenWindow(dir.path());
+        QVERIFY(w->BidPanel());
+        QVERIFY(rec.messages.empty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("전산내역입찰(BID)"));
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
+        QCOMPARE(w->BidPanel()->View(), std::string("1"));
+        QCOMPARE(w->Session().currentPart, std::string("1"));
+        QCOMPARE(w->Session().currentPartNo, 1);
+        QCOMPARE(w->C_LBL_Type->text(), QStringLiteral("[복합공사]"));
+        QCOMPARE(w->lbl_tot->text(), QStringLiteral("1,234,567,890"));
+        QCOMPARE(w->C_Lbl_Path->text(), QString::fromStdString(dir.str()));
+        const std::string mem = (dir.path() / "BID.MEM").string();
+        QCOMPARE(w->C_Lbl_MTNo->text().toStdString(), Cp949ToUtf8(ReadMemVar(mem, "CMN_MTNO")));
+        QCOMPARE(w->C_Lbl_Des->text().toStdString(), Cp949ToUtf8(ReadMemVar(mem, "CMN_DESC")));
+        QCOMPARE(w->C_Lbl_Auth->text().toStdString(), Cp949ToUtf8(ReadMemVar(mem, "CMN_AUTH")));
+        QVERIFY(!w->C_PNL_Info->isEnabled());
+        QVERIFY(w->C_PNL_Confirm->isVisible());
+        QVERIFY(!w->Pnl_DisMon->isVisible());
+        QCOMPARE(w->BidPanel()->XGrid()->PopupMenu(), w->C_Mnu_Chong);
+        // the three summary rows; the cursor row names its part
+        TBidPanel& panel = *w->BidPanel();
+        QCOMPARE(panel.Bid().Count(), 3L);
+        QCOMPARE(panel.List(1).part, std::string("T1"));
+        QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("[토목공사]"));
+        QCOMPARE(w->C_LBL_Bimok->text(), QStringLiteral("토목공사"));
+        QCOMPARE(w->C_LBL_Position->text(), QStringLiteral("[1/21]"));
+
+        // Leaving the summary by clicking another tab takes the part of the selected row.
+        panel.XGrid()->SetRow(2);
+        QCOMPARE(w->Session().currentPartNo, 2);
+        QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("[건축공사]"));
+        ClickTab(*w, w->C_Tsh_Nae);
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QCOMPARE(w->Session().currentPart, std::string("2"));
+        QCOMPARE(panel.View(), std::string("3"));
+        QCOMPARE(panel.FilterExpression(), std::string("F_PART=\"U2\""));
+        QCOMPARE(panel.List(1).part, std::string("U2"));
+        QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("건축공사"));
+        QVERIFY(w->Pnl_DisMon->isVisible());
+        QCOMPARE(panel.XGrid()->PopupMenu(), w->C_Mnu_Detail);
+
+        // Back on the summary the cursor returns to the part's row; the menu items switch tabs
+        // without taking a part.
+        w->A_Summary->trigger();
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
+        QCOMPARE(panel.XGrid()->Row(), 2);
+        QVERIFY(!w->Pnl_DisMon->isVisible());
+        panel.XGrid()->SetRow(3);
+        w->A_Construction->trigger();
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
+        QCOMPARE(w->Session().currentPart, std::string("2"));
+        QCOMPARE(panel.View(), std::string("2"));
+        QCOMPARE(panel.XGrid()->PopupMenu(), w->C_Mnu_Head);
+        // ...and clicking away from the summary takes the row's part again
+        w->A_Summary->trigger();
+        panel.XGrid()->SetRow(3);
+        ClickTab(*w, w->C_Tsh_Jib);
+        QCOMPARE(w->Session().currentPart, std::string("3"));
+        QCOMPARE(panel.FilterExpression(), std::string("SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U3\""));
+        QVERIFY(rec.messages.empty());
+    }
+
+    void SingleWorksOpenOnTheDetail() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 60);
+        auto w = OpenWindow(dir.path());
+        QVERIFY(w->BidPanel());
+        QCOMPARE(w->C_LBL_Type->text(), QStringLiteral("[단일공사]"));
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QCOMPARE(w->BidPanel()->View(), std::string("3"));
+        QCOMPARE(w->BidPanel()->FilterExpression(), std::string("F_PART=\"U\""));
+        QCOMPARE(w->BidPanel()->List(1).part, std::string("U "));
+        QVERIFY(w->Pnl_DisMon->isVisible());
+        QVERIFY(rec.messages.empty());
+
+        // No overall summary in single works: the construction summary instead, with a warning.
+        ClickTab(*w, w->C_Tsh_Chong);
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
+        QCOMPARE(w->BidPanel()->View(), std::string("2"));
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Warning);
+        QCOMPARE(rec.messages[0].text, std::string("단일공사에서는 총괄집계작업을 할 수 없습니다."));
+        w->A_Summary->trigger();
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
+        QCOMPARE(rec.messages.size(), std::size_t(2));
+    }
+
+    void OtherWorkTypeIsCompositeButOpensOnTheDetail() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 40);
+        SetMemVar(dir.path(), "CMN_TYPE", "3", 'C');
+        auto w = OpenWindow(dir.path());
+        QVERIFY(w->BidPanel());
+        QCOMPARE(w->C_LBL_Type->text(), QStringLiteral("[복합공사]"));
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QCOMPARE(w->BidPanel()->View(), std::string("3"));
+        QVERIFY(w->BidPanel()->List(1).HoldsRecord());
+    }
+
+    // A total that is missing or not a number is reported, and the bid opens all the same.
+    void UnreadableTotalIsReportedAndTheBidOpens() {
+        for (const char* value : {"", "12억"}) {
+            MessageRecorder rec;
+            TempDir dir;
+            WriteBid(dir.path(), "1", 30);
+            if (*value)
+                SetMemVar(dir.path(), "CMN_IPMT", Utf8ToCp949(value), 'C');
+            else
+                SetMemVar(dir.path(), "CMN_IPMT", "", 0);
+            auto w = OpenWindow(dir.path());
+            QVERIFY(w->BidPanel());
+            QCOMPARE(rec.messages.size(), std::size_t(1));
+            QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+            QVERIFY(rec.messages[0].text.find("CMN_IPMT") != std::string::npos);
+            QVERIFY(w->lbl_tot->text().isEmpty());
+            QCOMPARE(w->C_Lbl_Path->text(), QString::fromStdString(dir.str()));
+            QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        }
+    }
+
+    void MissingDataFilesEndTheStartWithoutQuestion() {
+        for (const char* missing : {"BID.DBF", "BID.MEM"}) {
+            MessageRecorder rec;
+            TempDir dir;
+            WriteBid(dir.path(), "2", 30);
+            fs::remove(dir.path() / missing);
+            TFm_BidMain w(dir.str());
+            QVERIFY(w.StartFailed());
+            QVERIFY(!w.Session().closeConfirmation);
+            QCOMPARE(rec.messages.size(), std::size_t(1));
+            QCOMPARE(rec.messages[0].kind, MsgKind::Confirm);
+            QCOMPARE(rec.messages[0].text,
+                     "\"" + dir.str() + "\"디렉토리에 데이타화일(" + missing + ")이 없습니다.");
+            w.close();
+            QCOMPARE(rec.messages.size(), std::size_t(1));
+        }
+    }
+
+    void TableHeldByAnotherEndsTheStart() {
+        // Held before the window is made: the index cannot be rebuilt.
+        {
+            MessageRecorder rec;
+            TempDir dir;
+            WriteBid(dir.path(), "2", 30);
+            TZelTable other;
+            QVERIFY(other.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+            TFm_BidMain w(dir.str());
+            QVERIFY(w.StartFailed());
+            QCOMPARE(rec.messages.size(), std::size_t(1));
+            QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+            QVERIFY(rec.messages[0].text.find("다른 사용자가 사용하고 있습니다.") != std::string::npos);
+            QVERIFY(!HasMessage(rec, MsgKind::Confirm));
+        }
+        // Taken between the window's creation and its first show: the bill cannot be opened.
+        {
+            MessageRecorder rec;
+            TempDir dir;
+            WriteBid(dir.path(), "2", 30);
+            TFm_BidMain w(dir.str());
+            QVERIFY(!w.StartFailed());
+            TZelTable other;
+            QVERIFY(other.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+            w.show();
+            QTRY_VERIFY(w.StartFailed());
+            QTRY_VERIFY(!w.isVisible());
+            QVERIFY(!w.BidPanel());
+            QCOMPARE(rec.messages.size(), std::size_t(2));
+            QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+            QVERIFY(rec.messages[0].text.find("다른 사용자가 사용하고 있습니다.") != std::string::npos);
+            QCOMPARE(rec.messages[1].kind, MsgKind::Plain);
+            QCOMPARE(rec.messages[1].text, std::string("데이타 정보 Error "));
+        }
+    }
+
+    void CloseAsksWhileStarted() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 30);
+        auto w = OpenWindow(dir.path());
+        QVERIFY(w->BidPanel());
+        rec.QueueAnswer(MsgAnswer::No);
+        w->close();
+        QVERIFY(w->isVisible());
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Confirm);
+        QCOMPARE(rec.messages[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(rec.messages[0].text, std::string("ZEL-BID 시스템을 종료하겠습니까?"));
+        // Escape on the grid closes the window too, after the same question.
+        rec.QueueAnswer(MsgAnswer::No);
+        QTest::keyClick(w->BidPanel()->XGrid(), Qt::Key_Escape);
+        QCOMPARE(rec.messages.size(), std::size_t(2));
+        QVERIFY(w->isVisible());
+        rec.QueueAnswer(MsgAnswer::Yes);
+        w->C_Sbt_Close->click();
+        QVERIFY(!w->isVisible());
+    }
+
+    void CommandsOfLaterPiecesStartDisabled() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 30);
+        auto w = OpenWindow(dir.path());
+        using C = TFm_BidMain::Command;
+        const std::pair<C, const char*> commands[] = {
+            {C::Calculate, "MenuItem25Click"},      {C::Find, "C_SBT_FindClick"},
+            {C::EditPrice, "C_Sbt_ModClick"},       {C::InputModeDialog, "MenuItem30Click"},
+            {C::ProjectInfo, "C_Sbt_JungBo2Click"}, {C::Report, "C_Sbt_ReportClick"},
+            {C::Diskette, "C_SBT_DiskMakeClick"},
+        };
+        for (const auto& [c, name] : commands) {
+            QCOMPARE(w->CommandAction(c)->objectName(), QString::fromLatin1(name));
+            QVERIFY(!w->CommandAction(c)->isEnabled());
+        }
+        for (QToolButton* b : {w->SpeedButton1, w->SpeedButton2, w->C_Sbt_Calculate, w->C_SBT_Find, w->C_Sbt_Mod,
+                               w->C_Sbt_JungBo2, w->C_Sbt_Report, w->C_SBT_DiskMake})
+            QVERIFY(!b->isEnabled());
+        QCOMPARE(w->CommandAction(C::Calculate)->shortcut(), QKeySequence(Qt::Key_F3));
+        QCOMPARE(w->CommandAction(C::Find)->shortcut(), QKeySequence(Qt::Key_F4));
+        QCOMPARE(w->SpeedButton1->toolTip(), QStringLiteral("내역서계산(F3)"));
+        QCOMPARE(w->C_Sbt_Close->toolTip(), QStringLiteral("닫기(Alt+X)"));
+        QCOMPARE(w->C_SBT_DiskMake->toolTip(), QStringLiteral("배포디스켓 만들기(Ctrl+D)"));
+
+        // Wiring a command enables its button, menu and pop-up items; its errors become messages.
+        int runs = 0;
+        w->WireCommand(C::Calculate, [&] {
+            ++runs;
+            throw std::runtime_error("계산 실패");
+        });
+        QVERIFY(w->SpeedButton2->isEnabled());
+        QVERIFY(w->C_Mnu_Detail->actions()[2]->isEnabled());
+        QCOMPARE(w->C_Mnu_Detail->actions()[2]->text(), QStringLiteral("내역서 계산\tF3"));
+        w->C_Sbt_Calculate->click();
+        w->C_Mnu_Detail->actions()[2]->trigger();
+        QCOMPARE(runs, 2);
+        QCOMPARE(rec.messages.size(), std::size_t(2));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+        QCOMPARE(rec.messages[0].text, std::string("계산 실패"));
+
+        // The detail pop-up as the grid shows it.
+        QStringList texts;
+        for (QAction* a : w->C_Mnu_Detail->actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text() + QLatin1Char('|') + a->shortcut().toString());
+        QCOMPARE(texts, (QStringList{"수  정|F7", "-", "내역서 계산\tF3|", "-", "공종찾기\tF4|", "-", "공사정보|Ctrl+I",
+                                     "보고서작성|Ctrl+P", "-", "종료|Alt+X"}));
+    }
+
+    void InputModeSwitchFlipsTheButtons() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 30);
+        auto w = OpenWindow(dir.path());
+        QVERIFY(w->Session().unitPriceMode);
+        QVERIFY(!w->C_Sbt_Price->isHidden());
+        QVERIFY(w->C_Sbt_LME->isHidden());
+        QCOMPARE(w->C_Sbt_Mod->text(), QStringLiteral("단가입력/수정"));
+        w->C_Sbt_Price->click();
+        QVERIFY(!w->Session().unitPriceMode);
+        QVERIFY(w->C_Sbt_Price->isHidden());
+        QVERIFY(!w->C_Sbt_LME->isHidden());
+        QCOMPARE(w->C_Sbt_Mod->text(), QStringLiteral("재노경입력/수정"));
+        w->C_Sbt_LME->click();
+        QVERIFY(w->Session().unitPriceMode);
+        QCOMPARE(w->C_Sbt_Mod->text(), QStringLiteral("단가입력/수정"));
+    }
+
+    void PageRowsFollowTheScreenWidth() {
+        QCOMPARE(TFm_BidMain::PageRowsForScreenWidth(1000), 21);
+        QCOMPARE(TFm_BidMain::PageRowsForScreenWidth(1001), 28);
+        QCOMPARE(TFm_BidMain::PageRowsForScreenWidth(640), 21);
+    }
+
+    void HelpOpensAtTheWindowsTopic() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 30);
+        auto w = OpenWindow(dir.path());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+        w->ShowHelp();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls[0].fragment(), QStringLiteral("10102"));
+        QVERIFY(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("docs/help.html")));
+        QVERIFY(QFileInfo::exists(catcher.urls[0].toLocalFile()));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
