@@ -1,0 +1,47 @@
+// The find dialog: asks for a piece of a work item's name or specification, offering the text of
+// FindOption.INI.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+namespace zel {
+
+// Usage: TFM_BidFind dlg(dataDir, parent); dlg.exec(); if (dlg.Found()) search for
+// dlg.SearchText(). "확인" with a text of blanks only shows "찾을 공종을 입력하십시요." and stays
+// open. Enter in the box moves to "확인"; Escape cancels.
+class TFM_BidFind : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFM_BidFind(std::string dataDir, QWidget* parent = nullptr);
+
+    // True when the dialog was closed by "확인" with a text.
+    bool Found() const { return found_; }
+    // The accepted text, without blanks and control characters around it.
+    const QString& SearchText() const { return searchText_; }
+
+    QLineEdit* C_EDT_Find;
+    QPushButton* C_Bbt_Ok;
+    QPushButton* C_Bbt_Cancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void C_Bbt_OkClick();
+
+private:
+    void FormShow();
+
+    std::string dataDir_;
+    bool shown_ = false;
+    bool found_ = false;
+    QString searchText_;
+};
+
+} // namespace zel

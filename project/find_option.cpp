@@ -1,0 +1,123 @@
+#include "project/find_option.h"
+
+#include "data/code_page.h"
+#include "data/file_routines.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace zel {
+
+namespace {
+
+constexpr const char* kFileName = "FindOption.INI";
+constexpr std::size_t kMaxFileSize = 1 << 20;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view TrimBlanks(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool ReadSmallFile(const std::string& path, std::string& out) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxFileSize)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad() && out.size() <= kMaxFileSize;
+}
+
+std::string FoundPath(const std::string& dir) {
+    const std::string name = FindFileNoCase(dir, kFileName);
+    return name.empty() ? std::string() : dir + "/" + name;
+}
+
+} // namespace
+
+std::vector<std::string> FindOptionDirs(const std::string& dataDir) {
+    std::vector<std::string> dirs;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && xdg[0] == '/')
+        dirs.push_back(std::string(xdg) + "/zelbid");
+    else if (home && home[0] == '/')
+        dirs.push_back(std::string(home) + "/.config/zelbid");
+    dirs.push_back(dataDir.empty() ? std::string("/") : dataDir);
+    return dirs;
+}
+
+std::string ReadIniValue(const std::string& path, const std::string& section, const std::string& key) {
+    std::string data;
+    if (!ReadSmallFile(path, data))
+        return std::string();
+    std::string_view text = data;
+    const bool utf8 = text.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    if (utf8)
+        text.remove_prefix(kUtf8Bom.size());
+
+    bool inSection = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = TrimBlanks(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            inSection = close != std::string_view::npos && EqualNoCase(TrimBlanks(line.substr(1, close - 1)), section);
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (!inSection || eq == std::string_view::npos || !EqualNoCase(TrimBlanks(line.substr(0, eq)), key))
+            continue;
+        std::string_view value = TrimBlanks(line.substr(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        value = value.substr(0, value.find('\0')); // a NUL would end the text anyway
+        if (!utf8)
+            return std::string(value);
+        try {
+            return Utf8ToCp949(value);
+        } catch (const std::invalid_argument&) {
+            return std::string();
+        }
+    }
+    return std::string();
+}
+
+std::string ReadFindOption(const std::string& dataDir) {
+    for (const std::string& dir : FindOptionDirs(dataDir)) {
+        const std::string path = FoundPath(dir);
+        if (!path.empty())
+            return ReadIniValue(path, "FINDBID", "fbid");
+    }
+    return std::string();
+}
+
+} // namespace zel
