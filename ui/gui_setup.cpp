@@ -27,6 +27,8 @@ void LoadKoreanButtons(QApplication& app) {
     }
 }
 
+} // namespace
+
 // GulimChe is not on Linux. NanumGothicCoding has Latin letters exactly half a Hangul wide, as
 // GulimChe has, so columns of the bill line up the same way.
 void SubstituteGulimChe() {
@@ -39,8 +41,6 @@ void SubstituteGulimChe() {
         QFont::insertSubstitution(name, target);
     }
 }
-
-} // namespace
 
 void SetUpApplication(QApplication& app) {
     LoadKoreanButtons(app);

@@ -12,4 +12,8 @@ namespace zel {
 // routines. Safe to call more than once.
 void SetUpApplication(QApplication& app);
 
+// Maps "굴림체" and "GulimChe" to the installed Nanum coding face (part of SetUpApplication; also
+// for programs that draw reports without the window program's set-up).
+void SubstituteGulimChe();
+
 } // namespace zel

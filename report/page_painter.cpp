@@ -1,0 +1,113 @@
+#include "report/page_painter.h"
+
+#include "report/report_font.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+namespace zel {
+
+PagePainter::PagePainter(QPainter& painter) : painter_(painter) {}
+
+const PagePainter::CellFont& PagePainter::FontFor(const PageFont& cell) {
+    auto& slot = fonts_[{cell.pointSize, cell.cellHeight, cell.cellWidth}];
+    if (!slot) {
+        QFont font = ReportCellFont(cell, painter_.device());
+        QFontMetricsF metrics(font, painter_.device());
+        const double blank = metrics.horizontalAdvance(QLatin1Char(' '));
+        slot = std::make_unique<CellFont>(CellFont{font, metrics, blank});
+    }
+    return *slot;
+}
+
+void PagePainter::Draw(const PageImage& page) {
+    painter_.save();
+    if (page.whiteFill)
+        painter_.fillRect(QRectF(0, 0, page.width, page.height), Qt::white);
+    QPen pen(Qt::black);
+    pen.setWidthF(1.0); // one page unit, scaled with the page
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    for (const PageLine& l : page.lines)
+        painter_.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
+    current_ = nullptr;
+    for (const PageText& t : page.texts)
+        DrawText(t, page.yUp);
+    painter_.restore();
+    current_ = nullptr;
+}
+
+void PagePainter::DrawText(const PageText& text, bool yUp) {
+    const QString s = QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
+    if (s.trimmed().isEmpty())
+        return;
+    const CellFont& f = FontFor(text.font);
+    if (current_ != &f) {
+        painter_.setFont(f.font);
+        current_ = &f;
+    }
+
+    // The runs between blanks and where each starts, from the start of the text.
+    struct Run {
+        double x;
+        double width;
+        QString text;
+    };
+    std::vector<Run> runs;
+    double width = 0;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s[i] == QLatin1Char(' ')) {
+            width += f.blank;
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < s.size() && s[j] != QLatin1Char(' '))
+            ++j;
+        Run run{width, 0, s.mid(i, j - i)};
+        run.width = f.metrics.horizontalAdvance(run.text);
+        width += run.width;
+        runs.push_back(std::move(run));
+        i = j;
+    }
+
+    // Printer pages have y upwards: draw in a locally flipped frame so that the text stands upright.
+    const double y1 = yUp ? -text.y1 : text.y1;
+    const double y2 = yUp ? -text.y2 : text.y2;
+    const double left = std::min(text.x1, text.x2);
+    const double right = std::max(text.x1, text.x2);
+    const double top = std::min(y1, y2);
+    const double bottom = std::max(y1, y2);
+    const double lineHeight = f.metrics.ascent() + f.metrics.descent();
+    const double baseline = (top + bottom - lineHeight) / 2 + f.metrics.ascent();
+    double x = left;
+    if (text.align == TextAlign::Right)
+        x = right - width;
+    else if (text.align == TextAlign::Center)
+        x = (left + right - width) / 2;
+
+    const bool cut = x < left || x + width > right;
+    if (yUp || cut)
+        painter_.save();
+    if (yUp)
+        painter_.scale(1, -1);
+    if (cut)
+        painter_.setClipRect(QRectF(left, top, right - left, bottom - top), Qt::IntersectClip);
+    for (const Run& run : runs) {
+        const double start = x + run.x;
+        if (start >= right)
+            break; // wholly past the cell's edge
+        if (start + run.width <= left)
+            continue;
+        painter_.drawText(QPointF(start, baseline), run.text);
+    }
+    if (yUp || cut)
+        painter_.restore();
+}
+
+} // namespace zel
