@@ -57,13 +57,18 @@ TFM_BidFilter::TFM_BidFilter(TZelTable& table, QWidget* parent) : QDialog(parent
 
 bool TFM_BidFilter::Prepare(const QString& searchText) {
     chosen_ = false;
+    rows_.clear();
     const std::string utf8 = searchText.toStdString();
     bool found = false;
     if (FitsCp949(utf8)) {
-        searchText_ = Utf8ToCp949(utf8);
-        found = isFind(table_, searchText_);
+        const std::string text = Utf8ToCp949(utf8);
+        found = isFind(table_, text);
+        // The rows are gathered here, before the list is shown, so that no table error can arise
+        // inside the window's event handling.
+        if (found)
+            rows_ = FindRows(table_, text);
     }
-    // Like the list, the search ends with the table at its end.
+    // Like the gathering of the rows, the search ends with the table at its end.
     if (!table_.Eof()) {
         table_.GoBottom();
         table_.Skip(1);
@@ -83,7 +88,7 @@ void TFM_BidFilter::showEvent(QShowEvent* event) {
 }
 
 void TFM_BidFilter::FormShow() {
-    const std::vector<FoundRow> rows = FindRows(table_, searchText_);
+    const std::vector<FoundRow>& rows = rows_;
     C_STG_Find->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         C_STG_Find->setItem(r, 0, Cell(QString::fromStdString(Cp949ToUtf8(rows[r].des))));

@@ -28,7 +28,7 @@ public:
 
     // Searches the table (in its current order, inside its filter) for searchText. True when a
     // row matches; otherwise shows "조건에 맞는 공종이 없습니다." and gives false. The table is
-    // left at its end either way (the list is filled on showing): the caller repositions it. A
+    // left at its end either way: the caller repositions it. A
     // text with a character that no bill text can hold (one without a CP949 code) matches nothing.
     bool Prepare(const QString& searchText);
 
@@ -46,7 +46,7 @@ private:
     void ChooseCurrentRow();
 
     TZelTable& table_;
-    std::string searchText_; // CP949
+    std::vector<FoundRow> rows_; // the matching rows, shown when the list opens
     bool shown_ = false;
     bool chosen_ = false;
     long chosenRecNo_ = 0;

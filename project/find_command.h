@@ -14,7 +14,8 @@ class TZelTable;
 // in its current order and filter, and shows the matching rows. Returns the record number the
 // bidder chose, or nothing when the find dialog was cancelled, nothing matched (after the
 // message) or the list was closed without a choice. The table is left at its end once a search
-// ran: the caller moves to the chosen record or back to where it was.
+// ran: the caller moves to the chosen record or back to where it was. Table errors are raised to
+// the caller's command boundary; none arises while a dialog is open.
 std::optional<long> RunFindCommand(TZelTable& table, const std::string& dataDir, QWidget* parent);
 
 } // namespace zel
