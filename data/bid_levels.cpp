@@ -40,23 +40,30 @@ void RenumberNextLevels(TZelTable& table) {
         return;
     const long first = table.RecNo();
     table.GoBottom();
+    // Posting a value the row holds already changes nothing; leaving it alone saves the edit.
+    auto setNext = [&table](const std::string& next) {
+        if (table.GetString("F_NLVL") != next) {
+            table.SetString("F_NLVL", next);
+            table.Post();
+        }
+    };
     std::string part = table.GetString("F_PART");
-    table.SetString("F_NLVL", table.GetString("F_LVL"));
-    table.Post();
+    std::string level = table.GetString("F_LVL");
+    setNext(level);
     while (table.RecNo() != first) {
-        const std::string below = table.GetString("F_LVL");
+        const std::string below = level;
         table.Skip(-1);
         if (table.Bof())
             break; // cannot happen while the first row is in view; never loop on it
         const std::string here = table.GetString("F_PART");
+        level = table.GetString("F_LVL");
         if (here != part) {
             // The last row of the part above: nothing of its part follows it.
-            table.SetString("F_NLVL", table.GetString("F_LVL"));
+            setNext(level);
             part = here;
         } else {
-            table.SetString("F_NLVL", below);
+            setNext(below);
         }
-        table.Post();
     }
 }
 
@@ -77,6 +84,9 @@ void ResetGroupQuantities(TZelTable& table) {
     TableCommand command(table);
     for (long recNo : groups) {
         table.Go(recNo);
+        // Most groups hold their quantity already; equal text is the equal number.
+        if (table.GetString("F_QQTY") == table.GetString("F_TQTY"))
+            continue;
         table.SetDouble("F_QQTY", table.GetDouble("F_TQTY"));
         table.Post();
     }

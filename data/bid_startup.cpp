@@ -119,7 +119,8 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
                 return Fail(session);
             }
             table.IndexTag(kBidTagName, kBidTagKey);
-            table.Close();
+            // Left open and locked for SetInit, which follows at once: reading and checking the
+            // whole bill a second time would double the cost of every start.
         } catch (const std::exception& e) {
             CloseQuietly(table);
             ShowMessage(MsgKind::Error, e.what());
@@ -141,7 +142,7 @@ bool SetInit(BidSession& session) {
     TZelTable& table = *session.table;
     if (!DataWritable(session))
         return Fail(session);
-    if (!table.OpenTableExclusive(session.dataDir, "BID.DBF", "CDX"))
+    if (!(table.Active() && table.Exclusive()) && !table.OpenTableExclusive(session.dataDir, "BID.DBF", "CDX"))
         return Fail(session);
     try {
         BidLayout layout;
