@@ -8,14 +8,16 @@
 // then maintained per post, so moving costs O(1) and seeking O(log n).
 //
 // Writing. Posts change the in-memory records and mark them dirty; Flush() writes the dirty
-// records in runs of neighbouring records, each run with whole-record pwrite calls from the
+// records in runs of neighbouring records, each run with one pwrite of whole records from the
 // in-memory image, then the header, then one fsync. A record is only ever written whole from a
-// finished image, so a crash of the program (an exception, abort, a fault) cannot leave a
-// half-written record: the file holds the last flushed state plus whole records of the flush that
-// was under way. (A shared mapping was rejected: there every byte store reaches the file at once, so
-// a crash between two stores of one record leaves it half new.) Appended records are written and
-// synced before the header counts them, so even a power cut never leaves a count the file does not
-// hold. See bench/bench_engine.cpp for the cost against a plain rewrite of the file.
+// finished image, and the copy into the file happens inside the kernel, so a crash of the program
+// (an exception, abort, a fault) cannot leave a half-written record: the file holds the last
+// flushed state plus whole records of the flush that was under way. A shared mapping was rejected
+// for this reason (there every byte store reaches the file at once, so a crash between two stores
+// of one record leaves it half new), although it is somewhat cheaper (bench/bench_engine.cpp).
+// What no write order can cover without a journal: a kill -9 or a power cut in the middle of one
+// multi-page write, which the kernel may cut at a page boundary. Appended records are written and
+// synced before the header counts them, so the count never claims records the disk does not hold.
 //
 // The structural index (<base name>.CDX) is read at open for its tag names and key expressions;
 // the orders themselves are always built in memory from the key expressions. It is rewritten
