@@ -1,52 +1,31 @@
 #include "report/report_builders.h"
 
 #include "data/bid_session.h"
+#include "data/atomic_file.h"
 #include "data/code_page.h"
+#include "data/file_lock.h"
 #include "data/file_routines.h"
 #include "report/report_state.h"
+#include "report/report_table_image.h"
 #include "ui/message.h"
 #include "ui/num_text.h"
 
 #include <array>
 #include <filesystem>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace zel {
 
 namespace {
 
-struct FieldDef {
-    const char* name;
-    const char* type;
-    int width;
-    int decimals;
-};
-
-// Field order of the files: BidRpt1-3 leave out the six material/labour/expense fields.
-constexpr std::array<FieldDef, 14> kReportFields = {{
-    {"F_DES", "C", 40, 0},
-    {"F_SIZE", "C", 40, 0},
-    {"F_QQTY", "N", 19, 7},
-    {"F_QUNIT", "C", 6, 0},
-    {"F_MA0", "N", 19, 6},
-    {"F_MA", "N", 19, 6},
-    {"F_LA0", "N", 19, 6},
-    {"F_LA", "N", 19, 6},
-    {"F_EQ0", "N", 19, 6},
-    {"F_EQ", "N", 19, 6},
-    {"F_PRIC", "N", 19, 6},
-    {"F_COST", "N", 19, 6},
-    {"F_BIGO", "C", 12, 0},
-    {"F_PAGE", "N", 3, 0},
-}};
-
-bool IsSplitField(const FieldDef& f) {
-    const std::string_view n = f.name;
-    return n == "F_MA0" || n == "F_MA" || n == "F_LA0" || n == "F_LA" || n == "F_EQ0" || n == "F_EQ";
-}
+using F = ReportField;
 
 // The material, labour and expense prices and amounts, copied by the split report.
-constexpr std::array<const char*, 6> kSplitFields = {"F_MA0", "F_MA", "F_LA0", "F_LA", "F_EQ0", "F_EQ"};
+constexpr std::array<std::pair<const char*, ReportField>, 6> kSplitFields = {{
+    {"F_MA0", F::Ma0}, {"F_MA", F::Ma}, {"F_LA0", F::La0}, {"F_LA", F::La}, {"F_EQ0", F::Eq0}, {"F_EQ", F::Eq},
+}};
 
 // Texts written into the tables, as CP949 bytes.
 struct ReportTexts {
@@ -92,7 +71,8 @@ public:
     explicit BillRestorer(TZelTable& bill) : bill_(bill), recNo_(bill.RecNo()), order_(bill.Order()) {}
     ~BillRestorer() {
         try {
-            bill_.Query("");
+            if (!bill_.QueryExpression().empty())
+                bill_.Query("");
             if (bill_.Order() != order_)
                 bill_.SetOrder(order_);
             bill_.Go(recNo_);
@@ -119,77 +99,84 @@ void ReadFromTop(TZelTable& bill) {
     bill.GoTop();
 }
 
-// Whether the current bill row is a line of the report.
-bool Selected(int kind, TZelTable& bill, const std::string& partKey) {
-    const std::string part = bill.GetString("F_PART");
-    const std::string lvl = bill.GetString("F_LVL");
+// Whether the current bill row (of part code part and level lvl) is a line of the report.
+bool Selected(int kind, TZelTable& bill, const std::string& part, std::string_view lvl, const std::string& partKey) {
     switch (kind) {
     case kReportLedger:
-        return !part.empty() && part[0] == 'T' && TrimRight(lvl) != "0";
+        return !part.empty() && part[0] == 'T' && lvl != "0";
     case kReportStatement:
         return VarToTrimStr(part) == partKey && bill.GetString("F_REMK").find('*') != std::string::npos;
     default:
-        return TrimRight(lvl) != "0" && VarToTrimStr(part) == partKey;
+        return lvl != "0" && VarToTrimStr(part) == partKey;
     }
+}
+
+// Whether the table at path is open elsewhere (a preview of the same report, another program): it
+// is not replaced under its reader.
+bool InUse(const std::string& path) {
+    const std::string found = ResolvePathNoCase(path);
+    if (found.empty())
+        return false;
+    const int fd = ::open(found.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false; // not ours to lock; replacing it will tell what is wrong
+    bool free = false;
+    try {
+        free = TryLockFile(fd, LockKind::Exclusive);
+    } catch (...) {
+        free = true; // a file system without locks: nobody can hold one either
+    }
+    ::close(fd);
+    return !free;
 }
 
 struct Totals {
     double cost = 0, ma = 0, la = 0, eq = 0;
 };
 
-// Writes one line of the report from the current bill row and adds it to the totals.
-void WriteLine(int kind, TZelTable& bill, TZelTable& rpt, Totals& totals) {
-    const std::string lvlText = bill.GetString("F_LVL");
-    const std::string_view lvl = TrimRight(lvlText);
+// Writes one line of the report from the current bill row (of level lvl) and adds it to the totals.
+void WriteLine(int kind, TZelTable& bill, std::string_view lvl, ReportTableImage& rpt, Totals& totals) {
     const double cost = bill.GetDouble("F_COST");
+    std::array<double, kSplitFields.size()> split{};
+    if (kind == kReportItemisedSplit)
+        for (std::size_t i = 0; i < split.size(); ++i)
+            split[i] = bill.GetDouble(kSplitFields[i].first);
     if (lvl == "1" || (kind == kReportStatement && lvl == "0")) {
         totals.cost += cost;
-        if (kind == kReportItemisedSplit) {
-            totals.ma += bill.GetDouble("F_MA");
-            totals.la += bill.GetDouble("F_LA");
-            totals.eq += bill.GetDouble("F_EQ");
-        }
+        totals.ma += split[1];
+        totals.la += split[3];
+        totals.eq += split[5];
     }
 
-    rpt.Append();
-    rpt.SetString("F_DES", IndentText(bill.GetString("F_DES"), LevelNumber(lvl)));
-    rpt.SetString("F_SIZE", bill.GetString("F_SIZE"));
-    rpt.SetDouble("F_COST", cost);
+    rpt.AppendLine();
+    rpt.SetText(F::Des, IndentText(bill.GetString("F_DES"), LevelNumber(lvl)));
+    rpt.SetText(F::Size, bill.GetString("F_SIZE"));
+    rpt.SetNumber(F::Cost, cost);
     if (kind == kReportLedger) {
-        rpt.SetString("F_BIGO", bill.GetString("F_BIGO"));
+        rpt.SetText(F::Bigo, bill.GetString("F_BIGO"));
         return;
     }
     if (kind == kReportStatement) {
-        rpt.SetString("F_QUNIT", Texts().unitLump);
+        rpt.SetText(F::Qunit, Texts().unitLump);
         const double tqty = bill.GetDouble("F_TQTY");
         if (bill.GetDouble("F_QQTY") == 0 && tqty != 0 && tqty != 1) {
-            rpt.SetDouble("F_QQTY", tqty);
-            rpt.SetDouble("F_PRIC", bill.GetDouble("F_PRIC"));
+            rpt.SetNumber(F::Qqty, tqty);
+            rpt.SetNumber(F::Pric, bill.GetDouble("F_PRIC"));
         } else {
-            rpt.SetDouble("F_QQTY", 1);
+            rpt.SetNumber(F::Qqty, 1);
         }
     } else {
-        rpt.SetDouble("F_QQTY", bill.GetDouble("F_QQTY"));
-        rpt.SetString("F_QUNIT", bill.GetString("F_QUNIT"));
-        rpt.SetDouble("F_PRIC", bill.GetDouble("F_PRIC"));
+        rpt.SetNumber(F::Qqty, bill.GetDouble("F_QQTY"));
+        rpt.SetText(F::Qunit, bill.GetString("F_QUNIT"));
+        rpt.SetNumber(F::Pric, bill.GetDouble("F_PRIC"));
         if (kind == kReportItemisedSplit)
-            for (const char* f : kSplitFields)
-                rpt.SetDouble(f, bill.GetDouble(f));
+            for (std::size_t i = 0; i < split.size(); ++i)
+                rpt.SetNumber(kSplitFields[i].second, split[i]);
     }
-    rpt.SetString("F_BIGO", TrimRight(bill.GetString("F_3SW")) == "*" ? Texts().fixedPrice : bill.GetString("F_BIGO"));
-}
-
-bool CreateReportTable(int kind, const std::string& path) {
-    TZelTable creator;
-    const bool split = kind == kReportItemisedSplit;
-    creator.CreateNew(path, ttSXFOX, split ? 14 : 8);
-    for (const FieldDef& f : kReportFields)
-        if (split || !IsSplitField(f))
-            creator.CreateField(f.name, f.type, f.width, f.decimals);
-    if (creator.CreateExec())
-        return true;
-    ShowMessage(MsgKind::Error, "보고서 파일을 만들 수 없습니다.\r" + path + "\r" + creator.LastError());
-    return false;
+    if (TrimRight(bill.GetString("F_3SW")) == "*")
+        rpt.SetText(F::Bigo, Texts().fixedPrice);
+    else
+        rpt.SetText(F::Bigo, bill.GetString("F_BIGO"));
 }
 
 } // namespace
@@ -230,19 +217,25 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
                     const std::string& dataDir, int firstPage) {
     if (kind < kReportLedger || kind > kReportItemisedSplit)
         throw std::invalid_argument("report kind " + std::to_string(kind) + " has no report table");
-    BillRestorer restore(bill);
-    const std::string key = VarToTrimStr(partKey);
-
-    // Count the lines first: a report that cannot be numbered is refused before anything is written.
-    long selected = 0;
-    for (ReadFromTop(bill); !bill.Eof(); bill.Skip())
-        if (Selected(kind, bill, key))
-            ++selected;
-    const long lastPage = ReportLastPage(firstPage, selected);
     if (firstPage < 0) {
         ShowMessage(MsgKind::Warning, "첫장의 페이지 번호는 0 이상이어야 합니다.");
         return false;
     }
+    BillRestorer restore(bill);
+    const std::string key = VarToTrimStr(partKey);
+    const std::string base = dataDir + "/" + name;
+    const std::string path = base + ".DBF";
+
+    // Count the lines first: a report that cannot be numbered is refused before anything is built
+    // or written.
+    long selected = 0;
+    for (ReadFromTop(bill); !bill.Eof(); bill.Skip()) {
+        const std::string lvlText = bill.GetString("F_LVL");
+        if (Selected(kind, bill, bill.GetString("F_PART"), TrimRight(lvlText), key))
+            ++selected;
+    }
+    const long first = firstPage == 0 ? 1 : firstPage;
+    const long lastPage = ReportLastPage(firstPage, selected);
     if (lastPage > kReportLastPageMax) {
         std::string text = "보고서가 999쪽을 넘어 만들 수 없습니다 (마지막 쪽 " + std::to_string(lastPage) + ").";
         // Advise a lower first page only where one would help.
@@ -252,64 +245,49 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
         return false;
     }
 
+    // The lines are built in memory and the table written whole at the end.
+    ReportTableImage rpt(kind == kReportItemisedSplit, path);
+    rpt.Reserve((lastPage - first + 1) * kReportLinesPerPage);
+    long line = 0;
+    Totals totals;
+    for (ReadFromTop(bill); !bill.Eof(); bill.Skip()) {
+        const std::string lvlText = bill.GetString("F_LVL");
+        const std::string_view lvl = TrimRight(lvlText);
+        if (!Selected(kind, bill, bill.GetString("F_PART"), lvl, key))
+            continue;
+        WriteLine(kind, bill, lvl, rpt, totals);
+        rpt.SetNumber(F::Page, static_cast<double>(first + line++ / kReportLinesPerPage));
+    }
+
+    // Blank lines fill the last page up to its 18th line, the total line; a full last page of rows
+    // puts the total on a page of its own. Either way every blank line is on the last page.
+    while (rpt.Lines() < (lastPage - first + 1) * kReportLinesPerPage - 1) {
+        rpt.AppendLine();
+        rpt.SetNumber(F::Page, static_cast<double>(lastPage));
+    }
+    rpt.AppendLine();
+    rpt.SetText(F::Des, Texts().totalLabel[static_cast<std::size_t>(kind)]);
+    rpt.SetNumber(F::Cost, totals.cost);
+    if (kind == kReportItemisedSplit) {
+        rpt.SetNumber(F::Ma, totals.ma);
+        rpt.SetNumber(F::La, totals.la);
+        rpt.SetNumber(F::Eq, totals.eq);
+    }
+    rpt.SetNumber(F::Page, static_cast<double>(lastPage));
+
     Report().ReportPageNo = firstPage;
     if (!dataDir.empty())
         std::filesystem::create_directories(dataDir);
-    const std::string base = dataDir + "/" + name;
-    DeleteFilesByMask(base + ".*");
-    const std::string path = base + ".DBF";
-    if (!CreateReportTable(kind, path))
-        return false;
-
-    TZelTable rpt;
-    if (!rpt.OpenTable(dataDir.empty() ? "/" : dataDir, name + ".DBF", "CDX")) {
-        ShowMessage(MsgKind::Error, "보고서 파일을 열 수 없습니다.\r" + rpt.LastError());
+    if (InUse(path)) {
+        ShowMessage(MsgKind::Error, path + "\r다른 사용자가 사용하고 있습니다.");
         return false;
     }
+    DeleteFilesByMask(base + ".*");
     try {
-        {
-            TableCommand command(rpt);
-            long page = firstPage == 0 ? 1 : firstPage;
-            int line = 0;
-            Totals totals;
-            for (ReadFromTop(bill); !bill.Eof(); bill.Skip()) {
-                if (!Selected(kind, bill, key))
-                    continue;
-                if (++line > kReportLinesPerPage) {
-                    line = 1;
-                    ++page;
-                }
-                WriteLine(kind, bill, rpt, totals);
-                rpt.SetDouble("F_PAGE", static_cast<double>(page));
-            }
-            if (line == kReportLinesPerPage) {
-                ++page;
-                line = 0;
-            }
-            for (; line < kReportLinesPerPage - 1; ++line) {
-                rpt.Append();
-                rpt.SetDouble("F_PAGE", static_cast<double>(page));
-            }
-            rpt.Append();
-            rpt.SetString("F_DES", Texts().totalLabel[static_cast<std::size_t>(kind)]);
-            rpt.SetDouble("F_COST", totals.cost);
-            if (kind == kReportItemisedSplit) {
-                rpt.SetDouble("F_MA", totals.ma);
-                rpt.SetDouble("F_LA", totals.la);
-                rpt.SetDouble("F_EQ", totals.eq);
-            }
-            rpt.SetDouble("F_PAGE", static_cast<double>(page));
-            rpt.Post();
-        }
-        rpt.Close();
-    } catch (...) {
-        // A half-built report table would look like a whole one to whoever opens it next.
-        try {
-            rpt.Close();
-        } catch (...) {
-        }
-        DeleteFilesByMask(base + ".*");
-        throw;
+        WriteFileAtomically(path, rpt.Finish());
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, "보고서 파일을 만들 수 없습니다.\r" + path + "\r" + e.what());
+        return false;
     }
     return true;
 }

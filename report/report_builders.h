@@ -37,12 +37,15 @@ std::string ReportPartKey(TZelTable& bill, const std::string& workType, int curr
 
 // Builds the report table of kind 0..3 named dataDir/name.DBF from the open bill (read in its
 // first index order when it has one). partKey selects the rows of the part reports (kinds 1-3).
-// firstPage (0..900 in the dialog) becomes Report().ReportPageNo.
+// firstPage (0..900 in the dialog) becomes Report().ReportPageNo. The old dataDir/name.* files are
+// deleted and the new table is written whole (report/report_table_image.h).
 //
-// Returns true when the table was built. False, with nothing written, when the report would run
-// past page 999 (a warning says so) or the table cannot be created (an error message names it).
-// Errors of the table engine while building (a full disk, a total too wide for its field) are
-// raised; the half-built table is removed then. The bill table is restored on every path.
+// Returns true when the table was built. False, with a message and nothing written, when the
+// report would run past page 999 (a warning) or the first page is negative; false with an error
+// message when the old table is in use elsewhere or the new one cannot be written (the old one is
+// gone then, and no part of the new one is left). A value too wide for its field raises TableError
+// before anything is written; a data directory that cannot be made raises std::filesystem's error.
+// The bill table is restored on every path.
 bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const std::string& name,
                     const std::string& dataDir, int firstPage);
 

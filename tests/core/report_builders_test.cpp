@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -443,7 +444,9 @@ TEST_F(ReportBuild, PartKeyFollowsTheWorkTypeAndTheChosenSummaryRow) {
 }
 
 TEST_F(ReportBuild, TheBillIsRestoredAfterABuildThatFailedHalfWay) {
-    // A disk that fills while the report is written, and a total too wide for its field.
+    // A disk that fills while the report is written (the old report is gone then, and no part of
+    // the new one is left), and a total too wide for its field (found before anything is written,
+    // so the old report stays).
     std::vector<Row> wide = ItemRows(30);
     wide[0].lvl = wide[1].lvl = "1";
     wide[0].cost = wide[1].cost = 999999999999.0;
@@ -451,27 +454,67 @@ TEST_F(ReportBuild, TheBillIsRestoredAfterABuildThatFailedHalfWay) {
         const char* what;
         std::vector<Row> rows;
         long long faultAfter;
-    } cases[] = {{"disk full", ItemRows(40), 2000}, {"total too wide", wide, -1}};
+        bool throws;
+        bool oldReportKept;
+    } cases[] = {
+        {"disk full at the start", ItemRows(40), 0, false, false},
+        {"disk full half-way", ItemRows(40), 2000, false, false},
+        {"total too wide", wide, -1, true, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir d;
         auto bill = MakeBill(d.path(), c.rows);
+        ASSERT_TRUE(CreateBidRptDb(2, *bill, "U9", "BidRpt3", d.str(), 0)); // a previous, empty report
+        const auto previous = ReadReport(d.path(), "BidRpt3");
+        messages.messages.clear();
         bill->Query("F_PART=\"U\"");
         bill->Go(7);
         if (c.faultAfter >= 0)
             SetWriteFaultAfterBytes(c.faultAfter);
-        EXPECT_ANY_THROW(CreateBidRptDb(2, *bill, "U", "BidRpt3", d.str(), 1));
+        if (c.throws) {
+            EXPECT_THROW(CreateBidRptDb(2, *bill, "U", "BidRpt3", d.str(), 1), std::exception);
+            EXPECT_TRUE(messages.messages.empty());
+        } else {
+            EXPECT_FALSE(CreateBidRptDb(2, *bill, "U", "BidRpt3", d.str(), 1));
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_EQ(messages.messages[0].kind, MsgKind::Error);
+            EXPECT_EQ(messages.messages[0].text.rfind("보고서 파일을 만들 수 없습니다.\r", 0), 0u);
+        }
         ClearWriteFault();
         EXPECT_EQ(bill->QueryExpression(), "");
         EXPECT_EQ(bill->RecNo(), 7);
         EXPECT_EQ(bill->Order(), 1);
-        EXPECT_FALSE(fs::exists(d / "BidRpt3.DBF")); // no half report left behind
-        // The bill is still usable and a later build succeeds.
-        EXPECT_EQ(bill->Count(), static_cast<long>(c.rows.size()));
-        if (c.faultAfter >= 0) {
+        // Nothing but the bill and its index: no temporary file, no half report.
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(d.path()))
+            left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        if (c.oldReportKept) {
+            EXPECT_EQ(left, (std::vector<std::string>{"BID.CDX", "BID.DBF", "BidRpt3.DBF"}));
+            EXPECT_EQ(ReadReport(d.path(), "BidRpt3").size(), previous.size());
+        } else {
+            EXPECT_EQ(left, (std::vector<std::string>{"BID.CDX", "BID.DBF"}));
+            // The bill is still usable and a later build succeeds.
+            EXPECT_EQ(bill->Count(), static_cast<long>(c.rows.size()));
             EXPECT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", d.str(), 1));
         }
     }
+}
+
+TEST_F(ReportBuild, AReportOpenElsewhereIsNotReplaced) {
+    auto bill = MakeBill(dir.path(), ItemRows(3));
+    ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 1));
+    TZelTable reader; // a preview still showing it
+    ASSERT_TRUE(reader.OpenTable(dir.str(), "BidRpt3.DBF", "CDX"));
+    bill->Go(2);
+    EXPECT_FALSE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 4));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, MsgKind::Error);
+    EXPECT_NE(messages.messages[0].text.find("다른 사용자가 사용하고 있습니다."), std::string::npos);
+    EXPECT_EQ(bill->RecNo(), 2);
+    reader.Close();
+    EXPECT_EQ(ReadReport(dir.path(), "BidRpt3").back().page, 1);
 }
 
 TEST_F(ReportBuild, ReplacesTheOldTableAndItsCompanions) {
