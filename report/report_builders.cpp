@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace zel {
 
@@ -227,14 +228,24 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
     const std::string path = base + ".DBF";
 
     // Count the lines first: a report that cannot be numbered is refused before anything is built
-    // or written.
+    // or written. The rows taken are remembered with their levels, so building them visits only
+    // them (rows past page 999 are only counted).
+    struct Taken {
+        long recNo;
+        std::string lvl; // trimmed at the right
+    };
+    std::vector<Taken> taken;
+    const long first = firstPage == 0 ? 1 : firstPage;
+    const long maxLines = (kReportLastPageMax - first + 1) * kReportLinesPerPage;
     long selected = 0;
     for (ReadFromTop(bill); !bill.Eof(); bill.Skip()) {
-        const std::string lvlText = bill.GetString("F_LVL");
-        if (Selected(kind, bill, bill.GetString("F_PART"), TrimRight(lvlText), key))
-            ++selected;
+        std::string lvl = bill.GetString("F_LVL");
+        lvl.resize(TrimRight(lvl).size());
+        if (!Selected(kind, bill, bill.GetString("F_PART"), lvl, key))
+            continue;
+        if (++selected <= maxLines)
+            taken.push_back({bill.RecNo(), std::move(lvl)});
     }
-    const long first = firstPage == 0 ? 1 : firstPage;
     const long lastPage = ReportLastPage(firstPage, selected);
     if (lastPage > kReportLastPageMax) {
         std::string text = "보고서가 999쪽을 넘어 만들 수 없습니다 (마지막 쪽 " + std::to_string(lastPage) + ").";
@@ -250,12 +261,9 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
     rpt.Reserve((lastPage - first + 1) * kReportLinesPerPage);
     long line = 0;
     Totals totals;
-    for (ReadFromTop(bill); !bill.Eof(); bill.Skip()) {
-        const std::string lvlText = bill.GetString("F_LVL");
-        const std::string_view lvl = TrimRight(lvlText);
-        if (!Selected(kind, bill, bill.GetString("F_PART"), lvl, key))
-            continue;
-        WriteLine(kind, bill, lvl, rpt, totals);
+    for (const Taken& row : taken) {
+        bill.Go(row.recNo);
+        WriteLine(kind, bill, row.lvl, rpt, totals);
         rpt.SetNumber(F::Page, static_cast<double>(first + line++ / kReportLinesPerPage));
     }
 
