@@ -6,6 +6,7 @@
 
 #include "ui/general_float.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -65,6 +66,9 @@ std::unique_ptr<TFm_BidMain> OpenWindow(const std::filesystem::path& dir) {
     window->resize(1100, 900);
     window->show();
     (void)QTest::qWaitFor([&] { return window->BidPanel() != nullptr || window->StartFailed(); }, 10000);
+    // Let the new panel be laid out.
+    (void)QTest::qWaitForWindowExposed(window.get());
+    QCoreApplication::processEvents();
     return window;
 }
 
