@@ -110,7 +110,8 @@ private:
             if (const long double qty = table_.GetDouble("F_QQTY"); qty != 0) {
                 PriceItem(qty, v);
                 if (level == "0") {
-                    // Outside the tree: straight into the part totals, once.
+                    // Outside the tree: straight into the part totals, and only here, also when
+                    // the part begins with a level-0 row (the top-level rule below skips it).
                     AddTo(partTotal_, v);
                     inPartTotals = true;
                 } else {
