@@ -21,8 +21,7 @@ namespace {
 // Errors of the engine may hold line breaks (an invalid expression); the CLI prints one line.
 std::string OneLine(std::string s) {
     for (char& c : s)
-        if (c == '\r' || c == '\n')
-            c = ' ';
+        if (c == '\r' || c == '\n') c = ' ';
     return s;
 }
 
@@ -47,11 +46,9 @@ int RunDump(const Args& args) {
             return Fail("usage: zelbid-cli dump FILE.DBF [--order EXPR] [--filter EXPR]");
         }
     }
-    if (file.empty())
-        return Fail("usage: zelbid-cli dump FILE.DBF [--order EXPR] [--filter EXPR]");
+    if (file.empty()) return Fail("usage: zelbid-cli dump FILE.DBF [--order EXPR] [--filter EXPR]");
     std::string path = ResolvePathNoCase(file);
-    if (path.empty())
-        return Fail(file + ": no such file");
+    if (path.empty()) return Fail(file + ": no such file");
     try {
         SetDeleted(true);
         SetExact(true);
@@ -61,8 +58,7 @@ int RunDump(const Args& args) {
             table.IndexTag("DUMP", Utf8ToCp949(order));
             table.SetOrder(1);
         }
-        if (hasFilter)
-            table.Query(Utf8ToCp949(filter));
+        if (hasFilter) table.Query(Utf8ToCp949(filter));
         std::string out = "RECNO";
         for (const DbfField& f : table.Fields())
             out += "\t" + f.name;

@@ -37,8 +37,7 @@ void PutNumber(char* at, int width, long long whole, int decimals) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, whole);
     std::string s(buf, r.ptr);
-    if (decimals > 0)
-        s += "." + std::string(static_cast<std::size_t>(decimals), '0');
+    if (decimals > 0) s += "." + std::string(static_cast<std::size_t>(decimals), '0');
     std::memset(at, ' ', static_cast<std::size_t>(width));
     std::memcpy(at + width - static_cast<int>(s.size()), s.data(), s.size());
 }
@@ -52,12 +51,13 @@ void PutText(char* at, int width, const std::string& s) {
 // index order (as bills that grew do); every tenth row marked as deleted when asked.
 std::string MakeBillBytes(bool withDeleted) {
     std::vector<zel::DbfField> fields = {
-        {"F_SEQ", 'N', 0, 6, 0},   {"F_LVL", 'C', 0, 1, 0},   {"F_NLVL", 'C', 0, 1, 0},  {"F_DES", 'C', 0, 40, 0},
-        {"F_SIZE", 'C', 0, 40, 0}, {"F_QQTY", 'N', 0, 14, 3}, {"F_TQTY", 'N', 0, 14, 3}, {"F_QUNIT", 'C', 0, 6, 0},
-        {"F_PRIC", 'N', 0, 12, 0}, {"F_COST", 'N', 0, 12, 0}, {"F_BIGO", 'C', 0, 8, 0},  {"F_REMK", 'C', 0, 12, 0},
-        {"F_CODE", 'C', 0, 12, 0}, {"F_3SW", 'C', 0, 1, 0},   {"F_MA0", 'N', 0, 12, 0},  {"F_LA0", 'N', 0, 12, 0},
-        {"F_EQ0", 'N', 0, 12, 0},  {"F_MA", 'N', 0, 12, 0},   {"F_LA", 'N', 0, 12, 0},   {"F_EQ", 'N', 0, 12, 0},
-        {"F_PART", 'C', 0, 2, 0},
+        {"F_SEQ", 'N', 0, 6, 0},   {"F_LVL", 'C', 0, 1, 0},   {"F_NLVL", 'C', 0, 1, 0},
+        {"F_DES", 'C', 0, 40, 0},  {"F_SIZE", 'C', 0, 40, 0}, {"F_QQTY", 'N', 0, 14, 3},
+        {"F_TQTY", 'N', 0, 14, 3}, {"F_QUNIT", 'C', 0, 6, 0}, {"F_PRIC", 'N', 0, 12, 0},
+        {"F_COST", 'N', 0, 12, 0}, {"F_BIGO", 'C', 0, 8, 0},  {"F_REMK", 'C', 0, 12, 0},
+        {"F_CODE", 'C', 0, 12, 0}, {"F_3SW", 'C', 0, 1, 0},   {"F_MA0", 'N', 0, 12, 0},
+        {"F_LA0", 'N', 0, 12, 0},  {"F_EQ0", 'N', 0, 12, 0},  {"F_MA", 'N', 0, 12, 0},
+        {"F_LA", 'N', 0, 12, 0},   {"F_EQ", 'N', 0, 12, 0},   {"F_PART", 'C', 0, 2, 0},
     };
     std::string bytes = zel::BuildDbfHeader(fields);
     const std::size_t hl = bytes.size();
@@ -65,8 +65,7 @@ std::string MakeBillBytes(bool withDeleted) {
     bytes.resize(hl + kRows * rl, ' ');
     auto field = [&](const char* name) -> const zel::DbfField& {
         for (const auto& f : fields)
-            if (f.name == name)
-                return f;
+            if (f.name == name) return f;
         throw std::logic_error(name);
     };
     const int perPart = (kRows - kParts) / kParts;
@@ -113,15 +112,13 @@ struct Bench {
 
     Bench() {
         std::string templ = (fs::temp_directory_path() / "zelbid-bench-XXXXXX").string();
-        if (!::mkdtemp(templ.data()))
-            throw std::runtime_error("mkdtemp");
+        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
         dir = templ;
         clean = MakeBillBytes(false);
         withDeleted = MakeBillBytes(true);
         zel::WriteFileAtomically((dir / "BID.DBF").string(), clean);
         TZelTable t;
-        if (!t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
-            throw std::runtime_error("open");
+        if (!t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX")) throw std::runtime_error("open");
         t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
         t.Close();
     }
@@ -145,8 +142,7 @@ std::string ReadAll(const std::string& path) {
     std::size_t got = 0;
     while (got < s.size()) {
         ssize_t n = ::read(fd, s.data() + got, s.size() - got);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -183,8 +179,8 @@ void BM_MappedRewrite(benchmark::State& state) {
         int fd = ::open(path.c_str(), O_RDWR);
         struct stat st;
         ::fstat(fd, &st);
-        auto* p = static_cast<char*>(::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ | PROT_WRITE,
-                                            MAP_SHARED, fd, 0));
+        auto* p = static_cast<char*>(
+            ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
         char text[12];
         PutNumber(text, 12, ++round % 1000, 0);
         for (int i = 0; i < kRows; ++i)

@@ -14,20 +14,16 @@ namespace {
 
 std::string Trim(const std::string& s) {
     std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
+    if (b == std::string::npos) return {};
     std::size_t e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
 
 // Kind text to table type; 0 for a kind the engine does not know.
 int TypeOfKind(const std::string& kind) {
-    if (kind == "NTX")
-        return ttSXNTX;
-    if (kind == "CDX")
-        return ttSXFOX;
-    if (kind == "NSX")
-        return ttSXNSX;
+    if (kind == "NTX") return ttSXNTX;
+    if (kind == "CDX") return ttSXFOX;
+    if (kind == "NSX") return ttSXNSX;
     return 0;
 }
 
@@ -52,20 +48,20 @@ TZelTable::~TZelTable() {
 }
 
 bool TZelTable::SetDirectory(const std::string& dir) {
-    if (Active())
-        return false;
+    if (Active()) return false;
     directory_ = dir;
     return true;
 }
 
 bool TZelTable::SetTableName(const std::string& name) {
-    if (Active())
-        return false;
+    if (Active()) return false;
     tableName_ = name;
     return true;
 }
 
-std::string TZelTable::Path() const { return table_ ? table_->Path() : std::string(); }
+std::string TZelTable::Path() const {
+    return table_ ? table_->Path() : std::string();
+}
 
 bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool exclusive) {
     lastError_.clear();
@@ -80,17 +76,16 @@ bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool ex
         return false;
     }
     try {
-        table_ = std::make_unique<DbfTable>(found, exclusive ? DbfOpenMode::Exclusive : DbfOpenMode::Shared, type);
+        table_ =
+            std::make_unique<DbfTable>(found, exclusive ? DbfOpenMode::Exclusive : DbfOpenMode::Shared, type);
     } catch (const TableBusyError& e) {
         lastError_ = e.what();
-        if (exclusive)
-            ShowMessage(MsgKind::Error, path + "\r" + "다른 사용자가 사용하고 있습니다.");
+        if (exclusive) ShowMessage(MsgKind::Error, path + "\r" + "다른 사용자가 사용하고 있습니다.");
         return false;
     } catch (const std::exception& e) {
         // A damaged table is reported as what it is, not as a table in use.
         lastError_ = e.what();
-        if (exclusive)
-            ShowMessage(MsgKind::Error, lastError_);
+        if (exclusive) ShowMessage(MsgKind::Error, lastError_);
         return false;
     }
     opened_ = !exclusive;
@@ -100,37 +95,38 @@ bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool ex
 bool TZelTable::OpenTable(const std::string& dir, const std::string& fileName, const std::string& kind) {
     std::string d = Trim(dir);
     std::string n = Trim(fileName);
-    if (opened_ || Active())
-        Close();
-    if (!SetDirectory(d) || !SetTableName(n))
-        return false;
+    if (opened_ || Active()) Close();
+    if (!SetDirectory(d) || !SetTableName(n)) return false;
     std::string path = (!d.empty() && d.back() == '/') ? d + n : d + "/" + n;
     return OpenAs(path, kind, false);
 }
 
-bool TZelTable::OpenTableExclusive(const std::string& dir, const std::string& fileName, const std::string& kind) {
-    if (Active())
-        Close();
-    if (!SetDirectory(dir) || !SetTableName(fileName))
-        return false;
+bool TZelTable::OpenTableExclusive(const std::string& dir, const std::string& fileName,
+                                   const std::string& kind) {
+    if (Active()) Close();
+    if (!SetDirectory(dir) || !SetTableName(fileName)) return false;
     return OpenAs(dir + "/" + fileName, kind, true);
 }
 
 void TZelTable::Close() {
     opened_ = false;
-    if (!table_)
-        return;
+    if (!table_) return;
     std::unique_ptr<DbfTable> t = std::move(table_);
     t->Close();
 }
 
-bool TZelTable::Active() const { return table_ != nullptr; }
-bool TZelTable::Exclusive() const { return table_ && table_->Mode() == DbfOpenMode::Exclusive; }
-bool TZelTable::ReadOnly() const { return table_ && !table_->Writable(); }
+bool TZelTable::Active() const {
+    return table_ != nullptr;
+}
+bool TZelTable::Exclusive() const {
+    return table_ && table_->Mode() == DbfOpenMode::Exclusive;
+}
+bool TZelTable::ReadOnly() const {
+    return table_ && !table_->Writable();
+}
 
 DbfTable& TZelTable::Open() const {
-    if (!table_)
-        throw TableError("table " + tableName_ + " is not open");
+    if (!table_) throw TableError("table " + tableName_ + " is not open");
     return *table_;
 }
 
@@ -141,13 +137,11 @@ void TZelTable::CreateNew(const std::string& path, int tableType, int fieldCount
     newTable_->path = path;
     newTable_->tableType = tableType;
     newTable_->fieldCount = fieldCount;
-    if (tableType < ttSXNTX || tableType > ttSXNSX || fieldCount < 1)
-        newTable_->refused = true;
+    if (tableType < ttSXNTX || tableType > ttSXNSX || fieldCount < 1) newTable_->refused = true;
 }
 
 void TZelTable::CreateField(const std::string& name, const std::string& type, int width, int decimals) {
-    if (!newTable_)
-        throw TableError("CreateField without CreateNew");
+    if (!newTable_) throw TableError("CreateField without CreateNew");
     DbfField f;
     f.name = name;
     f.type = type.size() == 1 ? static_cast<char>(type[0] & ~0x20) : '?';
@@ -157,11 +151,9 @@ void TZelTable::CreateField(const std::string& name, const std::string& type, in
 }
 
 bool TZelTable::CreateExec() {
-    if (!newTable_)
-        return false;
+    if (!newTable_) return false;
     std::unique_ptr<NewTable> t = std::move(newTable_);
-    if (t->refused || static_cast<int>(t->fields.size()) != t->fieldCount)
-        return false;
+    if (t->refused || static_cast<int>(t->fields.size()) != t->fieldCount) return false;
     try {
         std::string target = ResolvePathNoCase(t->path);
         DbfTable::Create(target.empty() ? t->path : target, t->fields);
@@ -174,25 +166,59 @@ bool TZelTable::CreateExec() {
 
 // --- forwarding to the engine --------------------------------------------------------------------
 
-void TZelTable::IndexTag(const std::string& tag, const std::string& expression) { Open().IndexTag(tag, expression); }
-void TZelTable::SetOrder(int n) { Open().SetOrder(n); }
-int TZelTable::Order() const { return Open().Order(); }
-int TZelTable::TagCount() const { return Open().TagCount(); }
-std::string TZelTable::TagName(int n) const { return Open().TagName(n); }
-std::string TZelTable::TagExpression(int n) const { return Open().TagExpression(n); }
+void TZelTable::IndexTag(const std::string& tag, const std::string& expression) {
+    Open().IndexTag(tag, expression);
+}
+void TZelTable::SetOrder(int n) {
+    Open().SetOrder(n);
+}
+int TZelTable::Order() const {
+    return Open().Order();
+}
+int TZelTable::TagCount() const {
+    return Open().TagCount();
+}
+std::string TZelTable::TagName(int n) const {
+    return Open().TagName(n);
+}
+std::string TZelTable::TagExpression(int n) const {
+    return Open().TagExpression(n);
+}
 
-void TZelTable::GoTop() { Open().GoTop(); }
-void TZelTable::GoBottom() { Open().GoBottom(); }
-void TZelTable::Skip(long n) { Open().Skip(n); }
-bool TZelTable::Eof() const { return Open().Eof(); }
-bool TZelTable::Bof() const { return Open().Bof(); }
-long TZelTable::RecNo() const { return Open().RecNo(); }
-void TZelTable::Go(long recNo) { Open().Go(recNo); }
-long TZelTable::OrderRecNo() const { return Open().OrderRecNo(); }
-long TZelTable::Count() const { return Open().Count(); }
-long TZelTable::RecCount() const { return Open().RecCount(); }
+void TZelTable::GoTop() {
+    Open().GoTop();
+}
+void TZelTable::GoBottom() {
+    Open().GoBottom();
+}
+void TZelTable::Skip(long n) {
+    Open().Skip(n);
+}
+bool TZelTable::Eof() const {
+    return Open().Eof();
+}
+bool TZelTable::Bof() const {
+    return Open().Bof();
+}
+long TZelTable::RecNo() const {
+    return Open().RecNo();
+}
+void TZelTable::Go(long recNo) {
+    Open().Go(recNo);
+}
+long TZelTable::OrderRecNo() const {
+    return Open().OrderRecNo();
+}
+long TZelTable::Count() const {
+    return Open().Count();
+}
+long TZelTable::RecCount() const {
+    return Open().RecCount();
+}
 
-int TZelTable::FieldCount() const { return static_cast<int>(Open().Fields().size()); }
+int TZelTable::FieldCount() const {
+    return static_cast<int>(Open().Fields().size());
+}
 
 std::string TZelTable::FieldName(int i) const {
     const auto& fields = Open().Fields();
@@ -201,43 +227,88 @@ std::string TZelTable::FieldName(int i) const {
     return fields[static_cast<std::size_t>(i - 1)].name;
 }
 
-int TZelTable::FieldNum(std::string_view name) const { return Open().FieldIndex(name) + 1; }
-char TZelTable::FieldType(std::string_view name) const { return Open().FieldAt(name).type; }
-int TZelTable::FieldWidth(std::string_view name) const { return Open().FieldAt(name).width; }
-int TZelTable::FieldDecimals(std::string_view name) const { return Open().FieldAt(name).decimals; }
+int TZelTable::FieldNum(std::string_view name) const {
+    return Open().FieldIndex(name) + 1;
+}
+char TZelTable::FieldType(std::string_view name) const {
+    return Open().FieldAt(name).type;
+}
+int TZelTable::FieldWidth(std::string_view name) const {
+    return Open().FieldAt(name).width;
+}
+int TZelTable::FieldDecimals(std::string_view name) const {
+    return Open().FieldAt(name).decimals;
+}
 
-std::string TZelTable::GetString(std::string_view field) const { return Open().GetString(field); }
-double TZelTable::GetDouble(std::string_view field) const { return Open().GetDouble(field); }
-long long TZelTable::GetInteger(std::string_view field) const { return Open().GetInteger(field); }
+std::string TZelTable::GetString(std::string_view field) const {
+    return Open().GetString(field);
+}
+double TZelTable::GetDouble(std::string_view field) const {
+    return Open().GetDouble(field);
+}
+long long TZelTable::GetInteger(std::string_view field) const {
+    return Open().GetInteger(field);
+}
 
-void TZelTable::Append() { Open().Append(); }
-void TZelTable::Edit() { Open().Edit(); }
-void TZelTable::SetString(std::string_view field, std::string_view cp949) { Open().SetString(field, cp949); }
-void TZelTable::SetDouble(std::string_view field, double value) { Open().SetDouble(field, value); }
+void TZelTable::Append() {
+    Open().Append();
+}
+void TZelTable::Edit() {
+    Open().Edit();
+}
+void TZelTable::SetString(std::string_view field, std::string_view cp949) {
+    Open().SetString(field, cp949);
+}
+void TZelTable::SetDouble(std::string_view field, double value) {
+    Open().SetDouble(field, value);
+}
 void TZelTable::SetInteger(std::string_view field, long long value) {
     Open().SetDouble(field, static_cast<double>(value));
 }
-void TZelTable::Post() { Open().Post(); }
-void TZelTable::Cancel() { Open().Cancel(); }
-void TZelTable::Delete() { Open().Delete(); }
-void TZelTable::Recall() { Open().Recall(); }
-bool TZelTable::Deleted() const { return Open().Deleted(); }
+void TZelTable::Post() {
+    Open().Post();
+}
+void TZelTable::Cancel() {
+    Open().Cancel();
+}
+void TZelTable::Delete() {
+    Open().Delete();
+}
+void TZelTable::Recall() {
+    Open().Recall();
+}
+bool TZelTable::Deleted() const {
+    return Open().Deleted();
+}
 
-bool TZelTable::Seek(std::string_view key) { return Open().Seek(key); }
-void TZelTable::SetSoftSeek(bool on) { Open().SetSoftSeek(on); }
-bool TZelTable::SoftSeek() const { return Open().SoftSeek(); }
-void TZelTable::Query(const std::string& expression) { Open().Query(expression); }
-const std::string& TZelTable::QueryExpression() const { return Open().QueryExpression(); }
-void TZelTable::Pack() { Open().Pack(); }
-void TZelTable::Flush() { Open().Flush(); }
+bool TZelTable::Seek(std::string_view key) {
+    return Open().Seek(key);
+}
+void TZelTable::SetSoftSeek(bool on) {
+    Open().SetSoftSeek(on);
+}
+bool TZelTable::SoftSeek() const {
+    return Open().SoftSeek();
+}
+void TZelTable::Query(const std::string& expression) {
+    Open().Query(expression);
+}
+const std::string& TZelTable::QueryExpression() const {
+    return Open().QueryExpression();
+}
+void TZelTable::Pack() {
+    Open().Pack();
+}
+void TZelTable::Flush() {
+    Open().Flush();
+}
 
 // --- TableCommand ------------------------------------------------------------------------------
 
 TableCommand::TableCommand(TZelTable& table) : table_(table), uncaught_(std::uncaught_exceptions()) {}
 
 TableCommand::~TableCommand() noexcept(false) {
-    if (!table_.Active())
-        return;
+    if (!table_.Active()) return;
     if (std::uncaught_exceptions() > uncaught_) {
         try {
             table_.Flush();

@@ -96,7 +96,7 @@ public:
     void SetOrder(int n);
     int Order() const;
     int TagCount() const;
-    std::string TagName(int n) const;      // 1-based
+    std::string TagName(int n) const;       // 1-based
     std::string TagExpression(int n) const; // 1-based
 
     // --- Moving (in the current order, inside the filter; deleted rows hidden per SetDeleted) -----

@@ -10,7 +10,7 @@ namespace zel::cdx {
 
 constexpr int kPage = 512;
 constexpr int kHeaderSize = 1024;
-constexpr int kNodeHeader = 24;      // leaf: attributes .. bytes per entry
+constexpr int kNodeHeader = 24; // leaf: attributes .. bytes per entry
 constexpr int kLeafSpace = kPage - kNodeHeader;
 constexpr int kInteriorSpace = kPage - 12;
 constexpr int kTagNameLength = 10;

@@ -46,24 +46,19 @@ public:
     // All (key, record) entries of the compact tree whose header is at header, in order.
     std::vector<std::pair<std::string, std::uint32_t>> Entries(std::uint32_t header) const {
         const std::size_t kl = Le16(header + kKeyLengthOffset);
-        if (kl == 0 || kl > kMaxKeyLength)
-            Fail("key length " + std::to_string(kl));
+        if (kl == 0 || kl > kMaxKeyLength) Fail("key length " + std::to_string(kl));
         std::uint32_t node = Le32(header + kRootOffset);
         const std::size_t maxSteps = f_.size() / kPage + 1;
         // Down the left edge to the first leaf.
         for (std::size_t step = 0;; ++step) {
-            if (step > maxSteps || node % kPage != 0)
-                Fail("bad node pointer " + std::to_string(node));
-            if (Le16(node) & kLeafNode)
-                break;
-            if (Le16(node + 2) == 0)
-                Fail("empty interior node");
+            if (step > maxSteps || node % kPage != 0) Fail("bad node pointer " + std::to_string(node));
+            if (Le16(node) & kLeafNode) break;
+            if (Le16(node + 2) == 0) Fail("empty interior node");
             node = Be32(node + 12 + kl + 4);
         }
         std::vector<std::pair<std::string, std::uint32_t>> out;
         for (std::size_t step = 0; node != 0xFFFFFFFFu; ++step) {
-            if (step > maxSteps || node % kPage != 0)
-                Fail("bad leaf pointer " + std::to_string(node));
+            if (step > maxSteps || node % kPage != 0) Fail("bad leaf pointer " + std::to_string(node));
             ReadLeaf(node, kl, out);
             node = Le32(node + 8);
         }
@@ -71,14 +66,16 @@ public:
     }
 
 private:
-    void ReadLeaf(std::uint32_t at, std::size_t kl, std::vector<std::pair<std::string, std::uint32_t>>& out) const {
+    void ReadLeaf(std::uint32_t at, std::size_t kl,
+                  std::vector<std::pair<std::string, std::uint32_t>>& out) const {
         At(at, kPage);
         const std::uint32_t count = Le16(at + 2);
         const std::uint32_t recMask = Le32(at + 14);
         const unsigned dupMask = *At(at + 18, 1), trailMask = *At(at + 19, 1);
         const unsigned recBits = *At(at + 20, 1), dupBits = *At(at + 21, 1);
         const unsigned entryBytes = *At(at + 23, 1);
-        if (entryBytes < 1 || entryBytes > 8 || recBits + dupBits > 64 || kNodeHeader + count * entryBytes > kPage)
+        if (entryBytes < 1 || entryBytes > 8 || recBits + dupBits > 64 ||
+            kNodeHeader + count * entryBytes > kPage)
             Fail("bad leaf node at " + std::to_string(at));
         std::string prev(kl, ' ');
         std::size_t keyEnd = at + kPage;
@@ -90,8 +87,7 @@ private:
             const std::uint32_t rec = static_cast<std::uint32_t>(v & recMask);
             const std::size_t dup = (v >> recBits) & dupMask;
             const std::size_t trail = (v >> (recBits + dupBits)) & trailMask;
-            if (dup + trail > kl)
-                Fail("bad key entry in the leaf at " + std::to_string(at));
+            if (dup + trail > kl) Fail("bad key entry in the leaf at " + std::to_string(at));
             const std::size_t stored = kl - dup - trail;
             if (keyEnd < at + kNodeHeader + count * entryBytes + stored)
                 Fail("keys overlap the entries in the leaf at " + std::to_string(at));
@@ -110,21 +106,18 @@ private:
 
 std::string ReadWhole(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw TableError(path + ": cannot open the index: " + std::strerror(errno));
+    if (fd < 0) throw TableError(path + ": cannot open the index: " + std::strerror(errno));
     std::string bytes;
     char buf[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             int err = errno;
             ::close(fd);
             throw TableError(path + ": cannot read the index: " + std::strerror(err));
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -135,8 +128,7 @@ std::string ReadWhole(const std::string& path) {
 
 std::vector<CdxTagInfo> ReadCdxTags(const std::string& path) {
     CdxFile f(ReadWhole(path), path);
-    if (f.Le16(kKeyLengthOffset) == 0)
-        f.Fail("the tag directory has no key length");
+    if (f.Le16(kKeyLengthOffset) == 0) f.Fail("the tag directory has no key length");
     std::vector<CdxTagInfo> tags;
     for (const auto& [key, offset] : f.Entries(0)) {
         CdxTagInfo t;
@@ -151,8 +143,7 @@ std::vector<CdxTagInfo> ReadCdxTags(const std::string& path) {
         t.descending = f.Le16(offset + kDescendingOffset) != 0;
         const unsigned char* pool = f.At(offset + kExpressionPool, kHeaderSize - kExpressionPool);
         auto poolText = [&](std::uint32_t pos, std::uint32_t len) {
-            if (len == 0 || pos >= kHeaderSize - kExpressionPool)
-                return std::string();
+            if (len == 0 || pos >= kHeaderSize - kExpressionPool) return std::string();
             len = std::min<std::uint32_t>(len, kHeaderSize - kExpressionPool - pos);
             const char* p = reinterpret_cast<const char*>(pool + pos);
             return std::string(p, strnlen(p, len));

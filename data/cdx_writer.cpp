@@ -80,8 +80,7 @@ std::uint32_t AppendTree(std::string& file, const std::vector<Entry>& entries, i
                     while (dup < kl - trail && prev[dup] == k[dup])
                         ++dup;
                 int need = entryBytes + static_cast<int>(kl - dup - trail);
-                if (need > free)
-                    break;
+                if (need > free) break;
                 free -= need;
                 prev = k;
                 ++leaf.count;
@@ -120,7 +119,8 @@ std::uint32_t AppendTree(std::string& file, const std::vector<Entry>& entries, i
             if (j > 0)
                 while (dup < kl - trail && prev[dup] == k[dup])
                     ++dup;
-            std::uint64_t v = e.rec | (std::uint64_t(dup) << recBits) | (std::uint64_t(trail) << (recBits + countBits));
+            std::uint64_t v =
+                e.rec | (std::uint64_t(dup) << recBits) | (std::uint64_t(trail) << (recBits + countBits));
             for (int b = 0; b < entryBytes; ++b)
                 file[info + static_cast<std::size_t>(b)] = static_cast<char>((v >> (8 * b)) & 0xFF);
             info += static_cast<std::size_t>(entryBytes);
@@ -148,8 +148,7 @@ std::uint32_t AppendTree(std::string& file, const std::vector<Entry>& entries, i
             level.push_back({off, last.key, last.rec});
         }
     }
-    if (leafIsRoot)
-        return level[0].offset;
+    if (leafIsRoot) return level[0].offset;
     const std::size_t perNode = static_cast<std::size_t>(kInteriorSpace) / (kl + 8);
     for (;;) {
         std::size_t nodes = (level.size() + perNode - 1) / perNode;
@@ -177,14 +176,14 @@ std::uint32_t AppendTree(std::string& file, const std::vector<Entry>& entries, i
             const Child& last = level[from + count - 1];
             up.push_back({static_cast<std::uint32_t>(at), last.key, last.rec});
         }
-        if (isRoot)
-            return up[0].offset;
+        if (isRoot) return up[0].offset;
         level = std::move(up);
     }
 }
 
 // A 1024-byte index header at the end of file; returns its offset.
-std::size_t AppendHeader(std::string& file, int keyLength, std::uint8_t options, const std::string& expression) {
+std::size_t AppendHeader(std::string& file, int keyLength, std::uint8_t options,
+                         const std::string& expression) {
     const std::size_t at = file.size();
     file.append(kHeaderSize, '\0');
     PutLe32(file, at + kFreeOffset, kNone);
@@ -218,18 +217,19 @@ std::string BuildCdx(const std::vector<CdxTagSource>& tags, std::uint32_t record
         std::vector<Entry> entries;
         entries.reserve(t.records->size());
         for (std::uint32_t r : *t.records)
-            entries.push_back({std::string_view((*t.keys)[r - 1]).substr(0, static_cast<std::size_t>(t.keyLength)), r});
+            entries.push_back(
+                {std::string_view((*t.keys)[r - 1]).substr(0, static_cast<std::size_t>(t.keyLength)), r});
         std::uint32_t root = AppendTree(file, entries, t.keyLength, std::max<std::uint32_t>(recordCount, 1));
         PutLe32(file, header + kRootOffset, root);
         std::string name = t.name.substr(0, kTagNameLength);
         for (char& c : name)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 32);
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         name.resize(kTagNameLength, ' ');
         directory.push_back({name, static_cast<std::uint32_t>(header)});
         maxOffset = std::max(maxOffset, static_cast<std::uint32_t>(header));
     }
-    std::sort(directory.begin(), directory.end(), [](const Named& a, const Named& b) { return a.name < b.name; });
+    std::sort(directory.begin(), directory.end(),
+              [](const Named& a, const Named& b) { return a.name < b.name; });
     std::vector<Entry> entries;
     for (const Named& d : directory)
         entries.push_back({d.name, d.header});

@@ -9,11 +9,11 @@
 namespace zel {
 
 struct CdxTagSource {
-    std::string name;                            // up to 10 characters; stored upper case
-    std::string expression;                      // the key expression as given
-    int keyLength = 0;                           // every key has exactly this many bytes
-    const std::vector<std::uint32_t>* records;   // record numbers in key order
-    const std::vector<std::string>* keys;        // keys by record number - 1
+    std::string name;                          // up to 10 characters; stored upper case
+    std::string expression;                    // the key expression as given
+    int keyLength = 0;                         // every key has exactly this many bytes
+    const std::vector<std::uint32_t>* records; // record numbers in key order
+    const std::vector<std::string>* keys;      // keys by record number - 1
 };
 
 // The bytes of the index file: ascending character tags without FOR condition, keys in machine

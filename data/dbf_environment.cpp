@@ -15,7 +15,9 @@ void SetDeleted(bool hide) {
     }
 }
 
-bool DeletedHidden() { return hideDeleted; }
+bool DeletedHidden() {
+    return hideDeleted;
+}
 
 void SetExact(bool exact) {
     if (exact != exactCompare) {
@@ -24,8 +26,12 @@ void SetExact(bool exact) {
     }
 }
 
-bool ExactCompare() { return exactCompare; }
+bool ExactCompare() {
+    return exactCompare;
+}
 
-unsigned EnvironmentGeneration() { return generation; }
+unsigned EnvironmentGeneration() {
+    return generation;
+}
 
 } // namespace zel

@@ -10,15 +10,17 @@ namespace zel {
 namespace {
 
 std::uint32_t Le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
-std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t Le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 std::string Upper(std::string s) {
     for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return s;
 }
 
@@ -35,17 +37,20 @@ std::string CheckWidth(const DbfField& f) {
         if (f.width < 1 || f.width > 20)
             return "numeric field " + f.name + " has width " + w + " (1 to 20 allowed)";
         if (f.decimals < 0 || (f.decimals > 0 && f.decimals > f.width - 2))
-            return "numeric field " + f.name + " has " + std::to_string(f.decimals) + " decimals in width " + w;
+            return "numeric field " + f.name + " has " + std::to_string(f.decimals) + " decimals in width " +
+                   w;
         return {};
     case 'L':
         return f.width == 1 ? std::string() : "logical field " + f.name + " has width " + w + " (1 expected)";
     case 'D':
         return f.width == 8 ? std::string() : "date field " + f.name + " has width " + w + " (8 expected)";
     case 'M':
-        return (f.width == 10 || f.width == 4) ? std::string()
-                                                : "memo field " + f.name + " has width " + w + " (10 expected)";
+        return (f.width == 10 || f.width == 4)
+                   ? std::string()
+                   : "memo field " + f.name + " has width " + w + " (10 expected)";
     default:
-        return "field " + f.name + " has the type \"" + std::string(1, f.type) + "\", which this program does not know";
+        return "field " + f.name + " has the type \"" + std::string(1, f.type) +
+               "\", which this program does not know";
     }
 }
 
@@ -62,8 +67,7 @@ DbfLayout ParseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const s
     layout.headerLength = Le16(b + 8);
     layout.recordLength = Le16(b + 10);
     const std::size_t hl = layout.headerLength;
-    if (hl < 33)
-        throw fail("the header length " + std::to_string(hl) + " is too small for one field");
+    if (hl < 33) throw fail("the header length " + std::to_string(hl) + " is too small for one field");
     if (hl > fileSize || hl > bytes.size())
         throw fail("the file ends inside its header (header length " + std::to_string(hl) + ", file " +
                    std::to_string(fileSize) + " bytes)");
@@ -72,10 +76,8 @@ DbfLayout ParseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const s
     for (;; off += 32) {
         if (off >= hl)
             throw fail("the field descriptors do not end within the header length " + std::to_string(hl));
-        if (b[off] == kDbfFieldEnd)
-            break;
-        if (off + 32 > hl)
-            throw fail("a field descriptor runs past the header length " + std::to_string(hl));
+        if (b[off] == kDbfFieldEnd) break;
+        if (off + 32 > hl) throw fail("a field descriptor runs past the header length " + std::to_string(hl));
         const unsigned char* d = b + off;
         DbfField f;
         std::size_t n = 0;
@@ -84,19 +86,17 @@ DbfLayout ParseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const s
         f.name.assign(reinterpret_cast<const char*>(d), n);
         for (char c : f.name)
             if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F)
-                throw fail("field " + std::to_string(layout.fields.size() + 1) + " has a name that is not a name");
-        if (f.name.empty())
-            throw fail("field " + std::to_string(layout.fields.size() + 1) + " has no name");
+                throw fail("field " + std::to_string(layout.fields.size() + 1) +
+                           " has a name that is not a name");
+        if (f.name.empty()) throw fail("field " + std::to_string(layout.fields.size() + 1) + " has no name");
         f.type = static_cast<char>(d[11]);
         f.width = d[16];
         f.decimals = f.type == 'C' ? 0 : d[17];
         f.offset = offset;
         std::string bad = CheckWidth(f);
-        if (!bad.empty())
-            throw fail(bad);
+        if (!bad.empty()) throw fail(bad);
         for (const DbfField& g : layout.fields)
-            if (Upper(g.name) == Upper(f.name))
-                throw fail("the field name " + f.name + " appears twice");
+            if (Upper(g.name) == Upper(f.name)) throw fail("the field name " + f.name + " appears twice");
         if (offset + f.width > layout.recordLength)
             throw fail("field " + f.name + " (record bytes " + std::to_string(offset) + " to " +
                        std::to_string(offset + f.width - 1) + ") runs past the record length " +
@@ -104,16 +104,15 @@ DbfLayout ParseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const s
         offset += f.width;
         layout.fields.push_back(std::move(f));
     }
-    if (layout.fields.empty())
-        throw fail("the table has no fields");
+    if (layout.fields.empty()) throw fail("the table has no fields");
     if (offset != layout.recordLength)
-        throw fail("the record length " + std::to_string(layout.recordLength) + " disagrees with the fields, which need " +
-                   std::to_string(offset));
+        throw fail("the record length " + std::to_string(layout.recordLength) +
+                   " disagrees with the fields, which need " + std::to_string(offset));
     std::uint64_t need = hl + std::uint64_t(layout.recordCount) * layout.recordLength;
     if (need > fileSize) {
         std::uint64_t whole = (fileSize - hl) / layout.recordLength;
-        throw fail("the header counts " + std::to_string(layout.recordCount) + " records, but the file holds only " +
-                   std::to_string(whole));
+        throw fail("the header counts " + std::to_string(layout.recordCount) +
+                   " records, but the file holds only " + std::to_string(whole));
     }
     return layout;
 }
@@ -126,10 +125,10 @@ std::string CheckNewField(const DbfField& field) {
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         bool ok = letter || c == '_' || (i > 0 && c >= '0' && c <= '9');
         if (!ok || (i == 0 && !letter))
-            return "field name \"" + field.name + "\" must start with a letter and hold letters, digits and _";
+            return "field name \"" + field.name +
+                   "\" must start with a letter and hold letters, digits and _";
     }
-    if (field.type == 'M')
-        return "memo field " + field.name + " is not supported";
+    if (field.type == 'M') return "memo field " + field.name + " is not supported";
     return CheckWidth(field);
 }
 

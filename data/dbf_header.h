@@ -27,9 +27,9 @@ struct DbfLayout {
 };
 
 // Header byte positions we own and rewrite: the date of last update and the record count.
-constexpr int kDbfDateOffset = 1;    // YY (year - 1900), MM, DD
-constexpr int kDbfCountOffset = 4;   // 32-bit little endian
-constexpr int kDbfFlagsOffset = 28;  // table flags: kept as found
+constexpr int kDbfDateOffset = 1;   // YY (year - 1900), MM, DD
+constexpr int kDbfCountOffset = 4;  // 32-bit little endian
+constexpr int kDbfFlagsOffset = 28; // table flags: kept as found
 constexpr int kDbfCodePageOffset = 29;
 constexpr std::uint8_t kDbfFieldEnd = 0x0D;
 constexpr std::uint8_t kDbfEofByte = 0x1A;

@@ -5,8 +5,7 @@
 namespace zel {
 
 std::string_view DbfOrder::KeyOf(std::uint32_t recNo) const {
-    if (!keys_)
-        return {};
+    if (!keys_) return {};
     return (*keys_)[recNo - 1];
 }
 
@@ -34,11 +33,11 @@ std::size_t DbfOrder::LowerBound(std::string_view key, std::uint32_t recNo) cons
 }
 
 std::size_t DbfOrder::LowerBoundKey(std::string_view prefix) const {
-    if (!keys_)
-        return 0;
+    if (!keys_) return 0;
     const auto& k = *keys_;
-    auto it = std::lower_bound(recs_.begin(), recs_.end(), prefix,
-                               [&](std::uint32_t e, std::string_view p) { return std::string_view(k[e - 1]) < p; });
+    auto it = std::lower_bound(recs_.begin(), recs_.end(), prefix, [&](std::uint32_t e, std::string_view p) {
+        return std::string_view(k[e - 1]) < p;
+    });
     return static_cast<std::size_t>(it - recs_.begin());
 }
 
@@ -73,8 +72,7 @@ void DbfOrder::Merge(std::vector<std::uint32_t> added) {
 
 std::size_t DbfOrder::Erase(std::uint32_t recNo, std::string_view key) {
     std::size_t p = Find(recNo, key);
-    if (p != npos)
-        recs_.erase(recs_.begin() + static_cast<std::ptrdiff_t>(p));
+    if (p != npos) recs_.erase(recs_.begin() + static_cast<std::ptrdiff_t>(p));
     return p;
 }
 

@@ -23,21 +23,19 @@ namespace zel {
 namespace {
 
 bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
     }
     return true;
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
 
 // The shortest text of a double, for messages.
 std::string NumberText(double v) {
@@ -78,8 +76,7 @@ DbfTable::DbfTable(const std::string& path, DbfOpenMode mode, int tableType, boo
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a table we may read but not write
     else
         writable_ = mode != DbfOpenMode::ReadOnly;
-    if (fd_ < 0)
-        throw TableError(path + ": cannot open the table: " + ErrnoText(errno));
+    if (fd_ < 0) throw TableError(path + ": cannot open the table: " + ErrnoText(errno));
     try {
         if (!TryLockFile(fd_, mode == DbfOpenMode::Exclusive ? LockKind::Exclusive : LockKind::Shared))
             throw TableBusyError(path + ": the table is in use by another program");
@@ -100,25 +97,20 @@ DbfTable::DbfTable(const std::string& path, DbfOpenMode mode, int tableType, boo
 }
 
 DbfTable::~DbfTable() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void DbfTable::ReadAndCheck(const std::string& path) {
     struct stat st;
-    if (::fstat(fd_, &st) != 0)
-        throw TableError(path + ": cannot read the table: " + ErrnoText(errno));
+    if (::fstat(fd_, &st) != 0) throw TableError(path + ": cannot read the table: " + ErrnoText(errno));
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     data_.resize(size);
     std::size_t got = 0;
     while (got < size) {
         ssize_t n = ::pread(fd_, data_.data() + got, size - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw TableError(path + ": cannot read the table: " + ErrnoText(errno));
-        if (n == 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw TableError(path + ": cannot read the table: " + ErrnoText(errno));
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     data_.resize(got);
@@ -136,8 +128,7 @@ void DbfTable::ReadAndCheck(const std::string& path) {
     for (std::uint32_t r = 1; r <= recordCount_; ++r) {
         const char* rec = Record(r);
         for (const DbfField& f : layout_.fields) {
-            if (f.type != 'N' && f.type != 'F')
-                continue;
+            if (f.type != 'N' && f.type != 'F') continue;
             std::string_view text(rec + f.offset, static_cast<std::size_t>(f.width));
             if (!IsFieldNumberText(text))
                 throw TableError(path + ": record " + std::to_string(r) + ", field " + f.name + " holds \"" +
@@ -156,13 +147,11 @@ void DbfTable::LoadIndex() {
     std::string name = StructuralIndexName(path_, dir);
     std::string found = FindFileNoCase(dir, name);
     indexPath_ = dir + (found.empty() ? name : found);
-    if (found.empty())
-        return;
+    if (found.empty()) return;
     for (const CdxTagInfo& info : ReadCdxTags(indexPath_)) {
         // Orders we cannot keep (unique, conditional, descending, non-text keys, expressions we do
         // not evaluate) are left out; the index is rewritten without them when it next changes.
-        if ((info.options & 0x09) != 0 || info.descending)
-            continue;
+        if ((info.options & 0x09) != 0 || info.descending) continue;
         auto tag = std::make_unique<Tag>();
         tag->name = info.name;
         tag->expression = info.expression;
@@ -171,27 +160,25 @@ void DbfTable::LoadIndex() {
         } catch (const ExpressionError&) {
             continue;
         }
-        if (tag->key.ResultType() != Expression::Type::Text)
-            continue;
+        if (tag->key.ResultType() != Expression::Type::Text) continue;
         tag->keyLength = static_cast<int>(tag->key.EvalText(blank_.data()).size());
-        if (tag->keyLength < 1 || tag->keyLength > 240)
-            continue;
+        if (tag->keyLength < 1 || tag->keyLength > 240) continue;
         BuildTag(*tag);
         tags_.push_back(std::move(tag));
     }
 }
 
-std::string DbfTable::IndexPath() const { return indexPath_; }
+std::string DbfTable::IndexPath() const {
+    return indexPath_;
+}
 
 void DbfTable::Close() {
-    if (closed_)
-        return;
+    if (closed_) return;
     struct Closer {
         DbfTable* t;
         ~Closer() {
             t->closed_ = true;
-            if (t->fd_ >= 0)
-                ::close(t->fd_);
+            if (t->fd_ >= 0) ::close(t->fd_);
             t->fd_ = -1;
         }
     } closer{this};
@@ -202,12 +189,10 @@ void DbfTable::Close() {
 }
 
 void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
-    if (fields.empty() || fields.size() > 255)
-        throw TableError(path + ": a table needs 1 to 255 fields");
+    if (fields.empty() || fields.size() > 255) throw TableError(path + ": a table needs 1 to 255 fields");
     for (std::size_t i = 0; i < fields.size(); ++i) {
         std::string bad = CheckNewField(fields[i]);
-        if (!bad.empty())
-            throw TableError(path + ": " + bad);
+        if (!bad.empty()) throw TableError(path + ": " + bad);
         for (std::size_t j = 0; j < i; ++j)
             if (SameNoCase(fields[i].name, fields[j].name))
                 throw TableError(path + ": the field name " + fields[i].name + " appears twice");
@@ -230,18 +215,15 @@ void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
         bytes += static_cast<char>(kDbfEofByte);
         WriteFileAtomically(path, bytes);
     } catch (const std::exception& e) {
-        if (old >= 0)
-            ::close(old);
+        if (old >= 0) ::close(old);
         throw TableError(path + ": cannot write the table: " + e.what());
     }
-    if (old >= 0)
-        ::close(old);
+    if (old >= 0) ::close(old);
     // An index left from the table this one replaces describes records that are gone.
     std::string dir;
     std::string name = StructuralIndexName(path, dir);
     std::string stale = FindFileNoCase(dir, name);
-    if (!stale.empty())
-        ::unlink((dir + stale).c_str());
+    if (!stale.empty()) ::unlink((dir + stale).c_str());
 }
 
 // --- fields -------------------------------------------------------------------------------------------
@@ -251,8 +233,7 @@ void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
 std::size_t DbfTable::NameHash(std::string_view name) {
     std::size_t h = 2166136261u;
     for (char c : name) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     }
     return h;
@@ -275,16 +256,14 @@ int DbfTable::FieldIndex(std::string_view name) const {
     const std::size_t mask = fieldSlots_.size() - 1;
     for (std::size_t s = NameHash(name) & mask; fieldSlots_[s] >= 0; s = (s + 1) & mask) {
         const int i = fieldSlots_[s];
-        if (SameNoCase(layout_.fields[static_cast<std::size_t>(i)].name, name))
-            return i;
+        if (SameNoCase(layout_.fields[static_cast<std::size_t>(i)].name, name)) return i;
     }
     return -1;
 }
 
 const DbfField& DbfTable::FieldAt(std::string_view name) const {
     int i = FieldIndex(name);
-    if (i < 0)
-        throw TableError(path_ + ": no field " + std::string(name));
+    if (i < 0) throw TableError(path_ + ": no field " + std::string(name));
     return layout_.fields[static_cast<std::size_t>(i)];
 }
 
@@ -293,10 +272,8 @@ std::string DbfTable::Where(std::uint32_t recNo, const DbfField& f) const {
 }
 
 const char* DbfTable::CurrentImage() const {
-    if (editing_)
-        return editImage_.data();
-    if (eof_ || cur_ == 0)
-        return blank_.data();
+    if (editing_) return editImage_.data();
+    if (eof_ || cur_ == 0) return blank_.data();
     return Record(cur_);
 }
 
@@ -309,8 +286,7 @@ double DbfTable::GetDouble(std::string_view field) const {
     const DbfField& f = FieldAt(field);
     std::string_view text(CurrentImage() + f.offset, static_cast<std::size_t>(f.width));
     double v = 0;
-    if (f.type == 'L')
-        return (text[0] == 'T' || text[0] == 't' || text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
+    if (f.type == 'L') return (text[0] == 'T' || text[0] == 't' || text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
     if (!ParseFieldNumber(text, v))
         throw TableError(Where(static_cast<std::uint32_t>(RecNo()), f) + " holds \"" + Cp949ToUtf8(text) +
                          "\", which is not a number");
@@ -320,11 +296,14 @@ double DbfTable::GetDouble(std::string_view field) const {
 long long DbfTable::GetInteger(std::string_view field) const {
     double v = std::trunc(GetDouble(field));
     if (!(std::fabs(v) < 9.2e18))
-        throw TableError(Where(static_cast<std::uint32_t>(RecNo()), FieldAt(field)) + " is too large for an integer");
+        throw TableError(Where(static_cast<std::uint32_t>(RecNo()), FieldAt(field)) +
+                         " is too large for an integer");
     return static_cast<long long>(v);
 }
 
-bool DbfTable::Deleted() const { return CurrentImage()[0] == '*'; }
+bool DbfTable::Deleted() const {
+    return CurrentImage()[0] == '*';
+}
 
 // --- orders and the visible rows ------------------------------------------------------------------------
 
@@ -348,8 +327,7 @@ const std::vector<std::string>* DbfTable::CurrentKeys() const {
 }
 
 bool DbfTable::Visible(const char* record) const {
-    if (DeletedHidden() && record[0] == '*')
-        return false;
+    if (DeletedHidden() && record[0] == '*') return false;
     return !hasFilter_ || filter_.EvalLogical(record);
 }
 
@@ -373,8 +351,7 @@ void DbfTable::RebuildView() const {
 }
 
 void DbfTable::EnsureOrders() const {
-    if (orderedCount_ == recordCount_)
-        return;
+    if (orderedCount_ == recordCount_) return;
     std::vector<std::uint32_t> added;
     for (std::uint32_t r = orderedCount_ + 1; r <= recordCount_; ++r)
         added.push_back(r);
@@ -402,21 +379,18 @@ void DbfTable::EnsureOrders() const {
 
 void DbfTable::EnsureView() const {
     EnsureOrders();
-    if (!viewValid_ || viewGeneration_ != EnvironmentGeneration())
-        RebuildView();
+    if (!viewValid_ || viewGeneration_ != EnvironmentGeneration()) RebuildView();
 }
 
 void DbfTable::IndexTag(const std::string& tagName, const std::string& expression) {
-    if (closed_)
-        throw TableError(path_ + ": the table is closed");
+    if (closed_) throw TableError(path_ + ": the table is closed");
     if (tagName.empty() || tagName.size() > 10)
         throw TableError(path_ + ": the tag name \"" + tagName + "\" must have 1 to 10 characters");
     AutoPost();
     auto tag = std::make_unique<Tag>();
     tag->name = tagName;
     for (char& c : tag->name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     tag->expression = expression;
     try {
         tag->key = Expression::Parse(expression, layout_.fields);
@@ -427,25 +401,23 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
         throw ExpressionError("Invalid Index Expression\r\r" + expression + "\rthe key must be a text");
     tag->keyLength = static_cast<int>(tag->key.EvalText(blank_.data()).size());
     if (tag->keyLength < 1 || tag->keyLength > 240)
-        throw ExpressionError("Invalid Index Expression\r\r" + expression + "\rthe key must have 1 to 240 bytes");
+        throw ExpressionError("Invalid Index Expression\r\r" + expression +
+                              "\rthe key must have 1 to 240 bytes");
     EnsureOrders();
     BuildTag(*tag);
     auto same = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t->name == tag->name; });
     if (same != tags_.end()) {
-        if (order_ == static_cast<int>(same - tags_.begin()) + 1)
-            viewValid_ = false;
+        if (order_ == static_cast<int>(same - tags_.begin()) + 1) viewValid_ = false;
         *same = std::move(tag);
     } else {
         tags_.push_back(std::move(tag));
     }
     indexStale_ = true;
-    if (writable_)
-        Flush();
+    if (writable_) Flush();
 }
 
 void DbfTable::SetOrder(int n) {
-    if (n < 0 || n > TagCount())
-        throw TableError(path_ + ": there is no index order " + std::to_string(n));
+    if (n < 0 || n > TagCount()) throw TableError(path_ + ": there is no index order " + std::to_string(n));
     AutoPost();
     if (n != order_) {
         order_ = n;
@@ -454,8 +426,7 @@ void DbfTable::SetOrder(int n) {
 }
 
 const std::string& DbfTable::TagName(int n) const {
-    if (n < 1 || n > TagCount())
-        throw TableError(path_ + ": there is no index order " + std::to_string(n));
+    if (n < 1 || n > TagCount()) throw TableError(path_ + ": there is no index order " + std::to_string(n));
     return tags_[static_cast<std::size_t>(n - 1)]->name;
 }
 
@@ -481,8 +452,7 @@ int DbfTable::TagKeyLength(int n) const {
 }
 
 void DbfTable::Query(const std::string& expression) {
-    if (closed_)
-        throw TableError(path_ + ": the table is closed");
+    if (closed_) throw TableError(path_ + ": the table is closed");
     AutoPost();
     if (expression.find_first_not_of(' ') == std::string::npos) {
         filter_ = Expression();
@@ -509,8 +479,7 @@ void DbfTable::Query(const std::string& expression) {
 // --- moving -------------------------------------------------------------------------------------------
 
 void DbfTable::AutoPost() {
-    if (editing_)
-        Post();
+    if (editing_) Post();
 }
 
 void DbfTable::SetCurrent(std::uint32_t recNo) {
@@ -526,11 +495,9 @@ void DbfTable::SetEof() {
 
 std::size_t DbfTable::CurrentPosition() const {
     const auto& recs = view_.Records();
-    if (posHint_ < recs.size() && recs[posHint_] == cur_)
-        return posHint_;
+    if (posHint_ < recs.size() && recs[posHint_] == cur_) return posHint_;
     std::size_t p = view_.LowerBound(view_.KeyOf(cur_), cur_);
-    if (p < recs.size() && recs[p] == cur_)
-        posHint_ = p;
+    if (p < recs.size() && recs[p] == cur_) posHint_ = p;
     return p;
 }
 
@@ -567,12 +534,10 @@ void DbfTable::Skip(long n) {
         bof_ = true;
         return;
     }
-    if (n == 0)
-        return;
+    if (n == 0) return;
     long target;
     if (eof_) {
-        if (n > 0)
-            return;
+        if (n > 0) return;
         target = size + n;
     } else {
         long pos = static_cast<long>(CurrentPosition());
@@ -595,7 +560,9 @@ void DbfTable::Skip(long n) {
     SetCurrent(view_[posHint_]);
 }
 
-long DbfTable::RecNo() const { return eof_ || cur_ == 0 ? static_cast<long>(recordCount_) + 1 : static_cast<long>(cur_); }
+long DbfTable::RecNo() const {
+    return eof_ || cur_ == 0 ? static_cast<long>(recordCount_) + 1 : static_cast<long>(cur_);
+}
 
 void DbfTable::Go(long recNo) {
     AutoPost();
@@ -609,8 +576,7 @@ void DbfTable::Go(long recNo) {
 
 long DbfTable::OrderRecNo() const {
     EnsureView();
-    if (eof_ || cur_ == 0)
-        return static_cast<long>(view_.size()) + 1;
+    if (eof_ || cur_ == 0) return static_cast<long>(view_.size()) + 1;
     return static_cast<long>(CurrentPosition()) + 1;
 }
 
@@ -620,8 +586,7 @@ long DbfTable::Count() const {
 }
 
 bool DbfTable::Seek(std::string_view key) {
-    if (order_ == 0)
-        throw TableError(path_ + ": seek needs an index order");
+    if (order_ == 0) throw TableError(path_ + ": seek needs an index order");
     AutoPost();
     EnsureView();
     std::size_t p = view_.LowerBoundKey(key);
@@ -646,15 +611,12 @@ bool DbfTable::Seek(std::string_view key) {
 // --- changing -----------------------------------------------------------------------------------------
 
 void DbfTable::RequireWritable(const char* what) const {
-    if (closed_)
-        throw TableError(path_ + ": the table is closed");
-    if (!writable_)
-        throw TableError(path_ + ": the table is open read-only; cannot " + what);
+    if (closed_) throw TableError(path_ + ": the table is closed");
+    if (!writable_) throw TableError(path_ + ": the table is open read-only; cannot " + what);
 }
 
 void DbfTable::RequireRow(const char* what) const {
-    if (eof_ || cur_ == 0)
-        throw TableError(path_ + ": no current record to " + what + " (end of table)");
+    if (eof_ || cur_ == 0) throw TableError(path_ + ": no current record to " + what + " (end of table)");
 }
 
 void DbfTable::MarkDirty(std::uint32_t recNo) {
@@ -664,13 +626,14 @@ void DbfTable::MarkDirty(std::uint32_t recNo) {
     }
 }
 
-bool DbfTable::Dirty() const { return !dirty_.empty() || headerDirty_; }
+bool DbfTable::Dirty() const {
+    return !dirty_.empty() || headerDirty_;
+}
 
 void DbfTable::Append() {
     RequireWritable("append");
     AutoPost();
-    if (recordCount_ == 0xFFFFFFFFu)
-        throw TableError(path_ + ": the table is full");
+    if (recordCount_ == 0xFFFFFFFFu) throw TableError(path_ + ": the table is full");
     data_.append(blank_);
     const std::uint32_t r = ++recordCount_;
     dirtyFlag_.push_back(0);
@@ -704,8 +667,7 @@ void DbfTable::SetString(std::string_view field, std::string_view value) {
         SetDouble(field, v);
         return;
     }
-    if (f.type == 'M')
-        throw TableError(Where(cur_, f) + ": memo fields cannot be written");
+    if (f.type == 'M') throw TableError(Where(cur_, f) + ": memo fields cannot be written");
     Edit();
     char* p = editImage_.data() + f.offset;
     std::size_t n = Cp949CutLength(value, static_cast<std::size_t>(f.width));
@@ -715,24 +677,25 @@ void DbfTable::SetString(std::string_view field, std::string_view value) {
 
 void DbfTable::SetDouble(std::string_view field, double value) {
     const DbfField& f = FieldAt(field);
-    if (f.type != 'N' && f.type != 'F')
-        throw TableError(Where(cur_, f) + " is not a numeric field");
+    if (f.type != 'N' && f.type != 'F') throw TableError(Where(cur_, f) + " is not a numeric field");
     Edit();
     std::string text;
     if (!FormatFieldNumber(value, f.width, f.decimals, text))
-        throw TableError(Where(cur_, f) + ": the number " + NumberText(value) + " does not fit the field (width " +
-                         std::to_string(f.width) + ", " + std::to_string(f.decimals) + " decimals)");
+        throw TableError(Where(cur_, f) + ": the number " + NumberText(value) +
+                         " does not fit the field (width " + std::to_string(f.width) + ", " +
+                         std::to_string(f.decimals) + " decimals)");
     std::memcpy(editImage_.data() + f.offset, text.data(), text.size());
 }
 
 void DbfTable::Post() {
-    if (!editing_)
-        return;
+    if (!editing_) return;
     editing_ = false;
     CommitImage(cur_, editImage_);
 }
 
-void DbfTable::Cancel() { editing_ = false; }
+void DbfTable::Cancel() {
+    editing_ = false;
+}
 
 void DbfTable::Delete() {
     Edit();
@@ -750,8 +713,7 @@ void DbfTable::Recall() {
 // of the visible rows when its key or its visibility changed.
 void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
     char* rec = Record(r);
-    if (std::memcmp(rec, image.data(), recordLength_) == 0)
-        return;
+    if (std::memcmp(rec, image.data(), recordLength_) == 0) return;
     auto changed = [&](const Expression& e) {
         for (int i : e.FieldsUsed()) {
             const DbfField& f = layout_.fields[static_cast<std::size_t>(i)];
@@ -764,8 +726,7 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
     for (auto& tag : tags_) {
         if (changed(tag->key)) {
             std::string k = MakeKey(*tag, image.data());
-            if (k != tag->keys[r - 1])
-                newKeys.emplace_back(tag.get(), std::move(k));
+            if (k != tag->keys[r - 1]) newKeys.emplace_back(tag.get(), std::move(k));
         }
     }
     if (r > orderedCount_) {
@@ -778,7 +739,8 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
     }
     Tag* current = order_ == 0 ? nullptr : tags_[static_cast<std::size_t>(order_ - 1)].get();
     const bool currentKeyChanged =
-        current && std::any_of(newKeys.begin(), newKeys.end(), [&](const auto& nk) { return nk.first == current; });
+        current &&
+        std::any_of(newKeys.begin(), newKeys.end(), [&](const auto& nk) { return nk.first == current; });
 
     bool viewTouched = false;
     bool newVisible = false;
@@ -787,11 +749,9 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
     if (viewValid_) {
         const bool oldVisible = visible_[r - 1] != 0;
         newVisible = oldVisible;
-        if (rec[0] != image[0] || (hasFilter_ && changed(filter_)))
-            newVisible = Visible(image.data());
+        if (rec[0] != image[0] || (hasFilter_ && changed(filter_))) newVisible = Visible(image.data());
         viewTouched = oldVisible != newVisible || (currentKeyChanged && oldVisible);
-        if (viewTouched && oldVisible)
-            view_.Erase(r, view_.KeyOf(r)); // still the old key
+        if (viewTouched && oldVisible) view_.Erase(r, view_.KeyOf(r)); // still the old key
     }
 
     std::memcpy(rec, image.data(), recordLength_);
@@ -803,8 +763,7 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
         indexStale_ = true;
     }
     if (viewTouched) {
-        if (newVisible)
-            view_.Insert(r);
+        if (newVisible) view_.Insert(r);
         visible_[r - 1] = newVisible ? 1 : 0;
     }
 }
@@ -812,8 +771,7 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
 // --- writing ------------------------------------------------------------------------------------------
 
 void DbfTable::Flush() {
-    if (closed_ || !writable_)
-        return;
+    if (closed_ || !writable_) return;
     if (!dirty_.empty() || headerDirty_) {
         std::sort(dirty_.begin(), dirty_.end());
         // Neighbouring records go out in one write; every write holds whole records only.
@@ -829,7 +787,8 @@ void DbfTable::Flush() {
         }
         if (recordCount_ != flushedCount_) {
             const char eof = static_cast<char>(kDbfEofByte);
-            WriteAllAt(fd_, &eof, 1, static_cast<long long>(headerLength_ + std::size_t(recordCount_) * recordLength_));
+            WriteAllAt(fd_, &eof, 1,
+                       static_cast<long long>(headerLength_ + std::size_t(recordCount_) * recordLength_));
             // The new records are on disk before the header counts them.
             if (::fdatasync(fd_) != 0)
                 throw TableError(path_ + ": cannot write the table: " + ErrnoText(errno));
@@ -837,8 +796,7 @@ void DbfTable::Flush() {
         StampDbfDate(data_.data());
         PutLe32(data_.data() + kDbfCountOffset, recordCount_);
         WriteAllAt(fd_, data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
-        if (::fsync(fd_) != 0)
-            throw TableError(path_ + ": cannot write the table: " + ErrnoText(errno));
+        if (::fsync(fd_) != 0) throw TableError(path_ + ": cannot write the table: " + ErrnoText(errno));
         for (std::uint32_t r : dirty_)
             dirtyFlag_[r - 1] = 0;
         dirty_.clear();
@@ -846,8 +804,7 @@ void DbfTable::Flush() {
         flushedCount_ = recordCount_;
     }
     if (indexStale_) {
-        if (!tags_.empty() && tableType_ == 2)
-            WriteIndex();
+        if (!tags_.empty() && tableType_ == 2) WriteIndex();
         indexStale_ = false;
     }
 }
@@ -867,8 +824,7 @@ void DbfTable::Pack() {
     AutoPost();
     std::uint32_t kept = 0;
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
-        if (Record(r)[0] != '*')
-            ++kept;
+        if (Record(r)[0] != '*') ++kept;
     if (kept == recordCount_) {
         Flush(); // nothing to remove
         return;
@@ -879,8 +835,7 @@ void DbfTable::Pack() {
     StampDbfDate(bytes.data());
     PutLe32(bytes.data() + kDbfCountOffset, kept);
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
-        if (Record(r)[0] != '*')
-            bytes.append(Record(r), recordLength_);
+        if (Record(r)[0] != '*') bytes.append(Record(r), recordLength_);
     bytes += static_cast<char>(kDbfEofByte);
 
     // The new file is locked before it takes the table's name, through a second descriptor of the
@@ -889,8 +844,7 @@ void DbfTable::Pack() {
     {
         AtomicFileWriter writer(path_);
         keep = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
-        if (keep < 0)
-            throw TableError(path_ + ": cannot pack the table: " + ErrnoText(errno));
+        if (keep < 0) throw TableError(path_ + ": cannot pack the table: " + ErrnoText(errno));
         try {
             if (!TryLockFile(keep, LockKind::Exclusive))
                 throw TableError(path_ + ": cannot lock the packed table");

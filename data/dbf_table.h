@@ -79,7 +79,7 @@ public:
 
     // Fields
     const std::vector<DbfField>& Fields() const { return layout_.fields; }
-    int FieldIndex(std::string_view name) const; // 0-based; -1 when missing
+    int FieldIndex(std::string_view name) const;          // 0-based; -1 when missing
     const DbfField& FieldAt(std::string_view name) const; // raises when missing
 
     // Orders
@@ -150,7 +150,9 @@ private:
     static std::size_t NameHash(std::string_view name);
     void BuildFieldSlots();
     void LoadIndex();
-    char* Record(std::uint32_t recNo) { return data_.data() + headerLength_ + std::size_t(recNo - 1) * recordLength_; }
+    char* Record(std::uint32_t recNo) {
+        return data_.data() + headerLength_ + std::size_t(recNo - 1) * recordLength_;
+    }
     const char* Record(std::uint32_t recNo) const {
         return data_.data() + headerLength_ + std::size_t(recNo - 1) * recordLength_;
     }
@@ -197,7 +199,7 @@ private:
     bool closed_ = false;
 
     std::vector<std::unique_ptr<Tag>> tags_; // Tag holds an order that points at its keys: never moved
-    std::vector<std::uint32_t> natural_; // physical order 1..n
+    std::vector<std::uint32_t> natural_;     // physical order 1..n
     int order_ = 0;
 
     Expression filter_;

@@ -13,24 +13,47 @@ namespace zel {
 namespace {
 
 enum class Op {
-    Field, Text, Number, Logical,                         // leaves
-    Concat, ConcatTrim, Add, Sub, Mul, Div, Neg,           // arithmetic and joining
-    Eq, ExactEq, Ne, Lt, Le, Gt, Ge, Contains,             // comparisons
-    And, Or, Not,                                          // logic
-    SubStr, Str, Upper, RTrim, LTrim, AllTrim, Left, Right, Val, Len, // functions
+    Field,
+    Text,
+    Number,
+    Logical, // leaves
+    Concat,
+    ConcatTrim,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Neg, // arithmetic and joining
+    Eq,
+    ExactEq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    Contains, // comparisons
+    And,
+    Or,
+    Not, // logic
+    SubStr,
+    Str,
+    Upper,
+    RTrim,
+    LTrim,
+    AllTrim,
+    Left,
+    Right,
+    Val,
+    Len, // functions
 };
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
     }
     return true;
 }
@@ -78,8 +101,7 @@ public:
 
     std::unique_ptr<Node> ParseAll() {
         auto n = ParseOr();
-        if (tok_.kind != Token::End)
-            Fail("unexpected \"" + tok_.text + "\"");
+        if (tok_.kind != Token::End) Fail("unexpected \"" + tok_.text + "\"");
         return n;
     }
 
@@ -89,16 +111,17 @@ private:
     }
 
     void Next() {
-        while (i_ < src_.size() && (src_[i_] == ' ' || src_[i_] == '\t' || src_[i_] == '\r' || src_[i_] == '\n'))
+        while (i_ < src_.size() &&
+               (src_[i_] == ' ' || src_[i_] == '\t' || src_[i_] == '\r' || src_[i_] == '\n'))
             ++i_;
         tok_ = Token();
         tok_.pos = i_;
-        if (i_ >= src_.size())
-            return;
+        if (i_ >= src_.size()) return;
         char c = src_[i_];
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
             std::size_t b = i_;
-            while (i_ < src_.size() && (std::isalnum(static_cast<unsigned char>(src_[i_])) || src_[i_] == '_'))
+            while (i_ < src_.size() &&
+                   (std::isalnum(static_cast<unsigned char>(src_[i_])) || src_[i_] == '_'))
                 ++i_;
             tok_.kind = Token::Ident;
             tok_.text = std::string(src_.substr(b, i_ - b));
@@ -107,21 +130,20 @@ private:
         if (c == '"' || c == '\'' || c == '[') {
             char close = c == '[' ? ']' : c;
             std::size_t e = src_.find(close, i_ + 1);
-            if (e == std::string_view::npos)
-                Fail("text without its closing quote");
+            if (e == std::string_view::npos) Fail("text without its closing quote");
             tok_.kind = Token::String;
             tok_.text = std::string(src_.substr(i_ + 1, e - i_ - 1));
             i_ = e + 1;
             return;
         }
-        if ((c >= '0' && c <= '9') || (c == '.' && i_ + 1 < src_.size() && src_[i_ + 1] >= '0' && src_[i_ + 1] <= '9')) {
+        if ((c >= '0' && c <= '9') ||
+            (c == '.' && i_ + 1 < src_.size() && src_[i_ + 1] >= '0' && src_[i_ + 1] <= '9')) {
             std::size_t b = i_;
             while (i_ < src_.size() && ((src_[i_] >= '0' && src_[i_] <= '9') || src_[i_] == '.'))
                 ++i_;
             tok_.kind = Token::Num;
             tok_.text = std::string(src_.substr(b, i_ - b));
-            if (!ParseFieldNumber(tok_.text, tok_.number))
-                Fail("bad number \"" + tok_.text + "\"");
+            if (!ParseFieldNumber(tok_.text, tok_.number)) Fail("bad number \"" + tok_.text + "\"");
             return;
         }
         if (c == '.') {
@@ -130,8 +152,8 @@ private:
                 std::string word(src_.substr(i_ + 1, e - i_ - 1));
                 for (char& ch : word)
                     ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-                if (word == "AND" || word == "OR" || word == "NOT" || word == "T" || word == "F" || word == "Y" ||
-                    word == "N") {
+                if (word == "AND" || word == "OR" || word == "NOT" || word == "T" || word == "F" ||
+                    word == "Y" || word == "N") {
                     tok_.kind = Token::Dot;
                     tok_.text = word;
                     i_ = e + 1;
@@ -162,8 +184,7 @@ private:
     bool IsDot(const char* s) const { return tok_.kind == Token::Dot && tok_.text == s; }
 
     void Expect(const char* s) {
-        if (!IsSym(s))
-            Fail(std::string("\"") + s + "\" expected");
+        if (!IsSym(s)) Fail(std::string("\"") + s + "\" expected");
         Next();
     }
 
@@ -179,8 +200,7 @@ private:
     }
 
     void Require(const Node& n, Type t, const char* where) const {
-        if (n.type != t)
-            Fail(std::string(where) + " needs a " + TypeName(t) + ", not a " + TypeName(n.type));
+        if (n.type != t) Fail(std::string(where) + " needs a " + TypeName(t) + ", not a " + TypeName(n.type));
     }
 
     std::unique_ptr<Node> ParseOr() {
@@ -230,18 +250,16 @@ private:
         static const struct {
             const char* sym;
             Op op;
-        } ops[] = {{"=", Op::Eq}, {"==", Op::ExactEq}, {"<>", Op::Ne}, {"#", Op::Ne}, {"!=", Op::Ne},
+        } ops[] = {{"=", Op::Eq}, {"==", Op::ExactEq}, {"<>", Op::Ne}, {"#", Op::Ne},  {"!=", Op::Ne},
                    {"<", Op::Lt}, {"<=", Op::Le},      {">", Op::Gt},  {">=", Op::Ge}, {"$", Op::Contains}};
         for (const auto& o : ops) {
-            if (!IsSym(o.sym))
-                continue;
+            if (!IsSym(o.sym)) continue;
             Next();
             auto right = ParseSum();
             if (left->type != right->type)
                 Fail(std::string("\"") + o.sym + "\" compares a " + TypeName(left->type) + " with a " +
                      TypeName(right->type));
-            if (o.op == Op::Contains && left->type != Type::Text)
-                Fail("\"$\" needs texts");
+            if (o.op == Op::Contains && left->type != Type::Text) Fail("\"$\" needs texts");
             if (left->type == Type::Logical && o.op != Op::Eq && o.op != Op::ExactEq && o.op != Op::Ne)
                 Fail("logical values can only be compared for equality");
             auto n = Make(o.op, Type::Logical);
@@ -260,7 +278,8 @@ private:
             auto right = ParseTerm();
             if (left->type != right->type || left->type == Type::Logical)
                 Fail(std::string("\"") + (plus ? "+" : "-") + "\" joins two texts or adds two numbers");
-            Op op = left->type == Type::Text ? (plus ? Op::Concat : Op::ConcatTrim) : (plus ? Op::Add : Op::Sub);
+            Op op =
+                left->type == Type::Text ? (plus ? Op::Concat : Op::ConcatTrim) : (plus ? Op::Add : Op::Sub);
             auto n = Make(op, left->type);
             n->args.push_back(std::move(left));
             n->args.push_back(std::move(right));
@@ -337,8 +356,7 @@ private:
         case Token::Ident: {
             std::string name = tok_.text;
             Next();
-            if (IsSym("("))
-                return ParseCall(name);
+            if (IsSym("(")) return ParseCall(name);
             return MakeField(name);
         }
         case Token::End:
@@ -350,9 +368,10 @@ private:
     std::unique_ptr<Node> MakeField(const std::string& name) {
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const DbfField& f = fields_[i];
-            if (!EqualNoCase(f.name, name))
-                continue;
-            Type t = (f.type == 'N' || f.type == 'F') ? Type::Number : f.type == 'L' ? Type::Logical : Type::Text;
+            if (!EqualNoCase(f.name, name)) continue;
+            Type t = (f.type == 'N' || f.type == 'F') ? Type::Number
+                     : f.type == 'L'                  ? Type::Logical
+                                                      : Type::Text;
             auto n = Make(Op::Field, t);
             n->fieldOffset = f.offset;
             n->fieldWidth = f.width;
@@ -385,15 +404,13 @@ private:
             {"LEN", Op::Len, Type::Number, 1, 1, {Type::Text}},
         };
         for (const auto& f : funcs) {
-            if (!EqualNoCase(name, f.name))
-                continue;
+            if (!EqualNoCase(name, f.name)) continue;
             auto n = Make(f.op, f.result);
             Next(); // "("
             if (!IsSym(")")) {
                 for (;;) {
                     n->args.push_back(ParseOr());
-                    if (!IsSym(","))
-                        break;
+                    if (!IsSym(",")) break;
                     Next();
                 }
             }
@@ -451,18 +468,14 @@ void TextInto(const Node& n, const char* rec, std::string& out) {
     case Op::SubStr: {
         std::string s = Text(*n.args[0], rec);
         double start = std::floor(Number(*n.args[1], rec));
-        if (start < 1)
-            start = 1;
-        if (start > static_cast<double>(s.size()))
-            return;
+        if (start < 1) start = 1;
+        if (start > static_cast<double>(s.size())) return;
         std::size_t from = static_cast<std::size_t>(start) - 1;
         std::size_t len = s.size() - from;
         if (n.args.size() > 2) {
             double l = std::floor(Number(*n.args[2], rec));
-            if (l <= 0)
-                return;
-            if (l < static_cast<double>(len))
-                len = static_cast<std::size_t>(l);
+            if (l <= 0) return;
+            if (l < static_cast<double>(len)) len = static_cast<std::size_t>(l);
         }
         out.append(s, from, len);
         return;
@@ -538,11 +551,9 @@ double Number(const Node& n, const char* rec) {
         // VAL reads the number at the start of the text and ignores what follows.
         std::string s = Text(*n.args[0], rec);
         std::size_t b = s.find_first_not_of(' ');
-        if (b == std::string::npos)
-            return 0;
+        if (b == std::string::npos) return 0;
         std::size_t e = b;
-        if (e < s.size() && (s[e] == '-' || s[e] == '+'))
-            ++e;
+        if (e < s.size() && (s[e] == '-' || s[e] == '+')) ++e;
         while (e < s.size() && ((s[e] >= '0' && s[e] <= '9') || s[e] == '.'))
             ++e;
         double v = 0;
@@ -557,12 +568,9 @@ double Number(const Node& n, const char* rec) {
 
 // "=" between texts: exactly after ignoring trailing blanks, or the xBase prefix rule.
 bool TextEquals(std::string_view a, std::string_view b, bool exact) {
-    if (exact)
-        return TrimRight(a) == TrimRight(b);
-    if (b.empty())
-        return true;
-    if (a.size() >= b.size())
-        return a.substr(0, b.size()) == b;
+    if (exact) return TrimRight(a) == TrimRight(b);
+    if (b.empty()) return true;
+    if (a.size() >= b.size()) return a.substr(0, b.size()) == b;
     // The left side is shorter: it matches when the rest of the right side is blank.
     return b.substr(0, a.size()) == a && TrimRight(b.substr(a.size())).empty();
 }
@@ -663,27 +671,26 @@ Expression Expression::Parse(std::string_view text, const std::vector<DbfField>&
     return e;
 }
 
-Expression::Type Expression::ResultType() const { return root_ ? root_->type : Type::Logical; }
+Expression::Type Expression::ResultType() const {
+    return root_ ? root_->type : Type::Logical;
+}
 
 bool Expression::Uses(int fieldIndex) const {
     return std::find(fieldsUsed_.begin(), fieldsUsed_.end(), fieldIndex) != fieldsUsed_.end();
 }
 
 std::string Expression::EvalText(const char* record) const {
-    if (!root_ || root_->type != Type::Text)
-        return {};
+    if (!root_ || root_->type != Type::Text) return {};
     return Text(*root_, record);
 }
 
 double Expression::EvalNumber(const char* record) const {
-    if (!root_ || root_->type != Type::Number)
-        return 0;
+    if (!root_ || root_->type != Type::Number) return 0;
     return Number(*root_, record);
 }
 
 bool Expression::EvalLogical(const char* record) const {
-    if (!root_ || root_->type != Type::Logical)
-        return false;
+    if (!root_ || root_->type != Type::Logical) return false;
     return Logical(*root_, record);
 }
 

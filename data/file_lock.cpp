@@ -16,10 +16,8 @@ int SetLock(int fd, short type) {
     l.l_len = 0; // to the end of the file, however it grows
     l.l_pid = 0; // required for OFD locks
     for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &l) == 0)
-            return 0;
-        if (errno != EINTR)
-            return errno;
+        if (::fcntl(fd, F_OFD_SETLK, &l) == 0) return 0;
+        if (errno != EINTR) return errno;
     }
 }
 
@@ -27,13 +25,13 @@ int SetLock(int fd, short type) {
 
 bool TryLockFile(int fd, LockKind kind) {
     int err = SetLock(fd, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK);
-    if (err == 0)
-        return true;
-    if (err == EAGAIN || err == EACCES)
-        return false;
+    if (err == 0) return true;
+    if (err == EAGAIN || err == EACCES) return false;
     throw std::system_error(err, std::generic_category(), "lock");
 }
 
-void UnlockFile(int fd) { SetLock(fd, F_UNLCK); }
+void UnlockFile(int fd) {
+    SetLock(fd, F_UNLCK);
+}
 
 } // namespace zel

@@ -14,14 +14,14 @@ namespace zel {
 
 namespace {
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Fold(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
+        if (Fold(a[i]) != Fold(b[i])) return false;
     return true;
 }
 
@@ -51,8 +51,7 @@ bool WildMatch(const char* p, const char* s) {
 std::vector<std::string> ListDirectory(const std::string& dir) {
     std::vector<std::string> names;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return names;
+    if (!d) return names;
     while (dirent* e = ::readdir(d))
         names.emplace_back(e->d_name);
     ::closedir(d);
@@ -84,8 +83,7 @@ std::string Trim(const std::string& s) {
 
 std::string NormalizeDir(const std::string& path) {
     std::string s = Trim(path);
-    if (!s.empty() && s[0] == '.')
-        s.erase(0, 1); // a base directory would go in front here; none is ever set
+    if (!s.empty() && s[0] == '.') s.erase(0, 1); // a base directory would go in front here; none is ever set
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -93,18 +91,15 @@ std::string NormalizeDir(const std::string& path) {
         if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '/')
             ++i; // the pair becomes one; the character after it is looked at afresh
     }
-    if (!out.empty() && out.back() == '/')
-        out.pop_back();
+    if (!out.empty() && out.back() == '/') out.pop_back();
     return out;
 }
 
 std::string FindFileNoCase(const std::string& dir, const std::string& name) {
-    if (name.empty())
-        return {};
+    if (name.empty()) return {};
     std::string best;
     for (const std::string& entry : ListDirectory(dir)) {
-        if (SameNoCase(entry, name) && (best.empty() || entry < best))
-            best = entry;
+        if (SameNoCase(entry, name) && (best.empty() || entry < best)) best = entry;
     }
     return best;
 }
@@ -123,43 +118,34 @@ bool DeleteFilesByMask(const std::string& mask) {
         pattern = "*"; // as on the system the masks come from, "*.*" also takes names without a point
     bool matched = false;
     for (const std::string& entry : ListDirectory(dir)) {
-        if (!WildMatch(pattern.c_str(), entry.c_str()))
-            continue;
+        if (!WildMatch(pattern.c_str(), entry.c_str())) continue;
         matched = true;
-        if (entry[0] == '.')
-            continue;
+        if (entry[0] == '.') continue;
         std::string full = dir + entry;
         struct stat st;
-        if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            continue;
-        if (::unlink(full.c_str()) != 0)
-            return false;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        if (::unlink(full.c_str()) != 0) return false;
     }
     return matched;
 }
 
 bool CopyFileTo(const std::string& src, const std::string& dst) {
-    if (src == dst)
-        return false;
+    if (src == dst) return false;
     std::string from = ResolvePathNoCase(src);
-    if (from.empty())
-        return false;
+    if (from.empty()) return false;
     int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "cannot open " + from);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + from);
     std::string bytes;
     char buf[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
             throw std::system_error(err, std::generic_category(), "cannot read " + from);
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);

@@ -41,8 +41,8 @@ public:
     // The tags by name, from the directory at the start of the file.
     std::map<std::string, Tag> Tags() {
         EXPECT_EQ(f_.size() % 512, 0u);
-        EXPECT_EQ(Le16(12), 10u);              // tag names are 10 bytes
-        EXPECT_EQ(U8(14) & 0x60, 0x60u);       // compact, compound
+        EXPECT_EQ(Le16(12), 10u);        // tag names are 10 bytes
+        EXPECT_EQ(U8(14) & 0x60, 0x60u); // compact, compound
         std::map<std::string, Tag> tags;
         for (auto& [name, header] : Collect(0)) {
             Tag t;
@@ -71,8 +71,8 @@ private:
         return out;
     }
 
-    void Walk(std::uint32_t node, std::size_t kl, bool root, std::vector<std::pair<std::string, std::uint32_t>>& out,
-              std::vector<std::uint32_t>& leaves) {
+    void Walk(std::uint32_t node, std::size_t kl, bool root,
+              std::vector<std::pair<std::string, std::uint32_t>>& out, std::vector<std::uint32_t>& leaves) {
         unsigned attr = Le16(node);
         EXPECT_EQ((attr & 1) != 0, root) << node;
         unsigned count = Le16(node + 2);
@@ -212,14 +212,15 @@ TEST(Cdx, AnotherXbaseLibraryReadsTheTag) {
     t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
     t.Close();
     const std::string out = (dir / "keys.txt").string();
-    test::WriteFileBytes(dir / "keys.pl",
-                         "use XBase::Index;\n"
-                         "my $i = XBase::Index->new(shift, tag => 'F_PS', type => 'C') or die XBase->errstr;\n"
-                         "print $i->{key_string}, qq(\\n);\n"
-                         "$i->prepare_select;\n"
-                         "while (my ($k, $v) = $i->fetch) { print qq($k|$v\\n) }\n");
-    const std::string cmd = "perl '" + (dir / "keys.pl").string() + "' '" + (dir / "BID.CDX").string() + "' > '" +
-                            out + "' 2>&1";
+    test::WriteFileBytes(
+        dir / "keys.pl",
+        "use XBase::Index;\n"
+        "my $i = XBase::Index->new(shift, tag => 'F_PS', type => 'C') or die XBase->errstr;\n"
+        "print $i->{key_string}, qq(\\n);\n"
+        "$i->prepare_select;\n"
+        "while (my ($k, $v) = $i->fetch) { print qq($k|$v\\n) }\n");
+    const std::string cmd =
+        "perl '" + (dir / "keys.pl").string() + "' '" + (dir / "BID.CDX").string() + "' > '" + out + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << test::ReadFileBytes(out);
     std::string expected = "F_PART + str(F_Seq,6)\n";
     for (const auto& [key, rec] : ExpectedEntries(RawDbf::Load(dir / "BID.DBF")))

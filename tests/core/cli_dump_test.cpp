@@ -25,8 +25,7 @@ CliRun Dump(const std::string& args, const TempDir& dir) {
     const std::string cmd = std::string("'") + ZELBID_CLI + "' dump " + args + " 2>'" + errFile + "'";
     CliRun r{-1, {}, {}};
     FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
+    if (!p) return r;
     std::array<char, 4096> buf;
     std::size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
@@ -69,7 +68,8 @@ TEST(CliDump, PrintsRowsInOrderAndFilterWithoutTouchingTheTable) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, Expected(raw, all));
 
-    r = Dump(file + " --order 'F_PART + str(F_Seq,6)' --filter 'SubStr(F_PART,1,1)=\"T\" .or. F_PART=\"U1\"'", dir);
+    r = Dump(file + " --order 'F_PART + str(F_Seq,6)' --filter 'SubStr(F_PART,1,1)=\"T\" .or. F_PART=\"U1\"'",
+             dir);
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::uint32_t> expected = {20, 21, 22, 23, 24, 64};
     std::string head = r.out.substr(0, Expected(raw, expected).size());

@@ -85,14 +85,12 @@ TEST_P(BadTable, IsRefusedNamingFileAndFaultAndLeftUntouched) {
     EXPECT_EQ(test::ReadFileBytes(dir / "BID.DBF"), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, BadTable, ::testing::ValuesIn(kDamages),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Damages, BadTable, ::testing::ValuesIn(kDamages), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
 
 TEST(BadTable, ANonNumberInATextFieldIsAConversionErrorNamingFieldAndRecord) {
     TempDir dir;

@@ -28,8 +28,7 @@ TEST(EngineCrash, AKilledPackLeavesTheOldTableOrTheWholeNewOne) {
     RawDbf old = RawDbf::Load(dir / "PACKED.DBF");
     std::vector<std::string> kept;
     for (std::uint32_t r = 1; r <= old.count; ++r)
-        if (old.Record(r)[0] != '*')
-            kept.push_back(old.Record(r));
+        if (old.Record(r)[0] != '*') kept.push_back(old.Record(r));
 
     int sawOld = 0, sawNew = 0;
     for (int delayUs : {0, 500, 1000, 2000, 4000, 8000, 16000, 32000, 64000, 200000}) {
@@ -38,8 +37,7 @@ TEST(EngineCrash, AKilledPackLeavesTheOldTableOrTheWholeNewOne) {
         pid_t pid = ::fork();
         if (pid == 0) {
             TZelTable t;
-            if (t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"))
-                t.Pack();
+            if (t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX")) t.Pack();
             ::_exit(0);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));

@@ -20,12 +20,13 @@ using test::TempDir;
 double RawNumber(std::string s) {
     s.erase(0, s.find_first_not_of(' '));
     double v = 0;
-    if (!s.empty())
-        std::from_chars(s.data(), s.data() + s.size(), v);
+    if (!s.empty()) std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
 }
 
-int RawSeq(const RawDbf& raw, std::uint32_t r) { return static_cast<int>(RawNumber(raw.Field(r, "F_SEQ"))); }
+int RawSeq(const RawDbf& raw, std::uint32_t r) {
+    return static_cast<int>(RawNumber(raw.Field(r, "F_SEQ")));
+}
 
 // Record numbers of the rows visible from GoTop to Eof.
 std::vector<long> Walk(TZelTable& t) {
@@ -39,13 +40,11 @@ std::vector<long> Walk(TZelTable& t) {
 std::vector<long> ExpectedKeyOrder(const RawDbf& raw, const std::function<bool(std::uint32_t)>& keep) {
     std::vector<long> recs;
     for (std::uint32_t r = 1; r <= raw.count; ++r)
-        if (keep(r))
-            recs.push_back(r);
+        if (keep(r)) recs.push_back(r);
     std::stable_sort(recs.begin(), recs.end(), [&](long a, long b) {
         std::string pa = raw.Field(static_cast<std::uint32_t>(a), "F_PART");
         std::string pb = raw.Field(static_cast<std::uint32_t>(b), "F_PART");
-        if (pa != pb)
-            return pa < pb;
+        if (pa != pb) return pa < pb;
         return RawSeq(raw, static_cast<std::uint32_t>(a)) < RawSeq(raw, static_cast<std::uint32_t>(b));
     });
     return recs;
@@ -126,8 +125,7 @@ TEST(EngineRead, IndexOrderIsPartThenSequenceWithRowsAppendedOutOfOrder) {
     std::vector<long> back;
     for (t.GoBottom(); !t.Bof(); t.Skip(-1)) {
         back.push_back(t.RecNo());
-        if (back.size() > 100)
-            break;
+        if (back.size() > 100) break;
     }
     std::reverse(back.begin(), back.end());
     EXPECT_EQ(back, expected);
@@ -153,7 +151,8 @@ struct FilterCase {
 TEST(EngineRead, FiltersVisitOnlyMatchingRowsInIndexOrder) {
     auto part = [](const RawDbf& raw, std::uint32_t r) { return raw.Field(r, "F_PART"); };
     const std::vector<FilterCase> cases = {
-        {"composite", "SubStr(F_PART,1,1)=\"T\"", true, [&](auto& raw, auto r) { return part(raw, r)[0] == 'T'; }},
+        {"composite", "SubStr(F_PART,1,1)=\"T\"", true,
+         [&](auto& raw, auto r) { return part(raw, r)[0] == 'T'; }},
         {"composite", "F_PART=\"U1\"", true, [&](auto& raw, auto r) { return part(raw, r) == "U1"; }},
         {"composite", "SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U1\"", true,
          [&](auto& raw, auto r) { return raw.Field(r, "F_REMK")[11] == '*' && part(raw, r) == "U1"; }},
@@ -193,8 +192,8 @@ TEST(EngineRead, InvalidQueryRaisesWithTheExpressionAndKeepsTheFilter) {
     ASSERT_TRUE(t.OpenTable(dir.str(), "BID.DBF", "CDX"));
     t.Query("F_PART=\"U1\"");
     long before = t.Count();
-    for (const char* bad : {"F_PART", "F_NOPE=\"x\"", "SubStr(F_PART,1,1)=", "F_PART=\"U1", "F_PART + 1 = \"a\"",
-                            "str(F_PART,6)=\"x\"", "F_SEQ"}) {
+    for (const char* bad : {"F_PART", "F_NOPE=\"x\"", "SubStr(F_PART,1,1)=", "F_PART=\"U1",
+                            "F_PART + 1 = \"a\"", "str(F_PART,6)=\"x\"", "F_SEQ"}) {
         try {
             t.Query(bad);
             ADD_FAILURE() << bad;

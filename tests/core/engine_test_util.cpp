@@ -10,8 +10,7 @@ namespace zel::test {
 
 std::string ReadFileBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + p.string());
+    if (!in) throw std::runtime_error("cannot read " + p.string());
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -42,14 +41,14 @@ RawDbf RawDbf::Load(const std::filesystem::path& p) {
 }
 
 std::string RawDbf::Record(std::uint32_t recNo) const {
-    return bytes.substr(static_cast<std::size_t>(headerLength) + (recNo - 1) * static_cast<std::size_t>(recordLength),
+    return bytes.substr(static_cast<std::size_t>(headerLength) +
+                            (recNo - 1) * static_cast<std::size_t>(recordLength),
                         static_cast<std::size_t>(recordLength));
 }
 
 const RawField& RawDbf::FieldNamed(const std::string& name) const {
     for (const RawField& f : fields)
-        if (f.name == name)
-            return f;
+        if (f.name == name) return f;
     throw std::runtime_error("no field " + name);
 }
 
@@ -75,8 +74,7 @@ void MakeBill(const std::filesystem::path& file, const std::vector<BillRow>& row
     t.CreateNew(file.string(), ttSXFOX, static_cast<int>(BillFields().size()));
     for (const FieldDecl& f : BillFields())
         t.CreateField(f.name, f.type, f.width, f.decimals);
-    if (!t.CreateExec())
-        throw std::runtime_error("cannot create " + file.string() + ": " + t.LastError());
+    if (!t.CreateExec()) throw std::runtime_error("cannot create " + file.string() + ": " + t.LastError());
     if (!t.OpenTableExclusive(file.parent_path().string(), file.filename().string(), "CDX"))
         throw std::runtime_error("cannot open " + file.string());
     for (const BillRow& r : rows) {
@@ -88,8 +86,7 @@ void MakeBill(const std::filesystem::path& file, const std::vector<BillRow>& row
         t.SetString("F_REMK", r.remk);
         t.SetDouble("F_QQTY", r.qty);
         t.Post();
-        if (r.deleted)
-            t.Delete();
+        if (r.deleted) t.Delete();
     }
     t.Close();
 }

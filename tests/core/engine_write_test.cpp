@@ -45,10 +45,10 @@ TEST(EngineWrite, AChangeRewritesOnlyItsFieldsAndTheHeaderDate) {
     ASSERT_EQ(after.bytes.size(), before.bytes.size());
     EXPECT_EQ(after.bytes.substr(1, 3), TodayBytes());
     EXPECT_EQ(after.bytes[0], before.bytes[0]);
-    EXPECT_EQ(after.bytes.substr(4, before.headerLength - 4), before.bytes.substr(4, before.headerLength - 4));
+    EXPECT_EQ(after.bytes.substr(4, before.headerLength - 4),
+              before.bytes.substr(4, before.headerLength - 4));
     for (std::uint32_t r = 1; r <= before.count; ++r) {
-        if (r == 35)
-            continue;
+        if (r == 35) continue;
         ASSERT_EQ(after.Record(r), before.Record(r)) << r;
     }
     std::string expected = before.Record(35);
@@ -69,8 +69,8 @@ TEST(EngineWrite, PostedRecordsWaitForTheEndOfTheCommand) {
     TZelTable t;
     ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
     t.Go(3);
-    t.SetDouble("F_PRIC", 777); // Set without Edit edits
-    t.Skip(1);                  // moving posts
+    t.SetDouble("F_PRIC", 777);                                // Set without Edit edits
+    t.Skip(1);                                                 // moving posts
     EXPECT_EQ(test::ReadFileBytes(dir / "BID.DBF"), original); // no write per post
     t.Flush();
     EXPECT_EQ(RawDbf::Load(dir / "BID.DBF").Field(3, "F_PRIC"), "         777");
@@ -82,12 +82,15 @@ TEST(EngineWrite, NumbersAreRoundedHalfAwayFromZeroAndRightAligned) {
         int width, decimals;
         const char* text; // nullptr: does not fit
     } const cases[] = {
-        {12.5, 14, 3, "        12.500"}, {-0.5, 14, 3, "        -0.500"}, {2.675, 6, 2, "  2.68"},
-        {-2.675, 6, 2, " -2.68"},         {1.005, 6, 2, "  1.01"},         {0.0005, 6, 3, " 0.001"},
-        {-0.0004, 6, 3, " 0.000"},        {2.5, 6, 0, "     3"},          {-2.5, 6, 0, "    -3"},
-        {999999, 6, 0, "999999"},         {1000000, 6, 0, nullptr},        {-99999, 6, 0, "-99999"},
-        {-100000, 6, 0, nullptr},         {999999.9995, 10, 3, nullptr},   {0.1 + 0.2, 5, 3, "0.300"},
-        {123456789012.0, 12, 0, "123456789012"}, {1e300, 12, 0, nullptr},
+        {12.5, 14, 3, "        12.500"}, {-0.5, 14, 3, "        -0.500"},
+        {2.675, 6, 2, "  2.68"},         {-2.675, 6, 2, " -2.68"},
+        {1.005, 6, 2, "  1.01"},         {0.0005, 6, 3, " 0.001"},
+        {-0.0004, 6, 3, " 0.000"},       {2.5, 6, 0, "     3"},
+        {-2.5, 6, 0, "    -3"},          {999999, 6, 0, "999999"},
+        {1000000, 6, 0, nullptr},        {-99999, 6, 0, "-99999"},
+        {-100000, 6, 0, nullptr},        {999999.9995, 10, 3, nullptr},
+        {0.1 + 0.2, 5, 3, "0.300"},      {123456789012.0, 12, 0, "123456789012"},
+        {1e300, 12, 0, nullptr},
     };
     // A locale with a decimal comma must not change a byte.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
@@ -139,7 +142,10 @@ TEST(EngineWrite, TextIsPaddedAndCutOnACharacterBoundary) {
         const char* utf8;
         const char* stored; // F_BIGO, 8 bytes
     } const cases[] = {
-        {"가나다라마", "가나다라"}, {"a가나다라", "a가나다 "}, {"ab", "ab      "}, {"", "        "},
+        {"가나다라마", "가나다라"},
+        {"a가나다라", "a가나다 "},
+        {"ab", "ab      "},
+        {"", "        "},
     };
     for (const Case& c : cases) {
         t.Go(1);
@@ -179,7 +185,8 @@ TEST(EngineWrite, AppendsKeepCountEndMarkAndForeignHeaderBytes) {
     EXPECT_EQ(after.count, 65u);
     EXPECT_EQ(after.bytes.size(), static_cast<std::size_t>(after.headerLength + 65 * after.recordLength + 1));
     EXPECT_EQ(after.bytes.back(), '\x1A');
-    EXPECT_EQ(after.bytes.substr(8, before.headerLength - 8), before.bytes.substr(8, before.headerLength - 8));
+    EXPECT_EQ(after.bytes.substr(8, before.headerLength - 8),
+              before.bytes.substr(8, before.headerLength - 8));
     EXPECT_EQ(after.bytes[0], before.bytes[0]);
     EXPECT_EQ(after.Field(65, "F_QQTY"), "         1.500");
     EXPECT_EQ(after.Field(65, "F_DES"), std::string(40, ' '));
@@ -200,13 +207,13 @@ TEST(EngineWrite, PostsThatChangeKeyOrFilterFieldsMoveTheRow) {
     t.GoTop();
     ASSERT_EQ(t.RecNo(), 23); // seq 5
     t.Skip(1);
-    ASSERT_EQ(t.RecNo(), 24); // seq 6
+    ASSERT_EQ(t.RecNo(), 24);  // seq 6
     t.SetString("F_3SW", "*"); // leaves the filter, stays current
     t.Post();
     EXPECT_EQ(t.Count(), count - 1);
     EXPECT_EQ(t.RecNo(), 24);
     t.Skip(1);
-    EXPECT_EQ(t.RecNo(), 64); // seq 9: the next visible row after where it stands
+    EXPECT_EQ(t.RecNo(), 64);    // seq 9: the next visible row after where it stands
     t.SetInteger("F_SEQ", 5000); // moves to the end of U1
     t.Post();
     EXPECT_EQ(t.OrderRecNo(), count - 1);
@@ -274,13 +281,13 @@ TEST(EngineWrite, CreateExecMakesExactlyTheDeclaredFields) {
         int count;
         std::vector<test::FieldDecl> fields;
     } const bad[] = {
-        {2, {{"F_A", "C", 4, 0}}},                       // fewer fields than announced
-        {2, {{"F_A", "C", 4, 0}, {"f_a", "N", 4, 0}}},   // the same name twice
-        {1, {{"F_A", "X", 4, 0}}},                       // unknown type
-        {1, {{"F_A", "N", 4, 3}}},                       // decimals leave no room
-        {1, {{"F_A", "C", 0, 0}}},                       // no width
-        {1, {{"F_TOOLONGNAME", "C", 4, 0}}},             // name longer than 10
-        {1, {{"1A", "C", 4, 0}}},                        // name not starting with a letter
+        {2, {{"F_A", "C", 4, 0}}},                     // fewer fields than announced
+        {2, {{"F_A", "C", 4, 0}, {"f_a", "N", 4, 0}}}, // the same name twice
+        {1, {{"F_A", "X", 4, 0}}},                     // unknown type
+        {1, {{"F_A", "N", 4, 3}}},                     // decimals leave no room
+        {1, {{"F_A", "C", 0, 0}}},                     // no width
+        {1, {{"F_TOOLONGNAME", "C", 4, 0}}},           // name longer than 10
+        {1, {{"1A", "C", 4, 0}}},                      // name not starting with a letter
     };
     for (const Bad& b : bad) {
         std::string p = dir.str() + "/bad.dbf";
@@ -316,7 +323,8 @@ TEST(EngineWrite, PackRemovesDeletedRowsKeepsTheLockAndRewritesTheIndex) {
         EXPECT_EQ(raw.Record(r)[0], ' ');
         names.push_back(raw.Field(r, "F_DES").substr(0, 5));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"row1 ", "row2 ", "row4 ", "row5 ", "row7 ", "row8 ", "row10"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"row1 ", "row2 ", "row4 ", "row5 ", "row7 ", "row8 ", "row10"}));
     EXPECT_EQ(raw.bytes.size(), static_cast<std::size_t>(raw.headerLength + 7 * raw.recordLength + 1));
     // The packed file is held just as the old one was.
     TZelTable other;
@@ -341,7 +349,7 @@ TEST(EngineWrite, AFailedPackLeavesTheOldTableWhole) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
         ++files;
     EXPECT_EQ(files, 1); // no temporary file left
-    t.Pack(); // and it still works afterwards
+    t.Pack();            // and it still works afterwards
     EXPECT_EQ(t.RecCount(), 10);
 }
 
@@ -367,8 +375,7 @@ TEST(EngineWrite, AppendedRowsJoinOrderAndFilter) {
         t.SetString("F_PART", part);
         t.SetInteger("F_SEQ", seq);
         t.Post();
-        if (std::string(part) == "U1")
-            expected.emplace_back(seq, t.RecNo());
+        if (std::string(part) == "U1") expected.emplace_back(seq, t.RecNo());
     };
     auto check = [&] {
         std::sort(expected.begin(), expected.end());
@@ -387,8 +394,7 @@ TEST(EngineWrite, AppendedRowsJoinOrderAndFilter) {
     t.SetInteger("F_SEQ", 99);
     t.Post();
     for (auto& e : expected)
-        if (e.second == 6)
-            e.first = 99;
+        if (e.second == 6) e.first = 99;
     check();
     append("U1", 0); // a few between moves
     append("U2", 0);

@@ -9,7 +9,10 @@ namespace zel {
 namespace {
 
 std::vector<DbfField> Fields() {
-    return {{"F_SEQ", 'N', 1, 6, 0}, {"F_PART", 'C', 7, 2, 0}, {"F_REMK", 'C', 9, 12, 0}, {"F_QQTY", 'N', 21, 8, 3},
+    return {{"F_SEQ", 'N', 1, 6, 0},
+            {"F_PART", 'C', 7, 2, 0},
+            {"F_REMK", 'C', 9, 12, 0},
+            {"F_QQTY", 'N', 21, 8, 3},
             {"F_OK", 'L', 29, 1, 0}};
 }
 
@@ -23,9 +26,9 @@ TEST(Expression, TextResults) {
     } cases[] = {
         {"F_PART + str(F_Seq,6)", "U1    42"},
         {"f_part+STR(f_seq, 3)", "U1 42"},
-        {"str(F_QQTY)", "        -2"},          // no decimals: rounded half away from zero
+        {"str(F_QQTY)", "        -2"}, // no decimals: rounded half away from zero
         {"str(F_QQTY, 8, 2)", "   -1.50"},
-        {"str(F_SEQ * 100000, 6)", "******"},  // does not fit: the xBase asterisks
+        {"str(F_SEQ * 100000, 6)", "******"}, // does not fit: the xBase asterisks
         {"SubStr(F_REMK,12,1)", "*"},
         {"SubStr(F_REMK,5,2)", "\xB0\xA1"},
         {"SubStr(F_REMK,13,1)", ""},
@@ -50,9 +53,9 @@ TEST(Expression, LogicalResultsUnderBothComparisonRules) {
         bool exact, nonExact;
     } cases[] = {
         {"F_PART=\"U1\"", true, true},
-        {"F_PART=\"U\"", false, true},          // the prefix rule only without exactness
-        {"F_PART=\"U1   \"", true, true},       // trailing blanks ignored
-        {"\"U\"=F_PART", false, false},         // the right side's length decides
+        {"F_PART=\"U\"", false, true},    // the prefix rule only without exactness
+        {"F_PART=\"U1   \"", true, true}, // trailing blanks ignored
+        {"\"U\"=F_PART", false, false},   // the right side's length decides
         {"F_PART=\"\"", false, true},
         {"F_PART==\"U\"", false, false},
         {"F_PART<>\"U\"", true, false},

@@ -18,9 +18,18 @@ TEST(FileRoutines, NormalizeDir) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"/BID/", "/BID"},         {"  /BID/ ", "/BID"},     {"/home//bid", "/home/bid"}, {"/a///b", "/a//b"},
-        {"/a////b", "/a//b"},      {"/", ""},                {"./data", "/data"},         {".", ""},
-        {"", ""},                  {"/BID", "/BID"},         {"//", ""},                  {"/a/b//", "/a/b"},
+        {"/BID/", "/BID"},
+        {"  /BID/ ", "/BID"},
+        {"/home//bid", "/home/bid"},
+        {"/a///b", "/a//b"},
+        {"/a////b", "/a//b"},
+        {"/", ""},
+        {"./data", "/data"},
+        {".", ""},
+        {"", ""},
+        {"/BID", "/BID"},
+        {"//", ""},
+        {"/a/b//", "/a/b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeDir(c.in), c.out) << '"' << c.in << '"';
