@@ -119,4 +119,16 @@ TEST_F(CliReport, RefusesWrongArgumentsAndUnknownParts) {
     }
 }
 
+TEST(CliReportLimit, AReportPastPage999IsRefusedWithTheWarning) {
+    zel::test::TempDir dir;
+    const fs::path bid = dir / "bid";
+    ASSERT_EQ(RunCli("sample '" + bid.string() + "' --type 1 --rows 2000", dir / "err").status, 0);
+    CliRun r = RunCli("report '" + bid.string() + "' --kind 2 --first-page 900", dir / "err");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("경고: 보고서가 999쪽을 넘어 만들 수 없습니다"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(bid / "BidRpt3.DBF"));
+    r = RunCli("report '" + bid.string() + "' --kind 2 --first-page 800", dir / "err");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 } // namespace
