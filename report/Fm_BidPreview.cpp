@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,17 +80,19 @@ TFM_BidPreview::TFM_BidPreview(QWidget* parent) : QDialog(parent) {
 TFM_BidPreview::~TFM_BidPreview() = default;
 
 void TFM_BidPreview::BuildControls() {
-    auto* toolbar = new QWidget(this);
+    // A tool bar: what does not fit a narrow screen goes to its extension menu.
+    auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("C_PNL_ToolBar"));
-    auto* tools = new QHBoxLayout(toolbar);
-    tools->setContentsMargins(4, 2, 4, 2);
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto button = [&](QToolButton*& b, const char* name, const QString& text) {
         b = new QToolButton(toolbar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(text);
         b->setFocusPolicy(Qt::TabFocus);
-        tools->addWidget(b);
+        toolbar->addWidget(b);
     };
     auto number = [&](TNumberEdit*& box, const char* name, double min, double max, int digits, double value) {
         box = new TNumberEdit(toolbar);
@@ -99,16 +102,17 @@ void TFM_BidPreview::BuildControls() {
         box->setMaxLength(digits);
         box->SetValue(value);
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0")) * (digits + 2) + 8);
-        tools->addWidget(box);
+        toolbar->addWidget(box);
     };
     auto label = [&](const QString& text) {
         auto* l = new QLabel(text, toolbar);
-        tools->addWidget(l);
+        toolbar->addWidget(l);
         return l;
     };
 
     button(C_SBT_Close, "C_SBT_Close", QString());
     C_SBT_Close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    C_SBT_Close->setToolButtonStyle(Qt::ToolButtonIconOnly);
     C_SBT_Close->setToolTip(QStringLiteral("닫기"));
     button(C_SBT_PRN, "C_SBT_PRN", QStringLiteral("인쇄"));
     button(C_SBT_FIT, "C_SBT_FIT", QStringLiteral("한눈에 보이게"));
@@ -119,25 +123,24 @@ void TFM_BidPreview::BuildControls() {
     button(C_SBT_Prior, "C_SBT_Prior", QStringLiteral("이전Page"));
     button(C_SBT_Next, "C_SBT_Next", QStringLiteral("다음Page"));
     button(C_SBT_Last, "C_SBT_Last", QStringLiteral("끝Page"));
-    tools->addSpacing(8);
+    toolbar->addSeparator();
     label(QStringLiteral("인쇄범위"));
     number(C_EDT_START, "C_EDT_START", 1, 9999, 4, 1);
     label(QStringLiteral("∼"));
     number(C_EDT_END, "C_EDT_END", 1, 9999, 4, 9999);
-    tools->addSpacing(8);
+    toolbar->addSeparator();
     label(QStringLiteral("이동"));
     number(c_ned_PageStart, "c_ned_PageStart", 0, 9999, 4, 1);
-    tools->addSpacing(8);
+    toolbar->addSeparator();
     C_Lbl_PageStart = label(QStringLiteral("시작번호"));
     C_Lbl_PageStart->setObjectName(QStringLiteral("C_Lbl_PageStart"));
     number(c_Ned_PrintPageNum, "c_Ned_PrintPageNum", 0, 9999, 4, 1);
     // It shows the first page number; printing numbers pages from the range's start.
     c_Ned_PrintPageNum->setReadOnly(true);
     c_Ned_PrintPageNum->setFocusPolicy(Qt::NoFocus);
-    tools->addSpacing(8);
+    toolbar->addSeparator();
     label(QStringLiteral("인쇄매수"));
     number(C_EDT_CopyCount, "C_EDT_CopyCount", 1, 99, 2, 1);
-    tools->addStretch(1);
 
     C_Scb_Scroller = new QScrollArea(this);
     C_Scb_Scroller->setObjectName(QStringLiteral("C_Scb_Scroller"));
@@ -449,7 +452,7 @@ bool TFM_BidPreview::eventFilter(QObject* watched, QEvent* event) {
             h->setValue(h->value() - kDragStep);
         else if (pos.x() < anchor_.x() - kDragDeadZone)
             h->setValue(h->value() + kDragStep);
-        break;
+        return true; // taken here: the page area must not see the same move again
     }
     default:
         break;
