@@ -12,7 +12,6 @@
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/sample_bid.h"
-#include "ui/message.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +59,8 @@ void RewriteInPlace(const std::string& path, const std::string& bytes) {
 
 struct Bench {
     fs::path dir;
-    std::string priced; // BID.DBF after start-up, every item row priced, amounts stale
+    std::string sample; // BID.DBF after start-up, as generated (a few rows priced)
+    std::string priced; // the same with every row priced and every amount stale
 
     Bench() {
         std::string templ = (fs::temp_directory_path() / "zelbid-bench-calc-XXXXXX").string();
@@ -76,6 +76,11 @@ struct Bench {
         if (!zel::RunStartup(session, dir.string()))
             throw std::runtime_error("start-up of the sample bid failed");
         TZelTable& t = *session.table;
+        t.Close();
+        sample = ReadAll(Path());
+        if (!t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
+            throw std::runtime_error("open");
+        t.SetOrder(1);
         {
             zel::TableCommand command(t);
             long i = 0;
@@ -121,14 +126,14 @@ void BM_PlainRewrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRewrite)->Unit(benchmark::kMillisecond);
 
-// The calculate command as the window runs it: the part's filter, the calculation, BID.MEM.
-void BM_CalculateBill(benchmark::State& state) {
+// The calculate command as the window runs it (the part's filter, the calculation, BID.MEM), each
+// time from the same BID.DBF.
+void Calculate(benchmark::State& state, const std::string& start) {
     Bench& b = TheBench();
-    zel::StderrPresenter quiet;
     long double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        RewriteInPlace(b.Path(), b.priced);
+        RewriteInPlace(b.Path(), start);
         zel::BidSession session;
         session.dataDir = b.dir.string();
         session.workType = "1";
@@ -150,6 +155,13 @@ void BM_CalculateBill(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(kRows);
     state.counters["total"] = static_cast<double>(total);
 }
+
+// Every row gets new amounts: the first calculation after the prices were entered.
+void BM_CalculateBill(benchmark::State& state) { Calculate(state, TheBench().priced); }
 BENCHMARK(BM_CalculateBill)->Unit(benchmark::kMillisecond);
+
+// The sample bid as generated: few rows change.
+void BM_CalculateSampleBid(benchmark::State& state) { Calculate(state, TheBench().sample); }
+BENCHMARK(BM_CalculateSampleBid)->Unit(benchmark::kMillisecond);
 
 } // namespace
