@@ -150,7 +150,9 @@ void WriteLine(int kind, TZelTable& bill, std::string_view lvl, ReportTableImage
     }
 
     rpt.AppendLine();
-    rpt.SetText(F::Des, IndentText(bill.GetString("F_DES"), LevelNumber(lvl)));
+    // The name's trailing blanks go first: the field pads the indented name again.
+    const std::string des = bill.GetString("F_DES");
+    rpt.SetText(F::Des, IndentText(TrimRight(des), LevelNumber(lvl)));
     rpt.SetText(F::Size, bill.GetString("F_SIZE"));
     rpt.SetNumber(F::Cost, cost);
     if (kind == kReportLedger) {

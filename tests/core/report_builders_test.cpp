@@ -331,6 +331,22 @@ TEST_F(ReportBuild, ItemisedStatementsCopyThePartsRows) {
     }
 }
 
+TEST_F(ReportBuild, IndentedNamesAreCutOnACharacterBoundary) {
+    const std::string name20 = "가나다라마바사아자차카타파하거너더러머버"; // 40 bytes
+    auto bill = MakeBill(dir.path(), {{.part = "U", .seq = 1, .lvl = "3", .des = name20},
+                                      {.part = "U", .seq = 2, .lvl = "2", .des = "짧은 이름"}});
+    ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 1));
+    TZelTable t;
+    ASSERT_TRUE(t.OpenTable(dir.str(), "BidRpt3.DBF", "CDX"));
+    t.GoTop();
+    // 3 blanks and 18 syllables make 39 bytes; the 19th would not fit whole.
+    EXPECT_EQ(t.GetString("F_DES"), "   " + Utf8ToCp949(name20.substr(0, 18 * 3)) + " ");
+    t.Skip();
+    std::string padded = "  " + Utf8ToCp949("짧은 이름");
+    padded.resize(40, ' ');
+    EXPECT_EQ(t.GetString("F_DES"), padded);
+}
+
 // n rows of part "U" at level 2.
 std::vector<Row> ItemRows(int n) {
     std::vector<Row> rows;
