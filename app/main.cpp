@@ -5,6 +5,7 @@
 // shown, the main window is saved as a picture into that file and the program ends.
 #include "app/Fm_BidMain.h"
 #include "data/executable_dir.h"
+#include "report/report_command.h"
 #include "ui/gui_setup.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     zel::TFm_BidMain window(zel::ExecutableDirectory());
     if (window.StartFailed())
         return 1;
+    zel::WireReportCommand(window);
 
     const QString screenshot = qEnvironmentVariable("ZELBID_SCREENSHOT");
     if (!screenshot.isEmpty()) {

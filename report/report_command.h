@@ -1,0 +1,19 @@
+// The report command of the main window (button "보고서", the menu, the pop-up items "보고서작성"
+// and Ctrl+P on the grid): checks that reports can be printed at all, shows the report dialog over
+// the whole bill, and gives the bill panel back its view afterwards.
+#pragma once
+
+namespace zel {
+
+class TFm_BidMain;
+
+// Without any way to print (no printer, and no data directory the PDF printer can write into):
+// the warning and nothing else. Otherwise the bill table's filter is cleared, the report dialog
+// runs with the management number, work name and person in charge of the window, and the panel's
+// view filter and page are restored however the dialog ended (also when an error ends the command).
+void RunReportCommand(TFm_BidMain& window);
+
+// Connects the report command of the window and enables it.
+void WireReportCommand(TFm_BidMain& window);
+
+} // namespace zel
