@@ -66,13 +66,11 @@ struct Scratch {
         app = std::make_unique<QGuiApplication>(argc, argv);
 
         std::string templ = (fs::temp_directory_path() / "zelbid-bench-printing-XXXXXX").string();
-        if (!::mkdtemp(templ.data()))
-            throw std::runtime_error("mkdtemp");
+        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
         root = templ;
         SetMessagePresenter(&quiet);
         WriteSampleBid(root.string(), {"2", 6, 100000, 1});
-        if (!RunStartup(session, root.string()))
-            throw std::runtime_error("start-up failed");
+        if (!RunStartup(session, root.string())) throw std::runtime_error("start-up failed");
         session.currentPart = "1";
         session.currentPartNo = 1;
         CalculateCurrentPart(session);
@@ -81,8 +79,7 @@ struct Scratch {
         if (!CreateBidRpt3Db(session, "BidRpt3", session.dataDir, 1))
             throw std::runtime_error("the report was refused");
         TZelTable table;
-        if (!table.OpenTable(session.dataDir, "BidRpt3.DBF", "CDX"))
-            throw std::runtime_error("report table");
+        if (!table.OpenTable(session.dataDir, "BidRpt3.DBF", "CDX")) throw std::runtime_error("report table");
         table.GoBottom();
         lastPage = static_cast<long>(table.GetInteger("F_PAGE"));
         table.Close();
@@ -92,8 +89,7 @@ struct Scratch {
         texts.dataDir = session.dataDir;
     }
     ~Scratch() {
-        if (session.table)
-            session.table->Close();
+        if (session.table) session.table->Close();
         SetMessagePresenter(nullptr);
         std::error_code ec;
         fs::remove_all(root, ec);
@@ -137,8 +133,7 @@ void BM_PlainWrite_PdfSize(benchmark::State& state) {
         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
             ::fsync(fd) != 0) {
             state.SkipWithError("plain write failed");
-            if (fd >= 0)
-                ::close(fd);
+            if (fd >= 0) ::close(fd);
             return;
         }
         ::close(fd);

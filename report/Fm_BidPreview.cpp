@@ -45,8 +45,7 @@ protected:
         painter.fillRect(rect(), palette().color(QPalette::Window));
         const QPicture& picture = preview_->metafile_;
         const QSize units = preview_->metafileSize_;
-        if (picture.isNull() || units.isEmpty())
-            return;
+        if (picture.isNull() || units.isEmpty()) return;
         // Replaying a picture on a device rescales it by device dpi / picture dpi; undo that so
         // that one page unit is one pixel at 100 %.
         const double dpi = double(picture.logicalDpiX()) / painter.device()->logicalDpiX();
@@ -57,7 +56,8 @@ protected:
             // Stretched into the rectangle from (10, 10) to the box's size.
             const QSize box = preview_->PageBoxSize();
             painter.translate(10, 10);
-            painter.scale((box.width() - 10.0) / units.width() * dpi, (box.height() - 10.0) / units.height() * dpiY);
+            painter.scale((box.width() - 10.0) / units.width() * dpi,
+                          (box.height() - 10.0) / units.height() * dpiY);
         }
         painter.drawPicture(0, 0, picture);
     }
@@ -201,13 +201,10 @@ void TFM_BidPreview::SetPageRange(const QString& first, const QString& last, TZe
                                   const QString& pageToShow) {
     bool ok = false;
     int f = first.trimmed().toInt(&ok);
-    if (!ok || f == 0)
-        f = 1;
+    if (!ok || f == 0) f = 1;
     int l = last.trimmed().toInt(&ok);
-    if (!ok)
-        l = f;
-    if (l < f)
-        f = l;
+    if (!ok) l = f;
+    if (l < f) f = l;
     firstPage_ = f;
     lastPage_ = l;
     C_EDT_START->SetValue(f);
@@ -234,8 +231,7 @@ int TFM_BidPreview::CopyCount() const {
 
 void TFM_BidPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (shown_)
-        return;
+    if (shown_) return;
     printRequested_ = false;
     if (firstPage_ >= lastPage_) {
         for (QToolButton* b : {C_SBT_First, C_SBT_Prior, C_SBT_Next, C_SBT_Last})
@@ -245,8 +241,7 @@ void TFM_BidPreview::showEvent(QShowEvent* event) {
     metafile_ = QPicture();
     shown_ = true;
     Repaint();
-    if (drawer_)
-        DrawPage();
+    if (drawer_) DrawPage();
 }
 
 // --- Pages ---------------------------------------------------------------------------------------
@@ -256,8 +251,7 @@ bool TFM_BidPreview::ReadNumber(const TNumberEdit* box, int* value) {
     text.remove(QLatin1Char(','));
     bool ok = false;
     const int v = text.toInt(&ok);
-    if (ok)
-        *value = v;
+    if (ok) *value = v;
     return ok;
 }
 
@@ -265,8 +259,7 @@ void TFM_BidPreview::ShowPageOf(int page) {
     page = std::clamp(page, firstPage_, std::max(firstPage_, lastPage_));
     const QString before = c_ned_PageStart->text();
     c_ned_PageStart->SetValue(page); // a changed text runs the page change
-    if (c_ned_PageStart->text() == before)
-        PageStartChanged();
+    if (c_ned_PageStart->text() == before) PageStartChanged();
 }
 
 // A change of the "이동" box: a page inside the range is shown at once; a number outside it is
@@ -274,25 +267,21 @@ void TFM_BidPreview::ShowPageOf(int page) {
 // change did not come from typing), so that a number can be typed digit by digit.
 void TFM_BidPreview::PageStartChanged() {
     int value = 0;
-    if (!ReadNumber(c_ned_PageStart, &value))
-        return; // no number: the view stays as it was
+    if (!ReadNumber(c_ned_PageStart, &value)) return; // no number: the view stays as it was
     if (value < firstPage_ || value > lastPage_) {
-        if (c_ned_PageStart->hasFocus())
-            return;
+        if (c_ned_PageStart->hasFocus()) return;
         c_ned_PageStart->SetValue(std::clamp(value, firstPage_, std::max(firstPage_, lastPage_)));
         return; // the rewritten text comes back here
     }
     page_ = value;
     UpdatePageButtons();
     C_LBL_Page->setText(QString::number(page_));
-    if (shown_ && drawer_)
-        DrawPage();
+    if (shown_ && drawer_) DrawPage();
 }
 
 void TFM_BidPreview::PageStartFinished() {
     int value = 0;
-    if (!ReadNumber(c_ned_PageStart, &value))
-        return;
+    if (!ReadNumber(c_ned_PageStart, &value)) return;
     const int clamped = std::clamp(value, firstPage_, std::max(firstPage_, lastPage_));
     if (clamped != value)
         c_ned_PageStart->SetValue(clamped);
@@ -311,13 +300,10 @@ void TFM_BidPreview::UpdatePageButtons() {
 
 void TFM_BidPreview::ClampRangeBox(TNumberEdit* box, bool now) {
     int value = 0;
-    if (!ReadNumber(box, &value))
-        return;
-    if (!now && box->hasFocus())
-        return; // typed: pulled into the range when the box is left
+    if (!ReadNumber(box, &value)) return;
+    if (!now && box->hasFocus()) return; // typed: pulled into the range when the box is left
     const int clamped = std::clamp(value, firstPage_, std::max(firstPage_, lastPage_));
-    if (clamped != value)
-        box->SetValue(clamped);
+    if (clamped != value) box->SetValue(clamped);
 }
 
 void TFM_BidPreview::DrawPage() {
@@ -326,8 +312,7 @@ void TFM_BidPreview::DrawPage() {
     } catch (const std::exception&) {
         return; // a page that cannot be drawn leaves the view as it was
     }
-    if (!metafile_.boundingRect().isEmpty())
-        metafileSize_ = metafile_.boundingRect().size();
+    if (!metafile_.boundingRect().isEmpty()) metafileSize_ = metafile_.boundingRect().size();
     Repaint();
 }
 
@@ -350,8 +335,7 @@ void TFM_BidPreview::GoLast() {
 // --- Zoom ----------------------------------------------------------------------------------------
 
 QSize TFM_BidPreview::PageBoxSize() const {
-    if (zoom_ == 100)
-        return metafileSize_;
+    if (zoom_ == 100) return metafileSize_;
     return QSize(static_cast<int>(RoundHalfEvenDiv(long(metafileSize_.width()) * zoom_, 100)),
                  static_cast<int>(RoundHalfEvenDiv(long(metafileSize_.height()) * zoom_, 100)));
 }
@@ -364,14 +348,12 @@ void TFM_BidPreview::Repaint() {
 }
 
 void TFM_BidPreview::ZoomIn() {
-    if (zoom_ < kZoomMax)
-        zoom_ += kZoomStep;
+    if (zoom_ < kZoomMax) zoom_ += kZoomStep;
     Repaint();
 }
 
 void TFM_BidPreview::ZoomOut() {
-    if (zoom_ > kZoomMin)
-        zoom_ -= kZoomStep;
+    if (zoom_ > kZoomMin) zoom_ -= kZoomStep;
     Repaint();
 }
 
@@ -409,8 +391,7 @@ bool TFM_BidPreview::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         // Only where the key is first delivered: a key passed on to the parents is the same press.
         QWidget* focus = focusWidget();
-        if (watched != (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(this)))
-            break;
+        if (watched != (focus ? static_cast<QObject*>(focus) : static_cast<QObject*>(this))) break;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_PageDown:
             GoNext();
@@ -432,16 +413,14 @@ bool TFM_BidPreview::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: {
-        if (watched != C_Pbx_Shower && watched != C_Scb_Scroller->viewport())
-            break;
+        if (watched != C_Pbx_Shower && watched != C_Scb_Scroller->viewport()) break;
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint pos = static_cast<QWidget*>(watched)->mapTo(C_Scb_Scroller, mouse->position().toPoint());
         if (event->type() != QEvent::MouseMove) {
             anchor_ = pos;
             break;
         }
-        if (!(mouse->buttons() & Qt::LeftButton))
-            break;
+        if (!(mouse->buttons() & Qt::LeftButton)) break;
         QScrollBar* v = C_Scb_Scroller->verticalScrollBar();
         QScrollBar* h = C_Scb_Scroller->horizontalScrollBar();
         if (pos.y() > anchor_.y() + kDragDeadZone)

@@ -28,8 +28,8 @@ CoverValues ReadCoverValues(const std::string& dataDir) {
     } catch (const std::invalid_argument&) {
         amount = 0; // a sign or point without a digit: no amount
     }
-    v.labels = {"관  리    번  호 :", "시설공사코드번호 :", "입  찰    금  액 :", "", "회     사     명 :",
-                "대     표     자 :"};
+    v.labels = {"관  리    번  호 :", "시설공사코드번호 :", "입  찰    금  액 :", "",
+                "회     사     명 :", "대     표     자 :"};
     // The amount's won sign: the byte 0x5C of the Korean code page, which Korean fonts show as ₩.
     v.values = {MemText(file, "CMN_MTNO"),
                 MemText(file, "CMN_CDNO"),

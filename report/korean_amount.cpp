@@ -8,7 +8,8 @@ namespace zel {
 
 namespace {
 
-constexpr std::array<const char*, 10> kDigitNames = {"", "일", "이", "삼", "사", "오", "육", "칠", "팔", "구"};
+constexpr std::array<const char*, 10> kDigitNames = {"",   "일", "이", "삼", "사",
+                                                     "오", "육", "칠", "팔", "구"};
 constexpr std::array<const char*, 4> kPlaceNames = {"천", "백", "십", ""};
 // Unit after each group of four digits, from the lowest group up.
 constexpr std::array<const char*, 4> kGroupNames = {"", "만", "억", "조"};
@@ -18,8 +19,7 @@ std::string GroupWords(unsigned group) {
     const unsigned digits[4] = {group / 1000, group / 100 % 10, group / 10 % 10, group % 10};
     std::string words;
     for (int i = 0; i < 4; ++i) {
-        if (digits[i] == 0)
-            continue;
+        if (digits[i] == 0) continue;
         words += kDigitNames[digits[i]];
         words += kPlaceNames[i];
     }
@@ -41,8 +41,7 @@ std::string WholeWords(long double whole) {
     }
     for (std::size_t g = kGroupNames.size(); g-- > 0;) {
         std::string part = GroupWords(groups[g]);
-        if (part.empty())
-            continue;
+        if (part.empty()) continue;
         words += part;
         words += kGroupNames[g];
     }
@@ -53,8 +52,7 @@ std::string WholeWords(long double whole) {
 
 std::string AmountToKoreanWords(long double amount) {
     const long double whole = std::round(std::fabs(amount)); // halves away from zero
-    if (!std::isfinite(whole) || whole < 1.0L)
-        return {};
+    if (!std::isfinite(whole) || whole < 1.0L) return {};
     return (amount < 0 ? "-" : "") + WholeWords(whole);
 }
 

@@ -43,16 +43,17 @@ void DrawMetaFile4(QPicture& metafile, int pageNo, TZelTable* table, const Repor
     DrawList(kReportItemisedSplit, metafile, pageNo, table, context);
 }
 
-void DrawMetaFile5(QPicture& metafile, int /*pageNo*/, TZelTable* /*table*/, const ReportDrawContext& context) {
+void DrawMetaFile5(QPicture& metafile, int /*pageNo*/, TZelTable* /*table*/,
+                   const ReportDrawContext& context) {
     Record(metafile, ComposeScreenCoverPage(*context.state, context.texts, context.pageUnits.width(),
                                             context.pageUnits.height()));
 }
 
 PageDrawer PageDrawerOf(int kind, ReportDrawContext context) {
     using Drawer = void (*)(QPicture&, int, TZelTable*, const ReportDrawContext&);
-    static constexpr Drawer drawers[] = {DrawMetaFile1, DrawMetaFile2, DrawMetaFile3, DrawMetaFile4, DrawMetaFile5};
-    if (kind < 0 || kind > kReportCover)
-        return {};
+    static constexpr Drawer drawers[] = {DrawMetaFile1, DrawMetaFile2, DrawMetaFile3, DrawMetaFile4,
+                                         DrawMetaFile5};
+    if (kind < 0 || kind > kReportCover) return {};
     return [drawer = drawers[kind], context](QPicture& metafile, int pageNo, TZelTable* table) {
         drawer(metafile, pageNo, table, context);
     };

@@ -15,8 +15,7 @@ long RoundHalfEvenDiv(long num, long den) {
         --q;
     }
     const long twice = 2 * r;
-    if (twice > den || (twice == den && (q % 2 != 0)))
-        ++q;
+    if (twice > den || (twice == den && (q % 2 != 0))) ++q;
     return q;
 }
 
@@ -32,10 +31,8 @@ const std::vector<int>& ScreenColumnFractions(int kind) {
     static const std::vector<int> plain = {280, 460, 560, 620, 770, 920};
     static const std::vector<int> split = {200, 265, 320, 354, 425, 496, 571, 646, 720, 795, 869, 944};
     static const std::vector<int> none;
-    if (kind == kReportItemisedSplit)
-        return split;
-    if (kind >= kReportLedger && kind <= kReportItemised)
-        return plain;
+    if (kind == kReportItemisedSplit) return split;
+    if (kind >= kReportLedger && kind <= kReportItemised) return plain;
     return none;
 }
 
@@ -44,12 +41,9 @@ const std::vector<int>& PrintColumnFractions(int kind) {
     static const std::vector<int> split = {200, 260, 320, 364, 427, 501, 578, 656, 733, 810, 887, 964};
     static const std::vector<int> cover = {500, 510};
     static const std::vector<int> none;
-    if (kind == kReportItemisedSplit)
-        return split;
-    if (kind == kReportCover)
-        return cover;
-    if (kind >= kReportLedger && kind <= kReportItemised)
-        return plain;
+    if (kind == kReportItemisedSplit) return split;
+    if (kind == kReportCover) return cover;
+    if (kind >= kReportLedger && kind <= kReportItemised) return plain;
     return none;
 }
 
@@ -113,8 +107,7 @@ PrintLayout PrintLayoutOf(int kind, const ReportState& state, long unprintableBo
     PrintLayout l;
     l.kind = kind;
     l.width = kPrintBudgetWidth - state.MarginRight - state.MarginLeft;
-    if (kind == kReportCover)
-        l.width -= unprintableRight;
+    if (kind == kReportCover) l.width -= unprintableRight;
     l.budget = kPrintBudgetHeight - state.MarginTop - state.MarginBottom - unprintableBottom;
     // One heading row and 18 data rows (kind 3: two heading rows) plus a row's worth of bands.
     l.rowH = l.budget / (kind == kReportItemisedSplit ? 21 : 20);

@@ -39,14 +39,14 @@ ScreenMargins ScreenMarginsOf(const ReportState& state);
 struct ScreenListLayout {
     int kind = 0;
     long width = 0, height = 0;
-    long left = 0, top = 0;   // frame top-left
-    long right = 0;           // frame right edge R
-    long footerBottom = 0;    // bottom of the footer band
-    long tableBottom = 0;     // frame bottom
-    long rem = 0;             // remainder that widens the heading band
-    long c = 0;               // kinds 0-2: frame bottom div 20
+    long left = 0, top = 0; // frame top-left
+    long right = 0;         // frame right edge R
+    long footerBottom = 0;  // bottom of the footer band
+    long tableBottom = 0;   // frame bottom
+    long rem = 0;           // remainder that widens the heading band
+    long c = 0;             // kinds 0-2: frame bottom div 20
     long rowH = 0;
-    std::vector<long> col;    // 8 (kinds 0-2) or 14 (kind 3) boundaries
+    std::vector<long> col; // 8 (kinds 0-2) or 14 (kind 3) boundaries
     // Top of the first data row; data row k (1..18) spans dataTop + (k-1) rowH .. + rowH.
     long dataTop = 0;
     long RowTop(int k) const { return dataTop + (k - 1) * rowH; }

@@ -26,8 +26,7 @@ const PagePainter::CellFont& PagePainter::FontFor(const PageFont& cell) {
 
 void PagePainter::Draw(const PageImage& page) {
     painter_.save();
-    if (page.whiteFill)
-        painter_.fillRect(QRectF(0, 0, page.width, page.height), Qt::white);
+    if (page.whiteFill) painter_.fillRect(QRectF(0, 0, page.width, page.height), Qt::white);
     QPen pen(Qt::black);
     pen.setWidthF(1.0); // one page unit, scaled with the page
     painter_.setPen(pen);
@@ -43,8 +42,7 @@ void PagePainter::Draw(const PageImage& page) {
 
 void PagePainter::DrawText(const PageText& text, bool yUp) {
     const QString s = QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
-    if (s.trimmed().isEmpty())
-        return;
+    if (s.trimmed().isEmpty()) return;
     const CellFont& f = FontFor(text.font);
     if (current_ != &f) {
         painter_.setFont(f.font);
@@ -92,22 +90,16 @@ void PagePainter::DrawText(const PageText& text, bool yUp) {
         x = (left + right - width) / 2;
 
     const bool cut = x < left || x + width > right;
-    if (yUp || cut)
-        painter_.save();
-    if (yUp)
-        painter_.scale(1, -1);
-    if (cut)
-        painter_.setClipRect(QRectF(left, top, right - left, bottom - top), Qt::IntersectClip);
+    if (yUp || cut) painter_.save();
+    if (yUp) painter_.scale(1, -1);
+    if (cut) painter_.setClipRect(QRectF(left, top, right - left, bottom - top), Qt::IntersectClip);
     for (const Run& run : runs) {
         const double start = x + run.x;
-        if (start >= right)
-            break; // wholly past the cell's edge
-        if (start + run.width <= left)
-            continue;
+        if (start >= right) break; // wholly past the cell's edge
+        if (start + run.width <= left) continue;
         painter_.drawText(QPointF(start, baseline), run.text);
     }
-    if (yUp || cut)
-        painter_.restore();
+    if (yUp || cut) painter_.restore();
 }
 
 } // namespace zel

@@ -20,10 +20,8 @@ PageFont CoverPrintFont(int pointSize) {
 namespace {
 
 TextAlign AlignOf(const std::string& align) {
-    if (align == "R")
-        return TextAlign::Right;
-    if (align == "C")
-        return TextAlign::Center;
+    if (align == "R") return TextAlign::Right;
+    if (align == "C") return TextAlign::Center;
     return TextAlign::Left;
 }
 
@@ -67,7 +65,8 @@ private:
         if (kind_ == kReportStatement)
             page_.Text(0, 100, c, 0, "(작성자 직책/성명 : ) ", TextAlign::Right, font_);
         else if (kind_ != kReportLedger && texts_.PageNumbersShown())
-            page_.Text(0, 100, c, 0, "Page : " + std::to_string(state_.ReportPageNo), TextAlign::Right, font_);
+            page_.Text(0, 100, c, 0, "Page : " + std::to_string(state_.ReportPageNo), TextAlign::Right,
+                       font_);
 
         if (kind_ == kReportItemisedSplit) {
             for (int i = 1; i <= 12; ++i) {
@@ -113,15 +112,12 @@ private:
         const auto& col = layout_.col;
         int slot = 2;
         int onPage = 0;
-        if (spec_.printFrom > spec_.printTo)
-            return;
+        if (spec_.printFrom > spec_.printTo) return;
         for (long rec = FirstRecordOfPage(table, spec_.printFrom); rec <= table.RecCount(); ++rec) {
             table.Go(rec);
             const long pageOfRow = table.GetInteger("F_PAGE");
-            if (pageOfRow > spec_.printTo)
-                break;
-            if (pageOfRow < spec_.printFrom)
-                continue;
+            if (pageOfRow > spec_.printTo) break;
+            if (pageOfRow < spec_.printFrom) continue;
             if (onPage == kPrintRowsPerPage) {
                 sink_(page_);
                 ++state_.ReportPageNo;
@@ -152,7 +148,8 @@ private:
         const CoverValues v = ReadCoverValues(texts_.dataDir);
         const long rowH = layout_.rowH;
         const auto& col = layout_.col;
-        page_.Text(col[0] + 10, -4 * rowH, col[3] - 10, -5 * rowH, v.title, TextAlign::Center, CoverPrintFont(9));
+        page_.Text(col[0] + 10, -4 * rowH, col[3] - 10, -5 * rowH, v.title, TextAlign::Center,
+                   CoverPrintFont(9));
         const PageFont font = CoverPrintFont(7);
         for (int i = 0; i < 6; ++i) {
             const long top = -(6 + i) * rowH;
@@ -174,12 +171,13 @@ private:
 
 } // namespace
 
-void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec, TZelTable& table,
-                          const PageSink& sink) {
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec,
+                          TZelTable& table, const PageSink& sink) {
     PrintRun(state, texts, spec, sink).Lists(table);
 }
 
-void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec, const PageSink& sink) {
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec,
+                          const PageSink& sink) {
     if (state.ReportKind == kReportCover) {
         PrintRun(state, texts, spec, sink).Cover();
         return;

@@ -40,10 +40,11 @@ using PageSink = std::function<void(const PageImage&)>;
 // first page carries state.ReportPageNo as it stands (the caller sets it to printFrom), each
 // further page one more. A start above the end prints one page with frame, texts and headings and
 // no rows. A report table that cannot be opened raises std::runtime_error with the reason.
-void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec, const PageSink& sink);
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec,
+                          const PageSink& sink);
 
 // The same over a table the caller opened (kinds 0-3).
-void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec, TZelTable& table,
-                          const PageSink& sink);
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec,
+                          TZelTable& table, const PageSink& sink);
 
 } // namespace zel

@@ -15,8 +15,7 @@ std::string ReportCellText(const TZelTable& table, const ReportColumn& column) {
         return NumToText(decimals, 1, table.GetDouble(column.field));
     }
     std::string text = table.GetString(column.field);
-    if (column.align == "C")
-        text = VarToTrimStr(text);
+    if (column.align == "C") text = VarToTrimStr(text);
     return Cp949ToUtf8(text);
 }
 

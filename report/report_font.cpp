@@ -3,8 +3,8 @@
 #include "ui/gui_setup.h"
 
 #include <QFontMetricsF>
-#include <QStringList>
 #include <QPaintDevice>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,8 @@ const FaceProportions& Proportions() {
         f.setPixelSize(1000);
         f.setHintingPreference(QFont::PreferNoHinting);
         const QFontMetricsF m(f);
-        return FaceProportions{(m.ascent() + m.descent()) / 1000.0, m.horizontalAdvance(QLatin1Char('0')) / 1000.0};
+        return FaceProportions{(m.ascent() + m.descent()) / 1000.0,
+                               m.horizontalAdvance(QLatin1Char('0')) / 1000.0};
     }();
     return p;
 }
@@ -33,8 +34,7 @@ const FaceProportions& Proportions() {
 
 QString ReportFontFamily() {
     static const bool mapped = [] {
-        if (QFont::substitutes(QStringLiteral("굴림체")).isEmpty())
-            SubstituteGulimChe();
+        if (QFont::substitutes(QStringLiteral("굴림체")).isEmpty()) SubstituteGulimChe();
         return true;
     }();
     (void)mapped;

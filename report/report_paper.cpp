@@ -14,10 +14,10 @@ QPageLayout ReportPaperLayout(bool landscape) {
     QPageSize size(QPageSize::A4);
     if (PrinterInstalled()) {
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-        if (!printer.isNull() && printer.defaultPageSize().isValid())
-            size = printer.defaultPageSize();
+        if (!printer.isNull() && printer.defaultPageSize().isValid()) size = printer.defaultPageSize();
     }
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
 }
 
 QSize PageUnitsOf(const QPageLayout& layout) {

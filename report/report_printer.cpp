@@ -31,8 +31,7 @@ QString FromPath(const std::string& path) {
 void PrintCopies(QPainter& painter, QPagedPaintDevice& device, ReportState& state, const ReportTexts& texts,
                  const ReportPrintRequest& request, int copies) {
     for (int copy = 0; copy < copies; ++copy) {
-        if (copy > 0)
-            device.newPage();
+        if (copy > 0) device.newPage();
         state.ReportPageNo = request.printFrom;
         DrawBox(painter, device, state, texts, request.printFrom, request.printTo);
     }
@@ -50,7 +49,8 @@ bool PrintOnPrinter(ReportState& state, const ReportTexts& texts, const ReportPr
     const bool printerCopies = printer.supportsMultipleCopies();
     QPainter painter;
     if (!painter.begin(&printer)) {
-        ShowMessage(MsgKind::Error, "프린터 " + printer.printerName().toStdString() + " 에 인쇄할 수 없습니다.");
+        ShowMessage(MsgKind::Error,
+                    "프린터 " + printer.printerName().toStdString() + " 에 인쇄할 수 없습니다.");
         return false;
     }
     try {
@@ -67,15 +67,13 @@ bool PrintOnPrinter(ReportState& state, const ReportTexts& texts, const ReportPr
 } // namespace
 
 bool CanPrintReports(const std::string& dataDir) {
-    if (PrinterInstalled())
-        return true;
+    if (PrinterInstalled()) return true;
     std::error_code ec;
     return std::filesystem::is_directory(dataDir, ec) && ::access(dataDir.c_str(), W_OK | X_OK) == 0;
 }
 
 std::string ReportPdfName(int kind) {
-    if (kind == kReportCover)
-        return "BidCover.pdf";
+    if (kind == kReportCover) return "BidCover.pdf";
     return ReportTableName(kind) + ".pdf";
 }
 
@@ -100,17 +98,14 @@ bool PrintReportToPdf(const std::string& file, ReportState& state, const ReportT
             written = painter.end();
         }
     }
-    if (written && std::rename(temporary.c_str(), file.c_str()) == 0)
-        return true;
+    if (written && std::rename(temporary.c_str(), file.c_str()) == 0) return true;
     std::remove(temporary.c_str());
-    if (error)
-        *error = file + " 화일을 만들 수 없습니다.";
+    if (error) *error = file + " 화일을 만들 수 없습니다.";
     return false;
 }
 
 bool PrintReport(ReportState& state, const ReportTexts& texts, const ReportPrintRequest& request) {
-    if (PrinterInstalled())
-        return PrintOnPrinter(state, texts, request);
+    if (PrinterInstalled()) return PrintOnPrinter(state, texts, request);
     const std::string file = texts.dataDir + "/" + ReportPdfName(state.ReportKind);
     std::string error;
     if (!PrintReportToPdf(file, state, texts, request, &error)) {

@@ -57,8 +57,7 @@ void DrawBox(QPainter& painter, QPagedPaintDevice& device, ReportState& state, c
     PagePainter pagePainter(painter);
     bool first = true;
     ComposePrintedReport(state, texts, spec, [&](const PageImage& page) {
-        if (!first && !device.newPage())
-            throw std::runtime_error("the printer refused a new page");
+        if (!first && !device.newPage()) throw std::runtime_error("the printer refused a new page");
         first = false;
         SetPrinterOrigin(painter, device, QPointF(state.MarginLeft, state.MarginTop), scale);
         pagePainter.Draw(page);

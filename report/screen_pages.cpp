@@ -14,24 +14,23 @@ namespace zel {
 namespace {
 
 TextAlign AlignOf(const std::string& align) {
-    if (align == "R")
-        return TextAlign::Right;
-    if (align == "C")
-        return TextAlign::Center;
+    if (align == "R") return TextAlign::Right;
+    if (align == "C") return TextAlign::Center;
     return TextAlign::Left;
 }
 
-void HeaderAndFooter(PageImage& page, const ScreenListLayout& l, int kind, long pageNo, const ReportTexts& texts,
-                     const PageFont& font) {
-    page.Text(l.left, l.tableBottom, l.right, l.footerBottom, VarToTrimStr(texts.companyName), TextAlign::Right,
-              font);
+void HeaderAndFooter(PageImage& page, const ScreenListLayout& l, int kind, long pageNo,
+                     const ReportTexts& texts, const PageFont& font) {
+    page.Text(l.left, l.tableBottom, l.right, l.footerBottom, VarToTrimStr(texts.companyName),
+              TextAlign::Right, font);
     const long bandTop = l.top - 25;
     if (kind != kReportLedger && texts.HasPartLabel())
         page.Text(l.left, bandTop, l.right, l.top, " <" + texts.partLabel + "> ", TextAlign::Left, font);
     if (kind == kReportStatement)
         page.Text(l.left, bandTop, l.right, l.top, "(작성자 직책/성명 : ) ", TextAlign::Right, font);
     else if (kind != kReportLedger && texts.PageNumbersShown())
-        page.Text(l.left, bandTop, l.right, l.top, "Page : " + std::to_string(pageNo) + " ", TextAlign::Right, font);
+        page.Text(l.left, bandTop, l.right, l.top, "Page : " + std::to_string(pageNo) + " ", TextAlign::Right,
+                  font);
 }
 
 void PlainGrid(PageImage& page, const ScreenListLayout& l, const ReportState& state, const PageFont& font) {
@@ -73,13 +72,12 @@ void Rows(PageImage& page, const ScreenListLayout& l, int kind, long pageNo, TZe
     int k = 0;
     for (long rec = FirstRecordOfPage(table, pageNo); rec <= table.RecCount(); ++rec) {
         table.Go(rec);
-        if (table.GetInteger("F_PAGE") != pageNo)
-            break;
+        if (table.GetInteger("F_PAGE") != pageNo) break;
         ++k;
         for (int i = 0; i < columns; ++i) {
             const ReportColumn& column = state.ReportColumns[i];
-            page.Text(l.col[i] + 3, l.RowTop(k), l.col[i + 1] - 3, l.RowBottom(k), ReportCellText(table, column) + " ",
-                      AlignOf(column.align), font);
+            page.Text(l.col[i] + 3, l.RowTop(k), l.col[i + 1] - 3, l.RowBottom(k),
+                      ReportCellText(table, column) + " ", AlignOf(column.align), font);
         }
     }
 }
@@ -101,12 +99,12 @@ PageImage ComposeScreenListPage(int kind, long pageNo, TZelTable* table, const R
         SplitGrid(page, l, state, font);
     else
         PlainGrid(page, l, state, font);
-    if (table && table->Active())
-        Rows(page, l, kind, pageNo, *table, state, font);
+    if (table && table->Active()) Rows(page, l, kind, pageNo, *table, state, font);
     return page;
 }
 
-PageImage ComposeScreenCoverPage(const ReportState& state, const ReportTexts& texts, long width, long height) {
+PageImage ComposeScreenCoverPage(const ReportState& state, const ReportTexts& texts, long width,
+                                 long height) {
     const ScreenCoverLayout l = ScreenCoverLayoutOf(width, height, ScreenMarginsOf(state));
     const CoverValues v = ReadCoverValues(texts.dataDir);
     PageImage page;
@@ -115,11 +113,13 @@ PageImage ComposeScreenCoverPage(const ReportState& state, const ReportTexts& te
     page.whiteFill = true;
     page.Frame(0, 0, width - 1, height - 1);
     page.Frame(l.left, l.top, l.right, l.bottom);
-    page.Text(l.left, l.top + 2 * l.g, l.right, l.top + 3 * l.g, v.title, TextAlign::Center, kScreenCoverTitleFont);
+    page.Text(l.left, l.top + 2 * l.g, l.right, l.top + 3 * l.g, v.title, TextAlign::Center,
+              kScreenCoverTitleFont);
     for (int i = 0; i < 6; ++i) {
         const long y = l.top + (4 + i) * l.g;
         if (!v.labels[i].empty())
-            page.Text(l.cx - 2 * l.g - l.left, y, l.right, y + l.g, v.labels[i], TextAlign::Left, kScreenCoverFont);
+            page.Text(l.cx - 2 * l.g - l.left, y, l.right, y + l.g, v.labels[i], TextAlign::Left,
+                      kScreenCoverFont);
         page.Text(l.cx + l.left, y, l.right, y + l.g, v.values[i], TextAlign::Left, kScreenCoverFont);
     }
     return page;

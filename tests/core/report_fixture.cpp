@@ -18,7 +18,7 @@ void WriteReportTable(const std::filesystem::path& dir, bool split, int firstPag
     const Field plain[] = {{"F_DES", "C", 40, 0},  {"F_SIZE", "C", 40, 0}, {"F_QQTY", "N", 19, 7},
                            {"F_QUNIT", "C", 6, 0}, {"F_PRIC", "N", 19, 6}, {"F_COST", "N", 19, 6},
                            {"F_BIGO", "C", 12, 0}, {"F_PAGE", "N", 3, 0}};
-    const Field extra[] = {{"F_MA0", "N", 19, 6}, {"F_MA", "N", 19, 6}, {"F_LA0", "N", 19, 6},
+    const Field extra[] = {{"F_MA0", "N", 19, 6}, {"F_MA", "N", 19, 6},  {"F_LA0", "N", 19, 6},
                            {"F_LA", "N", 19, 6},  {"F_EQ0", "N", 19, 6}, {"F_EQ", "N", 19, 6}};
     const std::string name = split ? "BidRpt4.DBF" : "BidRpt3.DBF";
     TZelTable t;
@@ -57,8 +57,7 @@ void WriteCoverMem(const std::filesystem::path& dir, const std::string& amount) 
     MemValues v;
     auto set = [&v](const char* name, const std::string& utf8) { v[MemVarIndex(name)] = Utf8ToCp949(utf8); };
     for (const auto& def : kMemVars)
-        if (def.type == 'N')
-            set(def.name, "0");
+        if (def.type == 'N') set(def.name, "0");
     set("CMN_DESC", "  한강교 보수공사  ");
     set("CMN_MTNO", "2024-0117");
     set("CMN_CDNO", "A-55");

@@ -48,7 +48,8 @@ TEST(KoreanAmount, WordsOfAmounts) {
 TEST(PageGeometry, RoundingHalvesToEven) {
     const struct {
         long num, den, expected;
-    } cases[] = {{5, 2, 2}, {7, 2, 4}, {-5, 2, -2}, {-7, 2, -4}, {1, 3, 0}, {2, 3, 1}, {160, 3, 53}, {80, 3, 27}};
+    } cases[] = {{5, 2, 2}, {7, 2, 4}, {-5, 2, -2},  {-7, 2, -4},
+                 {1, 3, 0}, {2, 3, 1}, {160, 3, 53}, {80, 3, 27}};
     for (const auto& c : cases)
         EXPECT_EQ(RoundHalfEvenDiv(c.num, c.den), c.expected) << c.num << "/" << c.den;
     // 175 x .46 = 80.5 and 825 x .46 = 379.5: exact halves go to the even neighbour.
@@ -117,8 +118,9 @@ bool Has(const PageImage& page, const std::string& text) {
 
 // Texts drawn at the row font that hold an item name: one per data row.
 int RowsOn(const PageImage& page) {
-    return static_cast<int>(std::count_if(page.texts.begin(), page.texts.end(),
-                                          [](const PageText& t) { return t.text.find("항목") != std::string::npos; }));
+    return static_cast<int>(std::count_if(page.texts.begin(), page.texts.end(), [](const PageText& t) {
+        return t.text.find("항목") != std::string::npos;
+    }));
 }
 
 class ReportPages : public ::testing::Test {
@@ -141,7 +143,8 @@ TEST_F(ReportPages, ScreenPageShowsTheRowsOfItsPageOnly) {
     EXPECT_FALSE(std::any_of(page.texts.begin(), page.texts.end(),
                              [](const PageText& x) { return x.text.find("항목 1-") != std::string::npos; }));
     // Numbers with separators and one blank after them; the first row's cells lie in row 1.
-    auto pric = std::find_if(page.texts.begin(), page.texts.end(), [](const PageText& x) { return x.text == "18,000 "; });
+    auto pric = std::find_if(page.texts.begin(), page.texts.end(),
+                             [](const PageText& x) { return x.text == "18,000 "; });
     ASSERT_NE(pric, page.texts.end());
     EXPECT_EQ(pric->align, TextAlign::Right);
     EXPECT_EQ(pric->font, kScreenListFont);
@@ -161,9 +164,9 @@ TEST_F(ReportPages, ScreenPageWithoutRowsHasFrameHeadingsAndTexts) {
         EXPECT_TRUE(Has(page, s.ReportHeadings[k])) << k;
     EXPECT_TRUE(Has(page, "Page : 5 "));
     EXPECT_TRUE(Has(page, "대한건설(주)"));
-    EXPECT_FALSE(std::any_of(page.texts.begin(), page.texts.end(),
-                             [](const PageText& x) { return x.text.find('<') != std::string::npos; }))
-        << "no part label, no left header text";
+    EXPECT_FALSE(std::any_of(page.texts.begin(), page.texts.end(), [](const PageText& x) {
+        return x.text.find('<') != std::string::npos;
+    })) << "no part label, no left header text";
     // Page outline, frame and the 18 row lines and 6 column lines.
     EXPECT_EQ(page.lines.size(), 4u + 4u + 18u + 6u);
 }
@@ -183,14 +186,16 @@ TEST_F(ReportPages, HeaderTextsPerKindAndPageNumberZero) {
     };
     for (const auto& c : cases) {
         const ReportState s = StateFor(c.kind);
-        const PageImage page = ComposeScreenListPage(c.kind, 4, nullptr, s, Texts(c.firstPage, "[가]"), 935, 661);
+        const PageImage page =
+            ComposeScreenListPage(c.kind, 4, nullptr, s, Texts(c.firstPage, "[가]"), 935, 661);
         const auto texts = TextsOf(page);
         if (c.present) {
             EXPECT_TRUE(Has(page, c.present)) << c.kind;
         }
         if (c.absent) {
-            EXPECT_FALSE(std::any_of(texts.begin(), texts.end(),
-                                     [&](const std::string& x) { return x.find(c.absent) != std::string::npos; }))
+            EXPECT_FALSE(
+                std::any_of(texts.begin(), texts.end(),
+                            [&](const std::string& x) { return x.find(c.absent) != std::string::npos; }))
                 << c.kind << " " << c.firstPage;
         }
         EXPECT_EQ(Has(page, " <[가]> "), c.kind != kReportLedger) << c.kind;
@@ -284,9 +289,9 @@ TEST_F(ReportPages, CoverPageTextsOnScreenAndOnPaper) {
     ComposePrintedReport(s, Texts(), PrintSpec{1, 1}, out.Sink());
     ASSERT_EQ(out.pages.size(), 1u);
     for (const PageImage* page : std::vector<const PageImage*>{&screen, &out.pages[0]}) {
-        for (const char* text : {"한강교 보수공사", "관  리    번  호 :", "2024-0117", "시설공사코드번호 :", "A-55",
-                                 "입  찰    금  액 :", "일백이십삼만사천 원정", "(1,234,000 ₩)", "회     사     명 :",
-                                 "대한건설(주)", "대     표     자 :", "홍길동"})
+        for (const char* text : {"한강교 보수공사", "관  리    번  호 :", "2024-0117", "시설공사코드번호 :",
+                                 "A-55", "입  찰    금  액 :", "일백이십삼만사천 원정", "(1,234,000 ₩)",
+                                 "회     사     명 :", "대한건설(주)", "대     표     자 :", "홍길동"})
             EXPECT_TRUE(Has(*page, text)) << text;
         EXPECT_EQ(page->texts.size(), 12u);
     }

@@ -17,12 +17,14 @@ Run Cli(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(ZELBID_CLI), args);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput())};
 }
 
 QString PdfText(const QString& file, const QStringList& extra = {QStringLiteral("-layout")}) {
     QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), extra + QStringList{file, QStringLiteral("-")});
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            extra + QStringList{file, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -42,9 +44,10 @@ private slots:
 
     void RangeOfTheItemisedStatement() {
         const QString pdf = QString::fromStdString((dir / "range.pdf").string());
-        const Run r = Cli({QStringLiteral("report"), QString::fromStdString(dir.str()), QStringLiteral("--kind"),
-                           QStringLiteral("2"), QStringLiteral("--pdf"), pdf, QStringLiteral("--from"),
-                           QStringLiteral("2"), QStringLiteral("--to"), QStringLiteral("3")});
+        const Run r =
+            Cli({QStringLiteral("report"), QString::fromStdString(dir.str()), QStringLiteral("--kind"),
+                 QStringLiteral("2"), QStringLiteral("--pdf"), pdf, QStringLiteral("--from"),
+                 QStringLiteral("2"), QStringLiteral("--to"), QStringLiteral("3")});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.contains(QStringLiteral("pdf: ") + pdf));
         QVERIFY(r.out.trimmed().split(QLatin1Char('\n')).last().startsWith(QStringLiteral("pages: ")));
@@ -52,21 +55,24 @@ private slots:
         QCOMPARE(pages.size(), 2);
         QVERIFY(pages[0].contains(QStringLiteral("Page : 2")));
         QVERIFY(pages[1].contains(QStringLiteral("Page : 3")));
-        QVERIFY(pages[0].contains(QStringLiteral("[")) && pages[0].contains(QStringLiteral("]"))); // part label
+        QVERIFY(pages[0].contains(QStringLiteral("[")) &&
+                pages[0].contains(QStringLiteral("]"))); // part label
         // Landscape A4 by default, portrait on request.
-        QVERIFY(PdfText(pdf, {QStringLiteral("-bbox")}).contains(QStringLiteral("<page width=\"842.000000\"")));
+        QVERIFY(
+            PdfText(pdf, {QStringLiteral("-bbox")}).contains(QStringLiteral("<page width=\"842.000000\"")));
         const QString portrait = QString::fromStdString((dir / "portrait.pdf").string());
         QCOMPARE(Cli({QStringLiteral("report"), QString::fromStdString(dir.str()), QStringLiteral("--kind"),
                       QStringLiteral("2"), QStringLiteral("--pdf"), portrait, QStringLiteral("--portrait")})
                      .status,
                  0);
-        QVERIFY(PdfText(portrait, {QStringLiteral("-bbox")}).contains(QStringLiteral("<page width=\"595.000000\"")));
+        QVERIFY(PdfText(portrait, {QStringLiteral("-bbox")})
+                    .contains(QStringLiteral("<page width=\"595.000000\"")));
     }
 
     void CoverPageNeedsNoTable() {
         const QString pdf = QString::fromStdString((dir / "cover.pdf").string());
-        const Run r = Cli({QStringLiteral("report"), QString::fromStdString(dir.str()), QStringLiteral("--kind"),
-                           QStringLiteral("4"), QStringLiteral("--pdf"), pdf});
+        const Run r = Cli({QStringLiteral("report"), QString::fromStdString(dir.str()),
+                           QStringLiteral("--kind"), QStringLiteral("4"), QStringLiteral("--pdf"), pdf});
         QCOMPARE(r.status, 0);
         const QString text = PdfText(pdf).simplified();
         QVERIFY(text.contains(QStringLiteral("입 찰 금 액 :")));

@@ -31,8 +31,9 @@ struct Fixture {
         test::WriteReportTable(dir.path(), false, 1, 5);
         table.OpenTable(dir.str(), "BidRpt3.DBF", "CDX");
         PrepareReportState(state, kReportItemised, false, ReportMargins{});
-        const PageDrawer draw = PageDrawerOf(kReportItemised, {&state, {"회사", "", "1", dir.str()},
-                                                               PageUnitsOf(ReportPaperLayout(landscape))});
+        const PageDrawer draw =
+            PageDrawerOf(kReportItemised,
+                         {&state, {"회사", "", "1", dir.str()}, PageUnitsOf(ReportPaperLayout(landscape))});
         preview = std::make_unique<TFM_BidPreview>();
         preview->SetPageRange(first, last, &table, show);
         preview->SetLandscape(landscape);
@@ -49,7 +50,9 @@ struct Fixture {
         preview->show();
         QVERIFY(QTest::qWaitForWindowActive(preview.get()));
     }
-    template <class T> T* Control(const char* name) { return preview->findChild<T*>(QString::fromLatin1(name)); }
+    template <class T> T* Control(const char* name) {
+        return preview->findChild<T*>(QString::fromLatin1(name));
+    }
     QToolButton* Button(const char* name) { return Control<QToolButton>(name); }
     TNumberEdit* Box(const char* name) { return Control<TNumberEdit>(name); }
     // Enabled state of 첫Page, 이전Page, 다음Page, 끝Page.
@@ -94,8 +97,7 @@ private slots:
         // Sizes round halves to even: 935 x 1.5 = 1402.5, 661 x 1.5 = 991.5.
         while (f.preview->ZoomPercent() < 150)
             f.preview->ZoomIn();
-        if (page == QSize(935, 661))
-            QCOMPARE(f.preview->PageBoxSize(), QSize(1402, 992));
+        if (page == QSize(935, 661)) QCOMPARE(f.preview->PageBoxSize(), QSize(1402, 992));
         QCOMPARE(f.Control<QWidget>("C_Pbx_Shower")->size(), f.preview->PageBoxSize());
 
         Fixture portrait(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("1"), false);
@@ -112,10 +114,10 @@ private slots:
             int firstPage, lastPage, page;
             const char* startLabel;
         } cases[] = {
-            {"0", "5", "0", 1, 5, 1, "시작번호1"},  // first page 0 becomes 1
+            {"0", "5", "0", 1, 5, 1, "시작번호1"}, // first page 0 becomes 1
             {"3", "7", "5", 3, 7, 5, "시작번호3"},
-            {"7", "5", "6", 5, 5, 5, "시작번호5"},  // last below first: first := last
-            {"2", "4", "9", 2, 4, 4, "시작번호2"},  // page to show pulled into the range
+            {"7", "5", "6", 5, 5, 5, "시작번호5"}, // last below first: first := last
+            {"2", "4", "9", 2, 4, 4, "시작번호2"}, // page to show pulled into the range
         };
         for (const auto& c : cases) {
             Fixture f(QString::fromLatin1(c.first), QString::fromLatin1(c.last), QString::fromLatin1(c.show));
@@ -124,7 +126,8 @@ private slots:
             QCOMPARE(f.preview->CurrentPage(), c.page);
             QCOMPARE(f.Box("C_EDT_START")->text(), QString::number(c.firstPage));
             QCOMPARE(f.Box("C_EDT_END")->text(), QString::number(c.lastPage));
-            QCOMPARE(f.Control<QLabel>("C_LBL_TotPage")->text(), QStringLiteral("/ ") + QString::number(c.lastPage));
+            QCOMPARE(f.Control<QLabel>("C_LBL_TotPage")->text(),
+                     QStringLiteral("/ ") + QString::number(c.lastPage));
             QCOMPARE(f.Control<QLabel>("C_Lbl_PageStart")->text(), QString::fromUtf8(c.startLabel));
             QVERIFY(f.drawn.empty()); // nothing is drawn before the preview is shown
             f.preview->show();
@@ -132,7 +135,8 @@ private slots:
         }
         TFM_BidPreview cover;
         cover.SetCoverPageRange(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
-        QCOMPARE(cover.findChild<QLabel*>(QStringLiteral("C_Lbl_PageStart"))->text(), QStringLiteral("Page 시작:1"));
+        QCOMPARE(cover.findChild<QLabel*>(QStringLiteral("C_Lbl_PageStart"))->text(),
+                 QStringLiteral("Page 시작:1"));
     }
 
     void PageMovesClampAndEnableButtons() {
@@ -175,7 +179,7 @@ private slots:
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("20"));
         QCOMPARE(f.preview->CurrentPage(), 12); // still being typed
-        QTest::keyClick(box, Qt::Key_Return);  // Enter moves on; the number is pulled back
+        QTest::keyClick(box, Qt::Key_Return);   // Enter moves on; the number is pulled back
         QCOMPARE(f.preview->CurrentPage(), 15);
         QCOMPARE(box->text(), QStringLiteral("15"));
     }
@@ -248,8 +252,11 @@ private slots:
         auto* scroller = f.Control<QScrollArea>("C_Scb_Scroller");
         QScrollBar* v = scroller->verticalScrollBar();
         QScrollBar* h = scroller->horizontalScrollBar();
-        QVERIFY2(v->maximum() > 100 && h->maximum() > 100,
-                 qPrintable(QStringLiteral("%1 %2 %3x%4").arg(v->maximum()).arg(h->maximum()).arg(scroller->width()).arg(scroller->height())));
+        QVERIFY2(v->maximum() > 100 && h->maximum() > 100, qPrintable(QStringLiteral("%1 %2 %3x%4")
+                                                                          .arg(v->maximum())
+                                                                          .arg(h->maximum())
+                                                                          .arg(scroller->width())
+                                                                          .arg(scroller->height())));
         v->setValue(100);
         h->setValue(100);
         // The pointer's positions in the page area; the box under it moves as it scrolls.
@@ -258,7 +265,8 @@ private slots:
         QTest::mousePress(box, Qt::LeftButton, {}, box->mapFrom(scroller, start));
         auto move = [&](QPoint to) {
             const QPoint local = box->mapFrom(scroller, to);
-            QMouseEvent e(QEvent::MouseMove, local, box->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, {});
+            QMouseEvent e(QEvent::MouseMove, local, box->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                          {});
             QApplication::sendEvent(box, &e);
         };
         move(start + QPoint(0, 5)); // inside the dead zone

@@ -44,14 +44,12 @@ ReportTexts TextsIn(const test::TempDir& dir, const std::string& firstPage = "1"
 // The text of each page of a PDF (pdftotext -layout), or an empty list when pdftotext is missing.
 QStringList PdfPages(const QString& file, const QStringList& extra = {}) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return {};
+    if (tool.isEmpty()) return {};
     QProcess p;
     p.start(tool, extra + QStringList{QStringLiteral("-layout"), file, QStringLiteral("-")});
     p.waitForFinished(30000);
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
 }
 
@@ -63,8 +61,8 @@ QList<QPair<QString, double>> PdfWordWidths(const QString& file, int page) {
                    QString::number(page), file, QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
     QList<QPair<QString, double>> words;
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -81,8 +79,7 @@ bool Holds(const QString& page, const QString& text) {
 
 double WidthOf(const QList<QPair<QString, double>>& words, const QString& text) {
     for (const auto& w : words)
-        if (w.first == text)
-            return w.second;
+        if (w.first == text) return w.second;
     return -1;
 }
 
@@ -118,8 +115,7 @@ private slots:
         const std::string pdf = (dir / "out.pdf").string();
         QVERIFY(PrintReportToPdf(pdf, s, TextsIn(dir), {3, 4, 1, true}));
         const QStringList pages = PdfPages(QString::fromStdString(pdf));
-        if (pages.isEmpty())
-            QSKIP("pdftotext is not installed: the PDF cannot be read back");
+        if (pages.isEmpty()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
         QCOMPARE(pages.size(), 2);
         QVERIFY(pages[0].contains(QStringLiteral("Page : 3")));
         QVERIFY(pages[1].contains(QStringLiteral("Page : 4")));
@@ -143,8 +139,7 @@ private slots:
         const std::string pdf = (dir / "out.pdf").string();
         QVERIFY(PrintReportToPdf(pdf, s, TextsIn(dir), {4, 2, 1, true}));
         const QStringList pages = PdfPages(QString::fromStdString(pdf));
-        if (pages.isEmpty())
-            QSKIP("pdftotext is not installed");
+        if (pages.isEmpty()) QSKIP("pdftotext is not installed");
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains(QStringLiteral("Page : 4")));
         QVERIFY2(Holds(pages[0], QStringLiteral("단      가")), qPrintable(pages[0]));
@@ -158,8 +153,7 @@ private slots:
         const std::string pdf = (dir / "out.pdf").string();
         QVERIFY(PrintReportToPdf(pdf, s, TextsIn(dir, "0"), {1, 2, 2, false}));
         const QStringList pages = PdfPages(QString::fromStdString(pdf));
-        if (pages.isEmpty())
-            QSKIP("pdftotext is not installed");
+        if (pages.isEmpty()) QSKIP("pdftotext is not installed");
         QCOMPARE(pages.size(), 4); // two copies of two pages
         for (const QString& page : pages)
             QVERIFY(!page.contains(QStringLiteral("Page")));
@@ -192,17 +186,15 @@ private slots:
         const std::string pdf = (dir / "cover.pdf").string();
         QVERIFY(PrintReportToPdf(pdf, s, TextsIn(dir), {1, 1, 1, true}));
         const QStringList pages = PdfPages(QString::fromStdString(pdf));
-        if (pages.isEmpty())
-            QSKIP("pdftotext is not installed");
+        if (pages.isEmpty()) QSKIP("pdftotext is not installed");
         QCOMPARE(pages.size(), 1);
-        for (const char* text : {"한강교 보수공사", "관  리    번  호 :", "2024-0117", "일백이십삼만사천 원정",
-                                 "(1,234,000 ₩)", "대     표     자 :", "홍길동"})
+        for (const char* text : {"한강교 보수공사", "관  리    번  호 :", "2024-0117",
+                                 "일백이십삼만사천 원정", "(1,234,000 ₩)", "대     표     자 :", "홍길동"})
             QVERIFY2(Holds(pages[0], QString::fromUtf8(text)), qPrintable(pages[0]));
     }
 
     void WithoutPrinterThePdfGoesToTheDataDirectory() {
-        if (PrinterInstalled())
-            QSKIP("a printer is installed: reports go to it");
+        if (PrinterInstalled()) QSKIP("a printer is installed: reports go to it");
         test::TempDir dir;
         test::WriteReportTable(dir.path(), false, 1, 1);
         ReportState s = StateFor(kReportItemised);
@@ -227,7 +219,8 @@ private slots:
     }
 
     void HangulIsDrawnWithAKoreanFace() {
-        QCOMPARE(QFontInfo(ReportCellFont(PageFont{7, 30, 12}, nullptr)).family(), QStringLiteral("NanumGothicCoding"));
+        QCOMPARE(QFontInfo(ReportCellFont(PageFont{7, 30, 12}, nullptr)).family(),
+                 QStringLiteral("NanumGothicCoding"));
         const QImage ga = TextImage(QStringLiteral("가"));
         const QImage hih = TextImage(QStringLiteral("힣"));
         const QImage missing = TextImage(QString(QChar(0xE000))); // private use: no glyph anywhere
@@ -246,8 +239,7 @@ private slots:
         ReportState s = StateFor(kReportItemised);
         for (bool landscape : {true, false}) {
             const QSize units = PageUnitsOf(ReportPaperLayout(landscape));
-            if (!PrinterInstalled())
-                QCOMPARE(units, landscape ? QSize(935, 661) : QSize(661, 935));
+            if (!PrinterInstalled()) QCOMPARE(units, landscape ? QSize(935, 661) : QSize(661, 935));
             QPicture picture;
             PageDrawerOf(kReportItemised, {&s, TextsIn(dir), units})(picture, 2, &table);
             QCOMPARE(picture.boundingRect(), QRect(QPoint(0, 0), units));
