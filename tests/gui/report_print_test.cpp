@@ -209,6 +209,17 @@ private slots:
         QVERIFY(!CanPrintReports(dir.str() + "/missing"));
     }
 
+    void UnwritablePdfIsRefusedWithItsPath() {
+        test::TempDir dir;
+        test::WriteReportTable(dir.path(), false, 1, 1);
+        ReportState s = StateFor(kReportItemised);
+        const std::string pdf = dir.str() + "/missing/out.pdf";
+        std::string error;
+        QVERIFY(!PrintReportToPdf(pdf, s, TextsIn(dir), {1, 1, 1, true}, &error));
+        QCOMPARE(QString::fromStdString(error), QString::fromStdString(pdf + " 화일을 만들 수 없습니다."));
+        QVERIFY(!std::filesystem::exists(pdf + ".part"));
+    }
+
     void MissingReportTableEndsThePrintWithoutAFile() {
         test::TempDir dir;
         ReportState s = StateFor(kReportItemised);
