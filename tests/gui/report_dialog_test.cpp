@@ -1,0 +1,421 @@
+// The report dialog and the report command: the list and kind of each work type, the material/
+// labour/expense option and its orientation rule, confirmation building the report table and
+// opening the preview, printing through the PDF printer into the data directory (range and page
+// numbers read back), a refused build, the bill panel's view given back after the dialog, and the
+// warning when nothing can be printed.
+#include "app/Fm_BidMain.h"
+#include "bill/BidPanel.h"
+#include "data/ZelTable.h"
+#include "data/bid_session.h"
+#include "data/bid_startup.h"
+#include "report/Fm_BidPreview.h"
+#include "report/Fm_BidRpt.h"
+#include "report/report_command.h"
+#include "report/report_paper.h"
+#include "report/report_state.h"
+#include "tests/gui/bid_window_fixture.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+#include "ui/NumberEdit.h"
+#include "ui/ZelGrid.h"
+#include "ui/gui_setup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+using namespace zel;
+using namespace zel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tests never reach a real printer: the print system is pointed at a server that does not
+// exist before anything asks it for printers, so reports go to the PDF printer. Where printers are
+// still found, the printing tests are skipped.
+const bool kNoSystemPrinters = [] {
+    qputenv("CUPS_SERVER", "/nonexistent/zelbid-test/cups.sock");
+    return true;
+}();
+
+// Runs action on the next modal dialog of type T once it is on show; gives up after 10 s. Delete
+// the returned timer to stop waiting.
+template <class T> QTimer* WhenModal(std::function<void(T*)> action) {
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action] {
+        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog && clock->elapsed() < 10000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (dialog)
+            action(dialog);
+    });
+    timer->start();
+    return timer;
+}
+
+// A sample bid started as the program starts it, without a window.
+struct OpenBid {
+    OpenBid(const std::string& workType, long rows, int parts = 2) {
+        WriteBid(dir.path(), workType, rows, parts);
+        started = RunStartup(session, dir.str());
+    }
+    ~OpenBid() {
+        if (session.table)
+            session.table->Close();
+    }
+    std::unique_ptr<Tfm_BidRpt> Dialog() {
+        return std::make_unique<Tfm_BidRpt>(session, ReportTexts{"대한건설(주)", "", "", session.dataDir});
+    }
+    bool Has(const std::string& name) const { return fs::exists(dir / name); }
+
+    TempDir dir;
+    BidSession session;
+    bool started = false;
+};
+
+void Choose(Tfm_BidRpt& dialog, const QString& entry) {
+    const int index = dialog.c_cbx_RptSelect->findText(entry);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    dialog.c_cbx_RptSelect->setCurrentIndex(index);
+    emit dialog.c_cbx_RptSelect->activated(index);
+}
+
+long LastPageOf(const OpenBid& bid, const std::string& file) {
+    TZelTable table;
+    if (!table.OpenTable(bid.session.dataDir, file, "CDX"))
+        return -1;
+    table.GoBottom();
+    return static_cast<long>(table.GetInteger("F_PAGE"));
+}
+
+// The text of each page of a PDF, or an empty list when pdftotext is missing.
+QStringList PdfPages(const std::string& file) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess p;
+    p.start(tool, {QStringLiteral("-layout"), QString::fromStdString(file), QStringLiteral("-")});
+    p.waitForFinished(30000);
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// What the preview showed when it came up.
+struct PreviewSeen {
+    bool shown = false;
+    int first = 0, last = 0, page = 0;
+    bool drawn = false;
+};
+
+// Closes the next preview without printing, noting what it showed.
+QTimer* CloseNextPreview(PreviewSeen& seen) {
+    return WhenModal<TFM_BidPreview>([&seen](TFM_BidPreview* p) {
+        seen = {true, p->FirstPage(), p->LastPage(), p->CurrentPage(), !p->PreviewMetafile().boundingRect().isEmpty()};
+        p->reject();
+    });
+}
+
+const char* const kNoPrinterText = "프린터가 설정되어 있어야만 새 보고서를 작성/인쇄할 수 있습니다.\r"
+                                   "프린터 Driver설치 후, 프로그램을 재시작해주십시요.";
+
+} // namespace
+
+class ReportDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(kNoSystemPrinters);
+        SetUpApplication(*qApp);
+    }
+
+    void ListKindAndOptionFollowTheWorkType() {
+        struct Case {
+            const char* workType;
+            QStringList entries;
+            QList<int> kinds;
+        };
+        const Case cases[] = {
+            {"1", {"총괄 내역서", "입찰 내역서", "입찰 표  지"}, {1, 2, 4}},
+            {"2", {"총괄 집계장", "총괄 내역서", "입찰 내역서", "입찰 표  지"}, {0, 1, 2, 4}},
+        };
+        for (const Case& c : cases) {
+            BidSession session;
+            session.workType = c.workType;
+            Tfm_BidRpt dialog(session, ReportTexts{});
+            QStringList entries;
+            for (int i = 0; i < dialog.c_cbx_RptSelect->count(); ++i)
+                entries << dialog.c_cbx_RptSelect->itemText(i);
+            QCOMPARE(entries, c.entries);
+            // The first entry is chosen at creation.
+            QCOMPARE(dialog.c_cbx_RptSelect->currentIndex(), 0);
+            QCOMPARE(Report().ReportKind, c.kinds[0]);
+            for (int i = 0; i < c.entries.size(); ++i) {
+                Choose(dialog, c.entries[i]);
+                QCOMPARE(Report().ReportKind, c.kinds[i]);
+                QCOMPARE(dialog.CheckBox1->isEnabled(), c.kinds[i] == kReportItemised);
+            }
+        }
+
+        BidSession session;
+        session.workType = "1";
+        Tfm_BidRpt dialog(session, ReportTexts{});
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("보고서"));
+        QCOMPARE(dialog.C_Nbe_PageNum->text(), QStringLiteral("1"));
+        QCOMPARE(dialog.C_Nbe_PageNum->Max(), 900.0);
+        QVERIFY(dialog.c_rbt_landscape->isChecked());
+        const QList<QPair<TNumberEdit*, int>> margins = {
+            {dialog.c_nbe_rmargin, 4}, {dialog.c_nbe_bmargin, 0}, {dialog.C_Nbe_LMargin, 8}, {dialog.C_Nbe_TMargin, 8}};
+        for (const auto& [box, value] : margins) {
+            QCOMPARE(box->Value(), double(value));
+            QCOMPARE(box->Max(), 20.0);
+        }
+        QVERIFY(dialog.CheckBox2->isHidden());
+    }
+
+    void SplitOptionForcesLandscapeUntilUnticked() {
+        BidSession session;
+        session.workType = "2";
+        Tfm_BidRpt dialog(session, ReportTexts{});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!dialog.CheckBox1->isEnabled());
+        Choose(dialog, QStringLiteral("입찰 내역서"));
+        QTest::mouseClick(dialog.c_rbt_portrait, Qt::LeftButton);
+        QVERIFY(dialog.c_rbt_portrait->isChecked());
+
+        QTest::mouseClick(dialog.CheckBox1, Qt::LeftButton);
+        QVERIFY(dialog.CheckBox1->isChecked());
+        QCOMPARE(Report().ReportKind, kReportItemisedSplit);
+        QVERIFY(dialog.c_rbt_landscape->isChecked());
+        QVERIFY(!dialog.c_rbt_portrait->isEnabled());
+
+        // Another report disables the option but keeps its tick; the itemised statement takes it up
+        // again.
+        Choose(dialog, QStringLiteral("총괄 내역서"));
+        QCOMPARE(Report().ReportKind, kReportStatement);
+        QVERIFY(!dialog.CheckBox1->isEnabled());
+        QVERIFY(dialog.CheckBox1->isChecked());
+        Choose(dialog, QStringLiteral("입찰 내역서"));
+        QVERIFY(dialog.CheckBox1->isEnabled());
+
+        QTest::mouseClick(dialog.CheckBox1, Qt::LeftButton);
+        QVERIFY(!dialog.CheckBox1->isChecked());
+        QCOMPARE(Report().ReportKind, kReportItemised);
+        QVERIFY(dialog.c_rbt_portrait->isEnabled());
+        QVERIFY(dialog.c_rbt_landscape->isChecked()); // unticking does not turn the page back
+        QTest::mouseClick(dialog.c_rbt_portrait, Qt::LeftButton);
+        QVERIFY(dialog.c_rbt_portrait->isChecked());
+    }
+
+    void ConfirmBuildsTheTableAndPreviewsIt() {
+        OpenBid bid("2", 400);
+        QVERIFY(bid.started);
+        struct Case {
+            const char* entry;
+            bool split;
+            const char* table;
+            int kind;
+        };
+        const Case cases[] = {
+            {"총괄 집계장", false, "BidRpt1.DBF", kReportLedger},
+            {"총괄 내역서", false, "BidRpt2.DBF", kReportStatement},
+            {"입찰 내역서", false, "BidRpt3.DBF", kReportItemised},
+            {"입찰 내역서", true, "BidRpt4.DBF", kReportItemisedSplit},
+        };
+        for (const Case& c : cases) {
+            MessageRecorder messages;
+            auto dialog = bid.Dialog();
+            Choose(*dialog, QString::fromUtf8(c.entry));
+            if (c.split)
+                dialog->CheckBox1->setChecked(true); // ticked before choosing: confirmation makes it kind 3
+            dialog->C_Nbe_PageNum->setText(QStringLiteral("3"));
+            dialog->C_Nbe_LMargin->setText(QStringLiteral("5"));
+            PreviewSeen seen;
+            CloseNextPreview(seen);
+            dialog->c_bbt_okClick();
+
+            QVERIFY2(bid.Has(c.table), c.table);
+            QVERIFY(seen.shown);
+            QCOMPARE(Report().ReportKind, c.kind);
+            QCOMPARE(Report().ReportPageNo, 3);
+            QCOMPARE(Report().MarginLeft, 100);
+            QCOMPARE(seen.first, 3);
+            QCOMPARE(seen.page, 3);
+            QCOMPARE(long(seen.last), LastPageOf(bid, c.table));
+            QVERIFY(seen.last >= seen.first);
+            QVERIFY(seen.drawn);
+            // Closed without "인쇄": nothing printed, nothing said.
+            for (const auto& entry : fs::directory_iterator(bid.dir.path()))
+                QVERIFY2(entry.path().extension() != ".pdf", entry.path().c_str());
+            QVERIFY(messages.messages.empty());
+            // The bill is left without a filter for the panel to restore.
+            QCOMPARE(bid.session.table->QueryExpression(), std::string());
+        }
+    }
+
+    void PrintingWithoutPrinterWritesThePdfIntoTheDataDirectory() {
+        if (PrinterInstalled())
+            QSKIP("a printer is installed: the tests do not print on it");
+        OpenBid bid("1", 300);
+        QVERIFY(bid.started);
+        MessageRecorder messages;
+        auto dialog = bid.Dialog();
+        Choose(*dialog, QStringLiteral("입찰 내역서"));
+        dialog->c_rbt_portrait->setChecked(true);
+        WhenModal<TFM_BidPreview>([](TFM_BidPreview* p) {
+            p->findChild<TNumberEdit*>(QStringLiteral("C_EDT_START"))->setText(QStringLiteral("2"));
+            p->findChild<TNumberEdit*>(QStringLiteral("C_EDT_END"))->setText(QStringLiteral("3"));
+            p->Print();
+        });
+        dialog->c_bbt_okClick();
+
+        const std::string pdf = bid.dir.str() + "/BidRpt3.pdf";
+        QVERIFY(fs::exists(pdf));
+        QCOMPARE(int(messages.messages.size()), 1);
+        QCOMPARE(messages.messages[0].kind, MsgKind::Info);
+        QVERIFY(messages.messages[0].text.find(pdf) != std::string::npos);
+        const QStringList pages = PdfPages(pdf);
+        if (!pages.isEmpty()) {
+            // The printed range, numbered from its first page.
+            QCOMPARE(pages.size(), 2);
+            QVERIFY2(pages[0].contains(QStringLiteral("Page : 2")), qPrintable(pages[0]));
+            QVERIFY2(pages[1].contains(QStringLiteral("Page : 3")), qPrintable(pages[1]));
+        }
+
+        // The cover page: no report table, its own PDF.
+        messages.messages.clear();
+        Choose(*dialog, QStringLiteral("입찰 표  지"));
+        PreviewSeen seen;
+        WhenModal<TFM_BidPreview>([&seen](TFM_BidPreview* p) {
+            seen = {true, p->FirstPage(), p->LastPage(), p->CurrentPage(), true};
+            p->Print();
+        });
+        dialog->c_bbt_okClick();
+        QVERIFY(seen.shown);
+        QCOMPARE(QList<int>({seen.first, seen.last, seen.page}), QList<int>({1, 1, 1}));
+        QCOMPARE(Report().ReportKind, kReportCover);
+        QVERIFY(bid.Has("BidCover.pdf"));
+        QVERIFY(!bid.Has("BidRpt4.DBF"));
+        QCOMPARE(int(messages.messages.size()), 1);
+        QCOMPARE(messages.messages[0].kind, MsgKind::Info);
+    }
+
+    // The command clears the bill's filter for the dialog, and whatever the dialog did (a report
+    // built and previewed, a report refused), the panel shows its view as before.
+    void ReportCommandGivesThePanelItsViewBack() {
+        if (PrinterInstalled())
+            QSKIP("a printer is installed: the tests do not print on it");
+        MessageRecorder messages;
+        TempDir dir;
+        // Part 1 holds some 2,000 itemised rows: from page 900 they would run past page 999.
+        WriteBid(dir.path(), "2", 4000, 2);
+        auto window = OpenWindow(dir.path());
+        QVERIFY(!window->StartFailed());
+        WireReportCommand(*window);
+        QAction* command = window->CommandAction(TFm_BidMain::Command::Report);
+        QVERIFY(command->isEnabled());
+
+        TBidPanel* panel = window->BidPanel();
+        TZelTable& bill = *window->Session().table;
+        const std::string filter = panel->FilterExpression();
+        QVERIFY(!filter.empty());
+        const long first = panel->List(1).recNo, second = panel->List(2).recNo;
+        QVERIFY(first > 0 && second > 0);
+        QCOMPARE(panel->List(3).recNo, 0L); // two parts: the summary shows two rows
+
+        bool sawDialog = false;
+        std::string queryInDialog = "unset";
+        PreviewSeen seen;
+        WhenModal<Tfm_BidRpt>([&](Tfm_BidRpt* dialog) {
+            sawDialog = true;
+            queryInDialog = bill.QueryExpression();
+            QCOMPARE(dialog->ManagementNo(), window->C_Lbl_MTNo->text());
+            QCOMPARE(dialog->WorkName(), window->C_Lbl_Des->text());
+            QCOMPARE(dialog->PersonName(), window->C_Lbl_Name->text());
+            // A report built and previewed ...
+            CloseNextPreview(seen);
+            dialog->c_bbt_okClick();
+            // ... and one refused before anything is written.
+            Choose(*dialog, QStringLiteral("입찰 내역서"));
+            dialog->C_Nbe_PageNum->setText(QStringLiteral("900"));
+            dialog->c_bbt_okClick();
+            dialog->BitBtn2->click();
+        });
+        command->trigger();
+
+        QVERIFY(sawDialog);
+        QCOMPARE(queryInDialog, std::string());
+        QVERIFY(seen.shown);
+        QVERIFY(fs::exists(dir / "BidRpt1.DBF"));
+        QVERIFY(!fs::exists(dir / "BidRpt3.DBF"));
+        QCOMPARE(int(messages.messages.size()), 1);
+        QCOMPARE(messages.messages[0].kind, MsgKind::Warning);
+
+        QCOMPARE(bill.QueryExpression(), filter);
+        QCOMPARE(panel->List(1).recNo, first);
+        QCOMPARE(panel->List(2).recNo, second);
+        QCOMPARE(panel->List(3).recNo, 0L);
+        QCOMPARE(bill.Count(), 2L);
+    }
+
+    void WithoutAnyWayToPrintOnlyTheWarning() {
+        if (PrinterInstalled())
+            QSKIP("a printer is installed: printing is always possible");
+        MessageRecorder messages;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 60);
+        auto window = OpenWindow(dir.path());
+        QVERIFY(!window->StartFailed());
+        WireReportCommand(*window);
+        const std::string filter = window->BidPanel()->FilterExpression();
+
+        // The data directory gone (moved away while the bid is open): no PDF can be written either.
+        const fs::path moved = dir.path().string() + "-moved";
+        fs::rename(dir.path(), moved);
+        struct MoveBack {
+            fs::path from, to;
+            ~MoveBack() { fs::rename(from, to); }
+        } moveBack{moved, dir.path()};
+
+        bool sawDialog = false;
+        QPointer<QTimer> watch = WhenModal<QDialog>([&](QDialog* d) {
+            sawDialog = true;
+            d->reject();
+        });
+        window->CommandAction(TFm_BidMain::Command::Report)->trigger();
+        QTest::qWait(100);
+        delete watch.data();
+
+        QVERIFY(!sawDialog);
+        QCOMPARE(int(messages.messages.size()), 1);
+        QCOMPARE(messages.messages[0].kind, MsgKind::Warning);
+        QCOMPARE(messages.messages[0].text, std::string(kNoPrinterText));
+        QCOMPARE(window->Session().table->QueryExpression(), filter);
+    }
+};
+
+QTEST_MAIN(ReportDialogTest)
+#include "report_dialog_test.moc"
