@@ -153,6 +153,9 @@ bool SetInit(BidSession& session) {
         if (table.TagCount() == 0)
             table.IndexTag(kBidTagName, kBidTagKey); // the index went missing since the preparation
         table.SetOrder(1);
+        if (!table.QueryExpression().empty())
+            table.Query(""); // the checks and passes see the whole bill, whatever a view left set
+
         // The levels are the bill's tree; the passes that follow cannot place a row without one.
         // Checked before the pack, so a refused bill is not written at all.
         std::string bad = FindBadLevel(table, "F_LVL");
