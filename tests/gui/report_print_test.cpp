@@ -242,6 +242,19 @@ private slots:
         QVERIFY(hih != missing);
     }
 
+    void TextWiderThanItsBoxIsCutAtTheEdge() {
+        QImage image(200, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PageText t{20, 0, 80, 40, "가나다라마바사아자차", TextAlign::Left, PageFont{7, 30, 12}};
+            PagePainter(painter).DrawText(t, false);
+        }
+        QVERIFY(Ink(image.copy(20, 0, 60, 40)) > 50);
+        QCOMPARE(Ink(image.copy(0, 0, 20, 40)), 0);
+        QCOMPARE(Ink(image.copy(80, 0, 120, 40)), 0);
+    }
+
     void ScreenPageIsRecordedAtThePaperSize() {
         test::TempDir dir;
         test::WriteReportTable(dir.path(), false, 1, 2);
