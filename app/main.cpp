@@ -4,7 +4,10 @@
 // ZELBID_SCREENSHOT=<file.png> (a test and demonstration aid, not a setting): once the bill is
 // shown, the main window is saved as a picture into that file and the program ends.
 #include "app/Fm_BidMain.h"
+#include "bill/bill_commands.h"
 #include "data/executable_dir.h"
+#include "disk/diskette_command.h"
+#include "project/project_commands.h"
 #include "report/report_command.h"
 #include "ui/gui_setup.h"
 
@@ -21,6 +24,9 @@ int main(int argc, char** argv) {
     zel::TFm_BidMain window(zel::ExecutableDirectory());
     if (window.StartFailed())
         return 1;
+    zel::WireBillCommands(window);
+    zel::WireProjectCommands(window);
+    zel::WireDisketteCommand(window);
     zel::WireReportCommand(window);
 
     const QString screenshot = qEnvironmentVariable("ZELBID_SCREENSHOT");

@@ -1,0 +1,19 @@
+// The main window's diskette command (button "디스켓만들기", menu 작업, Ctrl+D): the priced bid
+// copied to the submission medium, then the data opened again as at start-up.
+#pragma once
+
+namespace zel {
+
+class TFm_BidMain;
+
+// Asks for the drive; cancelled, nothing happens and the bill stays open. Confirmed, the bill is
+// closed, BID.DBF and BID.MEM are copied to the drive with their progress display and messages,
+// and then, whatever the copy gave, the window runs its show steps again: the bill opened
+// exclusively, its levels refreshed, a new panel on the first tab of start-up.
+void RunDisketteCommand(TFm_BidMain& window);
+
+// Connects the command of the window, enables it and gives it the key Ctrl+D that its button's
+// hint names.
+void WireDisketteCommand(TFm_BidMain& window);
+
+} // namespace zel
