@@ -228,6 +228,19 @@ private slots:
         QVERIFY(dialog.c_rbt_landscape->isChecked()); // unticking does not turn the page back
         QTest::mouseClick(dialog.c_rbt_portrait, Qt::LeftButton);
         QVERIFY(dialog.c_rbt_portrait->isChecked());
+
+        // Dialog keys: Enter moves on from the page box and past the orientation without changing
+        // it; Escape closes the dialog.
+        dialog.C_Nbe_PageNum->setFocus();
+        QTest::keyClick(dialog.C_Nbe_PageNum, Qt::Key_Return);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused == dialog.c_rbt_portrait || focused == dialog.c_rbt_landscape);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != focused);
+        QVERIFY(dialog.c_rbt_portrait->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(dialog.isHidden());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
     void ConfirmBuildsTheTableAndPreviewsIt() {
