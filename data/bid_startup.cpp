@@ -119,8 +119,7 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
                 return Fail(session);
             }
             table.IndexTag(kBidTagName, kBidTagKey);
-            // Left open and locked for SetInit, which follows at once: reading and checking the
-            // whole bill a second time would double the cost of every start.
+            table.Close();
         } catch (const std::exception& e) {
             CloseQuietly(table);
             ShowMessage(MsgKind::Error, e.what());

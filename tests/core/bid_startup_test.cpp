@@ -250,13 +250,11 @@ TEST_F(Startup, BillHeldByAnotherProcess) {
         EXPECT_FALSE(s.closeConfirmation);
         EXPECT_EQ(Messages(), "오류|" + dir.str() + "/Bid.dbf\r다른 사용자가 사용하고 있습니다.\n");
     }
-    // Between the preparation and the show nobody can take the bill: it stays locked.
+    // Taken between the preparation and the show: SetInit's open fails and says so.
     messages.messages.clear();
     BidSession s;
     ASSERT_TRUE(PrepareBidData(s, dir.str()));
-    EXPECT_FALSE(LockHolder(dir.str()).Locked());
-    // Closed (as for the copy to a medium) and taken meanwhile: SetInit's open fails and says so.
-    s.table->Close();
+    EXPECT_FALSE(s.table->Active());
     LockHolder other(dir.str());
     ASSERT_TRUE(other.Locked());
     EXPECT_FALSE(SetInit(s));
