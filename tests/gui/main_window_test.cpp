@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPointer>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -198,40 +199,46 @@ private slots:
         }
     }
 
+    // Another user holds the bill: its message, and the program ends without the question.
     void TableHeldByAnotherEndsTheStart() {
-        // Held before the window is made: the index cannot be rebuilt.
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "2", 30);
+        TZelTable other;
+        QVERIFY(other.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+        TFm_BidMain w(dir.str());
+        QVERIFY(w.StartFailed());
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+        QVERIFY(rec.messages[0].text.find("다른 사용자가 사용하고 있습니다.") != std::string::npos);
+        w.close();
+        QVERIFY(!HasMessage(rec, MsgKind::Confirm));
+    }
+
+    // A bill that cannot be checked at the first show: its message, then the plain data error,
+    // and the window closes without the question.
+    void BillRefusedAtShowEndsTheStart() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "2", 30);
         {
-            MessageRecorder rec;
-            TempDir dir;
-            WriteBid(dir.path(), "2", 30);
-            TZelTable other;
-            QVERIFY(other.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
-            TFm_BidMain w(dir.str());
-            QVERIFY(w.StartFailed());
-            QCOMPARE(rec.messages.size(), std::size_t(1));
-            QCOMPARE(rec.messages[0].kind, MsgKind::Error);
-            QVERIFY(rec.messages[0].text.find("다른 사용자가 사용하고 있습니다.") != std::string::npos);
-            QVERIFY(!HasMessage(rec, MsgKind::Confirm));
+            TZelTable t;
+            QVERIFY(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+            t.Go(7);
+            t.SetString("F_LVL", "X");
+            t.Close();
         }
-        // Taken between the window's creation and its first show: the bill cannot be opened.
-        {
-            MessageRecorder rec;
-            TempDir dir;
-            WriteBid(dir.path(), "2", 30);
-            TFm_BidMain w(dir.str());
-            QVERIFY(!w.StartFailed());
-            TZelTable other;
-            QVERIFY(other.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
-            w.show();
-            QTRY_VERIFY(w.StartFailed());
-            QTRY_VERIFY(!w.isVisible());
-            QVERIFY(!w.BidPanel());
-            QCOMPARE(rec.messages.size(), std::size_t(2));
-            QCOMPARE(rec.messages[0].kind, MsgKind::Error);
-            QVERIFY(rec.messages[0].text.find("다른 사용자가 사용하고 있습니다.") != std::string::npos);
-            QCOMPARE(rec.messages[1].kind, MsgKind::Plain);
-            QCOMPARE(rec.messages[1].text, std::string("데이타 정보 Error "));
-        }
+        TFm_BidMain w(dir.str());
+        QVERIFY(!w.StartFailed());
+        w.show();
+        QTRY_VERIFY(w.StartFailed());
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!w.BidPanel());
+        QCOMPARE(rec.messages.size(), std::size_t(2));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+        QCOMPARE(rec.messages[1].kind, MsgKind::Plain);
+        QCOMPARE(rec.messages[1].text, std::string("데이타 정보 Error "));
+        QCOMPARE(w.windowTitle(), QStringLiteral("전산내역입찰(BID/4.12)"));
     }
 
     void CloseAsksWhileStarted() {
@@ -323,6 +330,49 @@ private slots:
         w->C_Sbt_LME->click();
         QVERIFY(w->Session().unitPriceMode);
         QCOMPARE(w->C_Sbt_Mod->text(), QStringLiteral("단가입력/수정"));
+    }
+
+    // The pop-up's keys work while the grid has the focus, only those of the view's pop-up.
+    void PopupKeysWorkOnTheGrid() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "2", 60, 2);
+        auto w = OpenWindow(dir.path());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        TZelGrid* grid = w->BidPanel()->XGrid();
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+        int edits = 0;
+        w->WireCommand(TFm_BidMain::Command::EditPrice, [&] { ++edits; });
+        QTest::keyClick(grid, Qt::Key_F7); // the summary's pop-up has no price entry
+        QCOMPARE(edits, 0);
+        w->A_Detail->trigger();
+        QTest::keyClick(grid, Qt::Key_F7);
+        QCOMPARE(edits, 1);
+        rec.QueueAnswer(MsgAnswer::No);
+        QTest::keyClick(grid, Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].text, std::string("ZEL-BID 시스템을 종료하겠습니까?"));
+        QVERIFY(w->isVisible());
+    }
+
+    // A later show (after the medium was written) builds a new panel in place of the old one.
+    void ShowAgainReplacesThePanel() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "2", 60, 2);
+        auto w = OpenWindow(dir.path());
+        QPointer<TBidPanel> old = w->BidPanel();
+        w->C_Pct_Main->setCurrentWidget(w->C_Tsh_Nae);
+        w->Session().table->Close();
+        w->FormShow();
+        QVERIFY(w->BidPanel() && w->BidPanel() != old.data());
+        QTRY_VERIFY(old.isNull());
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
+        QCOMPARE(w->BidPanel()->View(), std::string("1"));
+        QVERIFY(w->Session().table->Exclusive());
+        QVERIFY(rec.messages.empty());
     }
 
     void PageRowsFollowTheScreenWidth() {
