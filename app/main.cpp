@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
             });
         });
     }
+    // Maximized; where no window manager maximizes windows, it covers the screen all the same.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     const int rc = app.exec();
     return window.StartFailed() ? 1 : rc;
