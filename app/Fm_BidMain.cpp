@@ -111,7 +111,7 @@ void TFm_BidMain::showEvent(QShowEvent* event) {
     m_showQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_showQueued = false;
-        FormShow();
+        RunCommand([this] { FormShow(); });
     });
 }
 
