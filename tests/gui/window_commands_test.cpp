@@ -1,0 +1,492 @@
+// The main window's commands over the bill and the project: calculating a part (F3) and showing
+// the result, price entry on the cursor row in both input modes with the amount limits, the input
+// mode dialog, find moving the panel, and the project information reaching the window.
+#include "app/Fm_BidMain.h"
+#include "bill/BidPanel.h"
+#include "bill/Fm_BidFixPrice.h"
+#include "bill/Fm_BidInputType.h"
+#include "bill/Fm_BidLineInsert.h"
+#include "bill/calculation.h"
+#include "bill/row_kind.h"
+#include "data/ZelTable.h"
+#include "data/code_page.h"
+#include "data/mem_file.h"
+#include "project/Fm_BidFilter.h"
+#include "project/Fm_BidFind.h"
+#include "project/Fm_BidJungBo.h"
+#include "tests/gui/bid_window_fixture.h"
+#include "tests/gui/wired_window.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+#include "ui/NumberEdit.h"
+#include "ui/ZelGrid.h"
+#include "ui/gui_setup.h"
+#include "ui/num_text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <array>
+#include <string>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+// The eight price fields of a bill row, in this order.
+const char* const kPriceFields[8] = {"F_MA0", "F_LA0", "F_EQ0", "F_PRIC", "F_MA", "F_LA", "F_EQ", "F_COST"};
+using Prices = std::array<double, 8>;
+
+Prices ReadPrices(TZelTable& t, long rec) {
+    t.Go(rec);
+    Prices p{};
+    for (int i = 0; i < 8; ++i)
+        p[static_cast<std::size_t>(i)] = t.GetDouble(kPriceFields[i]);
+    return p;
+}
+
+// Writes fields of a record as a command of the program would, and shows the page again.
+void SetFields(TBidPanel& panel, long rec, std::initializer_list<std::pair<const char*, double>> numbers,
+               const char* sw3 = nullptr) {
+    TZelTable& t = panel.Bid();
+    {
+        TableCommand command(t);
+        t.Go(rec);
+        for (const auto& [field, value] : numbers)
+            t.SetDouble(field, value);
+        if (sw3)
+            t.SetString("F_3SW", sw3);
+        t.Post();
+    }
+    panel.RefreshTotals();
+}
+
+// The first record of the panel's view after position `after` that satisfies pred.
+template <class Pred> long FindRecord(TBidPanel& panel, long after, Pred pred) {
+    TZelTable& t = panel.Bid();
+    t.GoTop();
+    t.Skip(after);
+    for (; !t.Eof(); t.Skip(1))
+        if (pred(t))
+            return t.RecNo();
+    return 0;
+}
+
+bool PlainPricedRow(TZelTable& t) {
+    return RowKind(t) == kKindPriced && t.GetString("F_LVL") != "0" && VarToTrimStr(t.GetString("F_3SW")) != "*";
+}
+
+// Shows rec on grid row `row` with the cursor on it.
+void PlaceOnRow(TBidPanel& panel, long rec, int row) {
+    TZelTable& t = panel.Bid();
+    t.Go(rec);
+    t.Skip(-(row - 1));
+    panel.GoToRecord(t.RecNo());
+    panel.XGrid()->SetRow(row);
+    QCOMPARE(panel.CurrentRecNo(), rec);
+}
+
+void SetInputMode(TFm_BidMain& w, bool unitPrice) {
+    if (w.Session().unitPriceMode != unitPrice)
+        w.C_Sbt_LMEClick();
+}
+
+// Keys reach the window's shortcuts once the window is active and the grid has the focus.
+void FocusGrid(TFm_BidMain& w) {
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.BidPanel()->XGrid()->setFocus();
+}
+
+QString AmountCell(TBidPanel& panel, int row) {
+    return panel.XGrid()->Cells(panel.XGrid()->ColumnOf(TZelGrid::ColAmount), row);
+}
+
+} // namespace
+
+class WindowCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpApplication(*qApp); }
+
+    // F3 on the detail of a single-works bid written by another tool: the whole bill is priced
+    // as the rules give it, and the window shows and reports the total.
+    void CalculateSingleWorks() {
+        MessageRecorder rec;
+        TempDir dir;
+        CopyFixture("single", dir.path());
+        auto w = OpenWiredWindow(dir.path());
+        TBidPanel& panel = *w->BidPanel();
+        QCOMPARE(panel.View(), std::string("3"));
+        panel.XGrid()->SetRow(3);
+        const long top = panel.List(1).recNo;
+
+        FocusGrid(*w);
+        QTest::keyClick(panel.XGrid(), Qt::Key_F3);
+
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Info);
+        QCOMPARE(rec.messages[0].text, std::string("전체금액계산 완료 ( 총입찰금액: 2,177,558,729 )"));
+        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,177,558,729"));
+        QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT"), std::string("2177558729"));
+        QVERIFY(!QApplication::overrideCursor());
+        // The detail is shown again from its first row, under its own filter, with the new amounts.
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QCOMPARE(panel.View(), std::string("3"));
+        QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
+        QCOMPARE(panel.List(1).recNo, top);
+        TZelTable& t = panel.Bid();
+        for (int r = 1; r <= panel.PageRows() && panel.List(r).HoldsRecord(); ++r) {
+            t.Go(panel.List(r).recNo);
+            QCOMPARE(panel.List(r).cost, t.GetDouble("F_COST"));
+        }
+        QVERIFY(t.Seek("U    118"));
+        QCOMPARE(t.GetDouble("F_COST"), 2502.0);
+    }
+
+    // F3 (here the summary tab's button) on the overall summary calculates the part of the selected
+    // summary row, writes its totals on that row and shows the summary again.
+    void CalculateFromTheOverallSummary() {
+        MessageRecorder rec;
+        TempDir dir;
+        CopyFixture("composite", dir.path());
+        auto w = OpenWiredWindow(dir.path());
+        TBidPanel& panel = *w->BidPanel();
+        QCOMPARE(panel.View(), std::string("1"));
+        panel.XGrid()->SetRow(3);
+        QCOMPARE(panel.List(3).part, std::string("T3"));
+
+        w->SpeedButton1->click();
+
+        QCOMPARE(w->Session().currentPart, std::string("3"));
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].text, CalculationDoneMessage(1121817853.0L + 172595148 + 893199317));
+        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,187,612,318"));
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
+        QCOMPARE(panel.View(), std::string("1"));
+        QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
+        int summaryRow = 0;
+        for (int r = 1; r <= panel.PageRows(); ++r)
+            if (panel.List(r).part == "T3")
+                summaryRow = r;
+        QVERIFY(summaryRow > 0);
+        QCOMPARE(panel.List(summaryRow).cost, 1121817853.0);
+        QCOMPARE(AmountCell(panel, summaryRow), QStringLiteral("1121817853"));
+    }
+
+    // Price entry on a detail row in both input modes: what is booked, what the limits refuse
+    // (the row then keeps its prices), and where the cursor goes.
+    void PriceEntry_data() {
+        QTest::addColumn<bool>("unitPrice");
+        QTest::addColumn<int>("start");  // 0 Enter on the grid, 1 the edit button, 2 F7, 3 the pop-up item
+        QTest::addColumn<bool>("lastRow"); // the cursor on the last row of the page
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<QList<double>>("entered"); // empty: the dialog is cancelled
+        QTest::addColumn<QString>("message");       // the refusal; "F_COST" an error naming the field
+        QTest::addColumn<QList<double>>("booked");  // F_MA0 .. F_COST afterwards; empty: unchanged
+
+        const QString above = QString::fromUtf8("금액이 1조원을 초과했습니다.\n\r금액은 1조원억을 초과할 수없습니다");
+        const QString below = QString::fromUtf8("금액이 -1조원보다 적습니다.\n\r금액은 -1조원이상이어야 합니다.");
+        using L = QList<double>;
+        QTest::newRow("unit price booked as material") << true << 0 << false << 3.0 << L{1500} << QString()
+                                                       << L{1500, 700, 5, 1500, 4500, 0, 0, 4500};
+        QTest::newRow("unit price: exactly the limit") << true << 1 << false << 3.0 << L{333333333333} << QString()
+                                                       << L{333333333333, 700, 5, 333333333333, 999999999999, 0,
+                                                            0, 999999999999};
+        QTest::newRow("unit price above the limit") << true << 2 << false << 2.0 << L{500000000000} << above << L{};
+        QTest::newRow("unit price below the limit") << true << 3 << false << 2.0 << L{-500000000000} << below << L{};
+        QTest::newRow("unit price cancelled, last row") << true << 0 << true << 2.0 << L{} << QString() << L{};
+        QTest::newRow("unit price on the last row") << true << 0 << true << 2.5 << L{1001} << QString()
+                                                    << L{1001, 700, 5, 1001, 2502, 0, 0, 2502};
+        QTest::newRow("split booked") << false << 0 << false << 1.5 << L{1001, 333, 1} << QString()
+                                      << L{1001, 333, 1, 1335, 1502, 499, 1, 2002};
+        QTest::newRow("split: exactly the limit") << false << 1 << false << 3.0 << L{333333333333, 0, 0} << QString()
+                                                  << L{333333333333, 0, 0, 333333333333, 999999999999, 0, 0,
+                                                       999999999999};
+        QTest::newRow("split: labour above the limit") << false << 2 << false << 2.0 << L{1, 500000000000, 0}
+                                                       << above << L{};
+        QTest::newRow("split: expense below the limit") << false << 0 << false << 2.0 << L{0, 0, -500000000000}
+                                                        << below << L{};
+        QTest::newRow("split: the upper limit is tested first") << false << 0 << false << 2.0
+                                                                << L{-500000000000, 0, 500000000000} << above << L{};
+        QTest::newRow("split on the last row") << false << 0 << true << 2.0 << L{10, 20, 30} << QString()
+                                               << L{10, 20, 30, 60, 20, 40, 60, 120};
+        // Each part within the limit, their sum too wide for the amount field: refused by the table.
+        QTest::newRow("split: total too wide for F_COST") << false << 0 << false << 2.0
+                                                          << L{400000000000, 400000000000, 0} << "F_COST" << L{};
+    }
+
+    void PriceEntry() {
+        QFETCH(bool, unitPrice);
+        QFETCH(int, start);
+        QFETCH(bool, lastRow);
+        QFETCH(double, qty);
+        QFETCH(QList<double>, entered);
+        QFETCH(QString, message);
+        QFETCH(QList<double>, booked);
+
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 120);
+        auto w = OpenWiredWindow(dir.path());
+        TBidPanel& panel = *w->BidPanel();
+        SetInputMode(*w, unitPrice);
+        const int p = panel.PageRows();
+        const long target = FindRecord(panel, p, PlainPricedRow);
+        QVERIFY(target > 0);
+        SetFields(panel, target,
+                  {{"F_QQTY", qty}, {"F_MA0", 4}, {"F_LA0", 700}, {"F_EQ0", 5}, {"F_PRIC", 709}, {"F_MA", 0},
+                   {"F_LA", 0}, {"F_EQ", 0}, {"F_COST", 0}});
+        const Prices before = ReadPrices(panel.Bid(), target);
+        const int row = lastRow ? p : 1;
+        PlaceOnRow(panel, target, row);
+        const long top = panel.List(1).recNo;
+        const long next = panel.List(2).recNo;
+
+        QList<double> shown;
+        bool opened = false;
+        auto fill = [&](auto* dialog, std::initializer_list<TNumberEdit*> fields) {
+            opened = true;
+            int i = 0;
+            for (TNumberEdit* f : fields) {
+                shown << f->Value();
+                if (i < entered.size())
+                    f->SetValue(entered[i]);
+                ++i;
+            }
+            if (entered.isEmpty())
+                dialog->reject();
+            else
+                dialog->accept();
+        };
+        if (start == 2)
+            FocusGrid(*w); // before the timer is armed: waiting runs the event loop
+        if (unitPrice)
+            OnNextModal<Tfm_BidLineInsert>([&](Tfm_BidLineInsert* d) { fill(d, {d->C_NED_PRIC}); });
+        else
+            OnNextModal<Tfm_BidFixPrice>([&](Tfm_BidFixPrice* d) { fill(d, {d->C_NED_ma, d->C_NED_La, d->C_NED_Eq}); });
+        switch (start) {
+        case 0: QTest::keyClick(panel.XGrid(), Qt::Key_Return); break;
+        case 1: w->C_Sbt_Mod->click(); break;
+        case 2: QTest::keyClick(panel.XGrid(), Qt::Key_F7); break;
+        default: w->C_Mnu_Detail->actions().at(0)->trigger(); break;
+        }
+
+        QVERIFY(opened);
+        const QList<double> rowPrices = unitPrice ? QList<double>{709} : QList<double>{4, 700, 5};
+        QCOMPARE(shown, rowPrices);
+        const Prices after = ReadPrices(panel.Bid(), target);
+        if (booked.isEmpty()) {
+            QCOMPARE(after, before);
+        } else {
+            for (int i = 0; i < 8; ++i)
+                QVERIFY2(after[static_cast<std::size_t>(i)] == booked[i], kPriceFields[i]);
+        }
+        if (message.isEmpty()) {
+            QVERIFY(rec.messages.empty());
+        } else if (message == QStringLiteral("F_COST")) {
+            // An error of the table ends the command where it stood.
+            QCOMPARE(rec.messages.size(), std::size_t(1));
+            QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+            QVERIFY(rec.messages[0].text.find("F_COST") != std::string::npos);
+            QCOMPARE(panel.CurrentRecNo(), target);
+            return;
+        } else {
+            QCOMPARE(rec.messages.size(), std::size_t(1));
+            QCOMPARE(rec.messages[0].kind, MsgKind::Warning);
+            QCOMPARE(QString::fromStdString(rec.messages[0].text), message);
+        }
+        // The page shows the row as it stands now, and the cursor has moved on by one row: on the
+        // last row of the page the page has scrolled instead.
+        if (lastRow) {
+            QCOMPARE(panel.XGrid()->Row(), p);
+            QCOMPARE(panel.List(1).recNo, next);
+            QCOMPARE(panel.List(p - 1).recNo, target);
+            QCOMPARE(panel.List(p - 1).cost, after[7]);
+        } else {
+            QCOMPARE(panel.XGrid()->Row(), row + 1);
+            QCOMPARE(panel.List(1).recNo, top);
+            QCOMPARE(panel.List(row).cost, after[7]);
+        }
+        panel.Bid().Go(panel.CurrentRecNo());
+        QCOMPARE(w->Tot_Pric->text().toStdString(), ReadRowPrices(panel.Bid())[7]);
+    }
+
+    // Rows that take no price, and rows with a fixed unit price, open no dialog: the cursor only
+    // moves on (scrolling on the last row of the page).
+    void RowsWithoutPriceEntryOnlyMoveTheCursor() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 120);
+        auto w = OpenWiredWindow(dir.path());
+        TBidPanel& panel = *w->BidPanel();
+        const int p = panel.PageRows();
+        const long noQty = FindRecord(panel, p, PlainPricedRow);
+        SetFields(panel, noQty, {{"F_QQTY", 0}});
+        panel.Bid().Go(noQty);
+        QCOMPARE(RowKind(panel.Bid()), kKindNoQtyInside);
+        const long fixed = FindRecord(panel, p + 5, PlainPricedRow);
+        SetFields(panel, fixed, {}, "*");
+        QVERIFY(noQty > 0 && fixed > 0);
+
+        bool opened = false;
+        for (bool unitPrice : {true, false}) {
+            SetInputMode(*w, unitPrice);
+            for (long target : {noQty, fixed}) {
+                for (int row : {1, p}) {
+                    const Prices before = ReadPrices(panel.Bid(), target);
+                    PlaceOnRow(panel, target, row);
+                    const long second = panel.List(2).recNo;
+                    OnNextModal<QDialog>([&](QDialog* d) {
+                        opened = true;
+                        d->reject();
+                    });
+                    QTest::keyClick(panel.XGrid(), Qt::Key_Return);
+                    QCoreApplication::processEvents();
+                    QCOMPARE(ReadPrices(panel.Bid(), target), before);
+                    if (row == 1) {
+                        QCOMPARE(panel.XGrid()->Row(), 2);
+                    } else {
+                        QCOMPARE(panel.XGrid()->Row(), p);
+                        QCOMPARE(panel.List(1).recNo, second);
+                    }
+                }
+            }
+        }
+        QVERIFY(!opened);
+        QVERIFY(rec.messages.empty());
+    }
+
+    // The input mode dialog opens on the window's mode; "확인" sets the chosen mode with its
+    // captions, "취소" changes nothing.
+    void InputModeDialog() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 30);
+        auto w = OpenWiredWindow(dir.path());
+        QAction* command = w->CommandAction(TFm_BidMain::Command::InputModeDialog);
+        struct Step {
+            bool chooseUnitPrice;
+            bool ok;
+            bool openedOnUnitPrice;
+            bool unitPriceAfter;
+        };
+        const Step steps[] = {
+            {false, true, true, false},  // to split
+            {false, true, false, false}, // OK without a change keeps split
+            {true, false, false, false}, // cancelled
+            {true, true, false, true},   // back to the unit price
+        };
+        for (const Step& s : steps) {
+            bool openedOnUnitPrice = !s.openedOnUnitPrice;
+            OnNextModal<Tfm_BidInputType>([&](Tfm_BidInputType* d) {
+                openedOnUnitPrice = d->rb_pric->isChecked();
+                (s.chooseUnitPrice ? d->rb_pric : d->rb_lme)->setChecked(true);
+                if (s.ok)
+                    d->accept();
+                else
+                    d->reject();
+            });
+            command->trigger();
+            QCOMPARE(openedOnUnitPrice, s.openedOnUnitPrice);
+            QCOMPARE(w->Session().unitPriceMode, s.unitPriceAfter);
+            QCOMPARE(w->C_Sbt_Mod->text(),
+                     s.unitPriceAfter ? QStringLiteral("단가입력/수정") : QStringLiteral("재노경입력/수정"));
+            QCOMPARE(w->C_Sbt_Price->isHidden(), !s.unitPriceAfter);
+            QCOMPARE(w->C_Sbt_LME->isHidden(), s.unitPriceAfter);
+        }
+        QVERIFY(rec.messages.empty());
+    }
+
+    // Find: a chosen row becomes the first row of the page with the cursor on it; a search
+    // without a match leaves the panel where it was, the table on its cursor row.
+    void FindMovesThePanelToTheChosenRow() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "1", 120);
+        auto w = OpenWiredWindow(dir.path());
+        TBidPanel& panel = *w->BidPanel();
+        TZelTable& t = panel.Bid();
+        t.GoTop();
+        t.Skip(70);
+        const long wanted = t.RecNo();
+        {
+            TableCommand command(t);
+            t.SetString("F_DES", Utf8ToCp949("찾기 시험 공종"));
+            t.Post();
+        }
+        panel.RefreshTotals();
+        panel.XGrid()->SetRow(4);
+
+        auto search = [&](const QString& text, bool found, bool viaCtrlF) {
+            OnNextModal<TFM_BidFind>([&, text, found](TFM_BidFind* find) {
+                find->C_EDT_Find->setText(text);
+                if (found)
+                    OnNextModal<TFM_BidFilter>([](TFM_BidFilter* list) {
+                        QTest::keyClick(list->C_STG_Find, Qt::Key_Return);
+                    });
+                find->C_Bbt_Ok->click();
+            });
+            if (viaCtrlF)
+                QTest::keyClick(panel.XGrid(), Qt::Key_F, Qt::ControlModifier);
+            else
+                w->C_SBT_Find->click();
+        };
+
+        const long top = panel.List(1).recNo;
+        search(QStringLiteral("없는공종이름"), false, false);
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].text, std::string("조건에 맞는 공종이 없습니다."));
+        QCOMPARE(panel.List(1).recNo, top);
+        QCOMPARE(panel.XGrid()->Row(), 4);
+        QCOMPARE(t.RecNo(), panel.CurrentRecNo());
+
+        search(QStringLiteral("시험공종"), true, true); // blanks are ignored
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(panel.XGrid()->Row(), 1);
+        QCOMPARE(panel.List(1).recNo, wanted);
+        QCOMPARE(w->C_LBL_Bimok->text(), QStringLiteral("찾기 시험 공종"));
+    }
+
+    // The project information saved: the window shows the new work name and keeps the new
+    // company name for the reports; cancelled, nothing changes.
+    void ProjectInformationReachesTheWindow() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), "2", 60);
+        auto w = OpenWiredWindow(dir.path());
+        const QString oldName = w->C_Lbl_Des->text();
+        const std::string oldCompany = w->Session().companyName;
+
+        OnNextModal<TFM_BidJungBo>([](TFM_BidJungBo* d) {
+            d->C_EDT_DES->setText(QStringLiteral("취소될 공사명"));
+            d->C_Bbt_Cancel->click();
+        });
+        w->C_Sbt_JungBo2->click();
+        QCOMPARE(w->C_Lbl_Des->text(), oldName);
+        QCOMPARE(w->Session().companyName, oldCompany);
+
+        FocusGrid(*w);
+        OnNextModal<TFM_BidJungBo>([](TFM_BidJungBo* d) {
+            d->C_EDT_DES->setText(QStringLiteral("새 하수관로 공사"));
+            d->C_EDT_COMP->setText(QStringLiteral("(주)새한건설"));
+            d->C_Bbt_Ok->click();
+        });
+        QTest::keyClick(w->BidPanel()->XGrid(), Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(w->C_Lbl_Des->text(), QStringLiteral("새 하수관로 공사"));
+        QCOMPARE(w->Session().companyName, Utf8ToCp949("(주)새한건설"));
+        QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_COMP"), Utf8ToCp949("(주)새한건설"));
+        QVERIFY(rec.messages.empty());
+    }
+};
+
+QTEST_MAIN(WindowCommandsTest)
+#include "window_commands_test.moc"
