@@ -100,6 +100,58 @@ void ReadFromTop(TZelTable& bill) {
     bill.GoTop();
 }
 
+// Whether the bill is in the order of the part-and-sequence key, so that the rows of one part code
+// form one run of it.
+bool InPartOrder(TZelTable& bill) {
+    if (bill.Order() < 1 || bill.FieldNum("F_PART") == 0 || bill.FieldWidth("F_PART") != 2)
+        return false;
+    std::string e;
+    for (char c : bill.TagExpression(bill.Order()))
+        if (c != ' ')
+            e += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    return e == "F_PART+STR(F_SEQ,6)";
+}
+
+bool Printable(unsigned char c) { return c > ' '; }
+
+// Visits, in the bill's order, every row that may be a line of the report: in the part-and-sequence
+// order only the runs of the index that can hold one, otherwise every row. A part code matches its
+// key after trimming blanks and control bytes (all bytes up to the blank), and such bytes sort
+// before every letter: a part code that begins with one lies before all others, one that ends with
+// one at the start of its letter's run.
+template <class Visit> void ForEachCandidate(TZelTable& bill, int kind, const std::string& key, Visit visit) {
+    ReadFromTop(bill);
+    const bool keyPlain = !key.empty() && key.size() <= 2 && Printable(key[0]) &&
+                          (key.size() == 1 || Printable(static_cast<unsigned char>(key[1])));
+    if (!InPartOrder(bill) || (kind != kReportLedger && !keyPlain)) {
+        for (; !bill.Eof(); bill.Skip())
+            visit();
+        return;
+    }
+    if (kind == kReportLedger) {
+        // The summary rows: part codes beginning with "T".
+        bill.Seek("T");
+        for (; !bill.Eof() && bill.GetString("F_PART")[0] == 'T'; bill.Skip())
+            visit();
+        return;
+    }
+    if (key.size() == 1) {
+        for (; !bill.Eof() && !Printable(static_cast<unsigned char>(bill.GetString("F_PART")[0])); bill.Skip())
+            visit();
+        bill.Seek(key);
+        for (; !bill.Eof(); bill.Skip()) {
+            const std::string part = bill.GetString("F_PART");
+            if (part[0] != key[0] || Printable(static_cast<unsigned char>(part[1])))
+                break;
+            visit();
+        }
+        return;
+    }
+    bill.Seek(key);
+    for (; !bill.Eof() && bill.GetString("F_PART") == key; bill.Skip())
+        visit();
+}
+
 // Whether the current bill row (of part code part and level lvl) is a line of the report.
 bool Selected(int kind, TZelTable& bill, const std::string& part, std::string_view lvl, const std::string& partKey) {
     switch (kind) {
@@ -240,14 +292,14 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
     const long first = firstPage == 0 ? 1 : firstPage;
     const long maxLines = (kReportLastPageMax - first + 1) * kReportLinesPerPage;
     long selected = 0;
-    for (ReadFromTop(bill); !bill.Eof(); bill.Skip()) {
+    ForEachCandidate(bill, kind, key, [&] {
         std::string lvl = bill.GetString("F_LVL");
         lvl.resize(TrimRight(lvl).size());
         if (!Selected(kind, bill, bill.GetString("F_PART"), lvl, key))
-            continue;
+            return;
         if (++selected <= maxLines)
             taken.push_back({bill.RecNo(), std::move(lvl)});
-    }
+    });
     const long lastPage = ReportLastPage(firstPage, selected);
     if (lastPage > kReportLastPageMax) {
         std::string text = "보고서가 999쪽을 넘어 만들 수 없습니다 (마지막 쪽 " + std::to_string(lastPage) + ").";

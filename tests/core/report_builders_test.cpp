@@ -459,6 +459,43 @@ TEST_F(ReportBuild, PartKeyFollowsTheWorkTypeAndTheChosenSummaryRow) {
     EXPECT_EQ(data[0].des, " 단일");
 }
 
+TEST_F(ReportBuild, PartCodesMatchAfterTrimmingInAnyOrder) {
+    // Part codes with blanks and control bytes around the letter, in the order of their keys; the
+    // part-and-sequence index must find exactly the rows a walk over the whole bill finds.
+    const std::vector<Row> rows = {
+        {.part = std::string("\x01U"), .seq = 1, .des = "앞 제어"}, {.part = " U", .seq = 1, .des = "앞 공백"},
+        {.part = "A", .seq = 1, .des = "다른 공종"},                 {.part = "T1", .seq = 1, .des = "총괄"},
+        {.part = std::string("U\x01"), .seq = 1, .des = "뒤 제어"}, {.part = "U", .seq = 1, .des = "단일"},
+        {.part = "U", .seq = 2, .lvl = "0", .des = "영"},           {.part = "U1", .seq = 1, .des = "공종1"},
+        {.part = "V", .seq = 1, .des = "뒤 공종"},
+    };
+    struct Case {
+        int kind;
+        const char* key;
+        std::vector<std::string> names;
+    } cases[] = {
+        {2, "U", {" 앞 제어", " 앞 공백", " 뒤 제어", " 단일"}},
+        {2, "U1", {" 공종1"}},
+        {0, "", {" 총괄"}},
+        {2, "W", {}},
+        {2, "", {}},
+    };
+    TempDir plainDir;
+    auto indexed = MakeBill(dir.path(), rows);
+    auto plain = MakeBill(plainDir.path(), rows);
+    plain->SetOrder(0); // physical order, which is the key order here
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " \"" << c.key << "\"");
+        for (TZelTable* bill : {indexed.get(), plain.get()}) {
+            ASSERT_TRUE(CreateBidRptDb(c.kind, *bill, c.key, "BidRpt3", dir.str(), 1));
+            std::vector<std::string> names;
+            for (const Line& l : DataLines(ReadReport(dir.path(), "BidRpt3")))
+                names.push_back(l.des);
+            EXPECT_EQ(names, c.names) << (bill == plain.get() ? "physical order" : "index order");
+        }
+    }
+}
+
 TEST_F(ReportBuild, TheBillIsRestoredAfterABuildThatFailedHalfWay) {
     // A disk that fills while the report is written (the old report is gone then, and no part of
     // the new one is left), and a total too wide for its field (found before anything is written,
