@@ -1,0 +1,215 @@
+// The diskette command of the main window: cancelled, nothing is copied and the bill stays open;
+// confirmed, BID.DBF and BID.MEM reach the chosen drive byte for byte (a full medium keeps its old
+// copies and gets no complete-looking partial file), and in every case the data is opened again
+// as at start-up: the bill held exclusively, a new panel on the first tab.
+#include "app/Fm_BidMain.h"
+#include "bill/BidPanel.h"
+#include "data/ZelTable.h"
+#include "data/atomic_file.h"
+#include "disk/Fm_BidDisk.h"
+#include "tests/gui/wired_window.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+#include "ui/ZelGrid.h"
+#include "ui/gui_setup.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace zel;
+using namespace zel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+QStringList Names(const fs::path& dir) {
+    QStringList names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names << QString::fromStdString(e.path().filename().string());
+    names.sort();
+    return names;
+}
+
+// Records the messages and, at the first one (the copy has ended, the data is not open again
+// yet), whether the bill was open and what the data directory held. It also ends an injected
+// write fault there, so the data is reopened on a disk that writes again.
+class CopyWatcher : public MessageRecorder {
+public:
+    explicit CopyWatcher(fs::path data) : data_(std::move(data)) {}
+
+    MsgAnswer Show(MsgKind kind, const std::string& text, MsgButtons buttons) override {
+        ClearWriteFault();
+        if (messages.empty()) {
+            const TZelTable* t = window ? window->Session().table.get() : nullptr;
+            billOpen = t && t->Active();
+            dataDbf = Slurp(data_ / "BID.DBF");
+            dataMem = Slurp(data_ / "BID.MEM");
+        }
+        return MessageRecorder::Show(kind, text, buttons);
+    }
+
+    TFm_BidMain* window = nullptr;
+    bool billOpen = true;
+    std::string dataDbf, dataMem;
+
+private:
+    fs::path data_;
+};
+
+// Scratch directories for the data and the two drives, the drives named through the environment.
+struct DiskDirs {
+    TempDir root;
+    fs::path data = root / "data";
+    fs::path a = root / "floppy0";
+    fs::path b = root / "floppy1";
+    DiskDirs() {
+        fs::create_directories(a);
+        fs::create_directories(b);
+        CopyFixture("composite", data);
+        qputenv("ZELBID_DRIVE_A", QByteArray::fromStdString(a.string()));
+        qputenv("ZELBID_DRIVE_B", QByteArray::fromStdString(b.string()));
+    }
+    ~DiskDirs() {
+        qunsetenv("ZELBID_DRIVE_A");
+        qunsetenv("ZELBID_DRIVE_B");
+    }
+};
+
+// Answers the drive dialog: nothing = cancel, else the drive to choose.
+void AnswerDriveDialog(char drive) {
+    OnNextModal<TFm_BidDisk>([drive](TFm_BidDisk* d) {
+        if (drive == 0) {
+            d->C_BBT_ConfirmCancel->click();
+            return;
+        }
+        (drive == 'B' ? d->C_Rbt_B : d->C_Rbt_A)->click();
+        d->C_BBT_ConfirmRun->click();
+    });
+}
+
+// The data opened again as at start-up: the bill held exclusively (another open fails), a new
+// panel, the first tab of a composite bid showing the overall summary.
+void CheckReopened(TFm_BidMain& w, TBidPanel* before, const fs::path& data) {
+    QVERIFY(!w.StartFailed());
+    QVERIFY(w.Session().closeConfirmation);
+    TZelTable& bill = *w.Session().table;
+    QVERIFY(bill.Active());
+    QVERIFY(bill.Exclusive());
+    TZelTable other;
+    QVERIFY(!other.OpenTable(data.string(), "BID.DBF", "CDX"));
+    QVERIFY(w.BidPanel() != nullptr);
+    QVERIFY(w.BidPanel() != before);
+    QCOMPARE(w.C_Pct_Main->currentWidget(), w.C_Tsh_Chong);
+    QCOMPARE(w.BidPanel()->View(), std::string("1"));
+    QVERIFY(w.BidPanel()->List(1).HoldsRecord());
+}
+
+} // namespace
+
+class DisketteCommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpApplication(*qApp); }
+
+    void CancelCopiesNothing() {
+        DiskDirs dirs;
+        MessageRecorder rec;
+        auto w = OpenWiredWindow(dirs.data);
+        w->MenuItem23Click();
+        TBidPanel* panel = w->BidPanel();
+        AnswerDriveDialog(0);
+        w->C_SBT_DiskMake->click();
+        QVERIFY(Names(dirs.a).isEmpty());
+        QVERIFY(Names(dirs.b).isEmpty());
+        QVERIFY(w->Session().table->Active());
+        QVERIFY(w->Session().table->Exclusive());
+        QCOMPARE(w->BidPanel(), panel);
+        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QVERIFY(rec.messages.empty());
+    }
+
+    // Drive B by Ctrl+D: older copies replaced, other files left alone, the copies identical to
+    // the files of the data directory as they were when copied (the bill closed meanwhile).
+    void CopyToDriveB() {
+        DiskDirs dirs;
+        Spit(dirs.b / "BID.DBF", "old bill");
+        Spit(dirs.b / "BID.MEM", "old info");
+        Spit(dirs.b / "OTHER.TXT", "keep me");
+        CopyWatcher watcher(dirs.data);
+        auto w = OpenWiredWindow(dirs.data);
+        QVERIFY(watcher.messages.empty());
+        watcher.window = w.get();
+        w->MenuItem23Click();
+        TBidPanel* panel = w->BidPanel();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        panel->XGrid()->setFocus();
+
+        AnswerDriveDialog('B');
+        QTest::keyClick(panel->XGrid(), Qt::Key_D, Qt::ControlModifier);
+
+        QCOMPARE(watcher.messages.size(), std::size_t(1));
+        QCOMPARE(watcher.messages[0].kind, MsgKind::Info);
+        QCOMPARE(watcher.messages[0].text, std::string("정상적으로 완료 되었습니다."));
+        QVERIFY(!watcher.billOpen);
+        QCOMPARE(Names(dirs.b), (QStringList{"BID.DBF", "BID.MEM", "OTHER.TXT"}));
+        QVERIFY(Names(dirs.a).isEmpty());
+        QVERIFY(Slurp(dirs.b / "BID.DBF") == watcher.dataDbf);
+        QVERIFY(Slurp(dirs.b / "BID.MEM") == watcher.dataMem);
+        QVERIFY(watcher.dataDbf.size() > 1000);
+        QCOMPARE(Slurp(dirs.b / "OTHER.TXT"), std::string("keep me"));
+        CheckReopened(*w, panel, dirs.data);
+    }
+
+    // The medium fills up half-way through BID.DBF: the error message, the old copies stay, no
+    // temporary file is left, nothing in the data directory changed, and the data is open again.
+    void FullMedium() {
+        DiskDirs dirs;
+        Spit(dirs.a / "BID.DBF", "old bill");
+        Spit(dirs.a / "BID.MEM", "old info");
+        CopyWatcher watcher(dirs.data);
+        auto w = OpenWiredWindow(dirs.data);
+        QVERIFY(watcher.messages.empty());
+        watcher.window = w.get();
+        TBidPanel* panel = w->BidPanel();
+        const std::string dbfBefore = Slurp(dirs.data / "BID.DBF");
+        const std::string memBefore = Slurp(dirs.data / "BID.MEM");
+        const long rows = w->Session().table->RecCount();
+
+        AnswerDriveDialog('A');
+        SetWriteFaultAfterBytes(static_cast<long long>(dbfBefore.size() / 2));
+        w->C_SBT_DiskMake->click();
+        ClearWriteFault();
+
+        QCOMPARE(watcher.messages.size(), std::size_t(1));
+        QCOMPARE(watcher.messages[0].kind, MsgKind::Error);
+        QCOMPARE(watcher.messages[0].text, std::string("디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다."));
+        QCOMPARE(Names(dirs.a), (QStringList{"BID.DBF", "BID.MEM"}));
+        QCOMPARE(Slurp(dirs.a / "BID.DBF"), std::string("old bill"));
+        QCOMPARE(Slurp(dirs.a / "BID.MEM"), std::string("old info"));
+        QVERIFY(watcher.dataDbf == dbfBefore);
+        QVERIFY(watcher.dataMem == memBefore);
+        CheckReopened(*w, panel, dirs.data);
+        QCOMPARE(w->Session().table->RecCount(), rows);
+    }
+};
+
+QTEST_MAIN(DisketteCommandTest)
+#include "diskette_command_test.moc"
