@@ -13,10 +13,10 @@
 #include "app/cli_commands.h"
 #include "app/cli_progress.h"
 #include "app/cli_report_pdf.h"
-#include "data/code_page.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
+#include "data/code_page.h"
 #include "report/report_builders.h"
 #include "report/report_context.h"
 #include "report/report_state.h"
@@ -48,15 +48,17 @@ bool ParseInt(const std::string& text, int& out) {
 }
 
 #ifdef ZELBID_CLI_PDF
-const char* const kPdfUsage = "       [--pdf FILE [--from A] [--to B] [--portrait]]; --kind 4 (cover page) with --pdf\n";
+const char* const kPdfUsage =
+    "       [--pdf FILE [--from A] [--to B] [--portrait]]; --kind 4 (cover page) with --pdf\n";
 #else
 const char* const kPdfUsage = "";
 #endif
 
 int Usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "zelbid-cli report: %s\nusage: zelbid-cli report DIR --kind 0-3 [--first-page 0-900] [--part P]\n%s",
-                 why.c_str(), kPdfUsage);
+    std::fprintf(
+        stderr,
+        "zelbid-cli report: %s\nusage: zelbid-cli report DIR --kind 0-3 [--first-page 0-900] [--part P]\n%s",
+        why.c_str(), kPdfUsage);
     return 1;
 }
 
@@ -79,8 +81,7 @@ const std::map<std::string, OptionHandler>& Options() {
          }},
         {"--part",
          [](ReportOptions& o, const std::string& v) -> std::string {
-             if (v.size() != 1 || v[0] == ' ')
-                 return "--part takes one part character, not \"" + v + "\"";
+             if (v.size() != 1 || v[0] == ' ') return "--part takes one part character, not \"" + v + "\"";
              o.part = v;
              return {};
          }},
@@ -112,8 +113,7 @@ std::string Parse(const Args& args, ReportOptions& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.rfind("--", 0) != 0) {
-            if (!o.dir.empty())
-                return "one directory only";
+            if (!o.dir.empty()) return "one directory only";
             o.dir = a;
             continue;
         }
@@ -124,22 +124,16 @@ std::string Parse(const Args& args, ReportOptions& o) {
         }
 #endif
         auto it = Options().find(a);
-        if (it == Options().end())
-            return "unknown option " + a;
-        if (i + 1 >= args.size())
-            return "a value is missing after " + a;
+        if (it == Options().end()) return "unknown option " + a;
+        if (i + 1 >= args.size()) return "a value is missing after " + a;
         std::string bad = it->second(o, args[++i]);
-        if (!bad.empty())
-            return bad;
+        if (!bad.empty()) return bad;
     }
-    if (o.dir.empty())
-        return "the directory is missing";
-    if (o.kind < 0)
-        return "--kind is missing";
+    if (o.dir.empty()) return "the directory is missing";
+    if (o.kind < 0) return "--kind is missing";
     if (o.kind == kReportCover && o.pdf.empty())
         return "--kind 4 (the cover page) is only printed, with --pdf";
-    if (o.pdf.empty() && (o.from || o.to || o.portrait))
-        return "--from, --to and --portrait go with --pdf";
+    if (o.pdf.empty() && (o.from || o.to || o.portrait)) return "--from, --to and --portrait go with --pdf";
     return {};
 }
 
@@ -148,14 +142,12 @@ std::string Parse(const Args& args, ReportOptions& o) {
 bool ChoosePart(BidSession& session, const std::string& part) {
     session.currentPartNo = 1;
     session.currentPart.clear();
-    if (session.SingleWorks())
-        return true;
+    if (session.SingleWorks()) return true;
     TZelTable& bill = *session.table;
     int number = 0;
     for (bill.GoTop(); !bill.Eof(); bill.Skip()) {
         const std::string code = bill.GetString("F_PART");
-        if (code.size() < 2 || code[0] != 'T' || code[1] == ' ')
-            continue;
+        if (code.size() < 2 || code[0] != 'T' || code[1] == ' ') continue;
         ++number;
         if (part.empty() || code.substr(1, 1) == part) {
             session.currentPart = code.substr(1, 1);
@@ -192,8 +184,7 @@ int PrintPdf(const ReportOptions& o, const BidSession& session, long firstPage, 
     job.printFrom = o.from ? o.from : static_cast<int>(firstPage);
     job.printTo = o.to ? o.to : static_cast<int>(lastPage);
     job.landscape = !o.portrait;
-    if (WriteReportPdf(job, texts) != 0)
-        return 1;
+    if (WriteReportPdf(job, texts) != 0) return 1;
     std::printf("pdf: %s\n", o.pdf.c_str());
     return 0;
 }
@@ -218,32 +209,27 @@ bool Build(int kind, BidSession& session, int firstPage) {
 int RunReport(const Args& args) {
     ReportOptions o;
     std::string bad = Parse(args, o);
-    if (!bad.empty())
-        return Usage(bad);
+    if (!bad.empty()) return Usage(bad);
 
     // The program's data directory is always absolute (its own directory).
     const std::string dir = std::filesystem::absolute(o.dir).lexically_normal().string();
     BidSession session;
     {
         TerminalProgressScope progress;
-        if (!RunStartup(session, dir))
-            return 1;
+        if (!RunStartup(session, dir)) return 1;
     }
-    if (!ChoosePart(session, o.part))
-        return 1;
+    if (!ChoosePart(session, o.part)) return 1;
 
     const int kind = PrepareReportState(Report(), o.kind, false, ReportMargins{});
 #ifdef ZELBID_CLI_PDF
     if (kind == kReportCover) {
         const int status = PrintPdf(o, session, 1, 1);
-        if (status == 0)
-            std::printf("pages: 1\n");
+        if (status == 0) std::printf("pages: 1\n");
         std::fflush(stdout);
         return status;
     }
 #endif
-    if (!Build(kind, session, o.firstPage))
-        return 1;
+    if (!Build(kind, session, o.firstPage)) return 1;
 
     // As the dialog does before the preview: the last row's page is the last page.
     const std::string file = ReportTableName(kind) + ".DBF";
@@ -260,8 +246,7 @@ int RunReport(const Args& args) {
     std::printf("table: %s\n", (session.dataDir + "/" + file).c_str());
     std::printf("page numbers: %ld-%ld%s\n", firstPage, lastPage, o.firstPage == 0 ? " (not printed)" : "");
 #ifdef ZELBID_CLI_PDF
-    if (!o.pdf.empty() && PrintPdf(o, session, firstPage, lastPage) != 0)
-        return 1;
+    if (!o.pdf.empty() && PrintPdf(o, session, firstPage, lastPage) != 0) return 1;
 #endif
     session.table->Close();
     std::printf("pages: %ld\n", lastPage - firstPage + 1);

@@ -56,8 +56,7 @@ struct Scratch {
 
     Scratch() {
         std::string templ = (fs::temp_directory_path() / "zelbid-bench-report-XXXXXX").string();
-        if (!::mkdtemp(templ.data()))
-            throw std::runtime_error("mkdtemp");
+        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
         root = templ;
         SetMessagePresenter(&quiet);
         Open(largestPart, "largest", {"1", 1, 17900, 1});
@@ -67,8 +66,7 @@ struct Scratch {
     }
     ~Scratch() {
         for (Bid* b : {&largestPart, &composite100k, &single100k})
-            if (b->session.table)
-                b->session.table->Close();
+            if (b->session.table) b->session.table->Close();
         SetMessagePresenter(nullptr);
         std::error_code ec;
         fs::remove_all(root, ec);
@@ -115,8 +113,7 @@ void PlainWrite(benchmark::State& state, Bid& bid) {
         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
             ::fsync(fd) != 0) {
             state.SkipWithError("plain write failed");
-            if (fd >= 0)
-                ::close(fd);
+            if (fd >= 0) ::close(fd);
             return;
         }
         ::close(fd);
@@ -124,10 +121,18 @@ void PlainWrite(benchmark::State& state, Bid& bid) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
-void BM_SplitReport_LargestPart17900(benchmark::State& state) { BuildSplitReport(state, S().largestPart); }
-void BM_PlainWrite_LargestPartSize(benchmark::State& state) { PlainWrite(state, S().largestPart); }
-void BM_SplitReport_PartOf100kBill(benchmark::State& state) { BuildSplitReport(state, S().composite100k); }
-void BM_PlainWrite_PartOf100kBillSize(benchmark::State& state) { PlainWrite(state, S().composite100k); }
+void BM_SplitReport_LargestPart17900(benchmark::State& state) {
+    BuildSplitReport(state, S().largestPart);
+}
+void BM_PlainWrite_LargestPartSize(benchmark::State& state) {
+    PlainWrite(state, S().largestPart);
+}
+void BM_SplitReport_PartOf100kBill(benchmark::State& state) {
+    BuildSplitReport(state, S().composite100k);
+}
+void BM_PlainWrite_PartOf100kBillSize(benchmark::State& state) {
+    PlainWrite(state, S().composite100k);
+}
 
 // The 100,000-row part: refused after counting its lines, with nothing written.
 void BM_SplitReport_100kPart_Refused(benchmark::State& state) {

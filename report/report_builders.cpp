@@ -1,7 +1,7 @@
 #include "report/report_builders.h"
 
-#include "data/bid_session.h"
 #include "data/atomic_file.h"
+#include "data/bid_session.h"
 #include "data/code_page.h"
 #include "data/file_lock.h"
 #include "data/file_routines.h"
@@ -11,8 +11,8 @@
 #include "ui/num_text.h"
 
 #include <array>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -25,7 +25,12 @@ using F = ReportField;
 
 // The material, labour and expense prices and amounts, copied by the split report.
 constexpr std::array<std::pair<const char*, ReportField>, 6> kSplitFields = {{
-    {"F_MA0", F::Ma0}, {"F_MA", F::Ma}, {"F_LA0", F::La0}, {"F_LA", F::La}, {"F_EQ0", F::Eq0}, {"F_EQ", F::Eq},
+    {"F_MA0", F::Ma0},
+    {"F_MA", F::Ma},
+    {"F_LA0", F::La0},
+    {"F_LA", F::La},
+    {"F_EQ0", F::Eq0},
+    {"F_EQ", F::Eq},
 }};
 
 // Texts written into the tables, as CP949 bytes.
@@ -54,12 +59,10 @@ std::string_view TrimRight(std::string_view s) {
 // The number a level text stands for; 0 when it holds none.
 int LevelNumber(std::string_view lvl) {
     std::string t = VarToTrimStr(lvl);
-    if (t.empty() || t.size() > 2)
-        return 0;
+    if (t.empty() || t.size() > 2) return 0;
     int n = 0;
     for (char c : t) {
-        if (c < '0' || c > '9')
-            return 0;
+        if (c < '0' || c > '9') return 0;
         n = n * 10 + (c - '0');
     }
     return n;
@@ -72,10 +75,8 @@ public:
     explicit BillRestorer(TZelTable& bill) : bill_(bill), recNo_(bill.RecNo()), order_(bill.Order()) {}
     ~BillRestorer() {
         try {
-            if (!bill_.QueryExpression().empty())
-                bill_.Query("");
-            if (bill_.Order() != order_)
-                bill_.SetOrder(order_);
+            if (!bill_.QueryExpression().empty()) bill_.Query("");
+            if (bill_.Order() != order_) bill_.SetOrder(order_);
             bill_.Go(recNo_);
         } catch (...) {
             // Clearing a query, choosing an order the table had and going to a record do not fail on
@@ -93,26 +94,24 @@ private:
 
 // The bill read from its first row in index order, without a query.
 void ReadFromTop(TZelTable& bill) {
-    if (!bill.QueryExpression().empty())
-        bill.Query("");
-    if (bill.TagCount() > 0 && bill.Order() != 1)
-        bill.SetOrder(1);
+    if (!bill.QueryExpression().empty()) bill.Query("");
+    if (bill.TagCount() > 0 && bill.Order() != 1) bill.SetOrder(1);
     bill.GoTop();
 }
 
 // Whether the bill is in the order of the part-and-sequence key, so that the rows of one part code
 // form one run of it.
 bool InPartOrder(TZelTable& bill) {
-    if (bill.Order() < 1 || bill.FieldNum("F_PART") == 0 || bill.FieldWidth("F_PART") != 2)
-        return false;
+    if (bill.Order() < 1 || bill.FieldNum("F_PART") == 0 || bill.FieldWidth("F_PART") != 2) return false;
     std::string e;
     for (char c : bill.TagExpression(bill.Order()))
-        if (c != ' ')
-            e += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        if (c != ' ') e += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
     return e == "F_PART+STR(F_SEQ,6)";
 }
 
-bool Printable(unsigned char c) { return c > ' '; }
+bool Printable(unsigned char c) {
+    return c > ' ';
+}
 
 // Visits, in the bill's order, every row that may be a line of the report: in the part-and-sequence
 // order only the runs of the index that can hold one, otherwise every row. A part code matches its
@@ -136,13 +135,13 @@ template <class Visit> void ForEachCandidate(TZelTable& bill, int kind, const st
         return;
     }
     if (key.size() == 1) {
-        for (; !bill.Eof() && !Printable(static_cast<unsigned char>(bill.GetString("F_PART")[0])); bill.Skip())
+        for (; !bill.Eof() && !Printable(static_cast<unsigned char>(bill.GetString("F_PART")[0]));
+             bill.Skip())
             visit();
         bill.Seek(key);
         for (; !bill.Eof(); bill.Skip()) {
             const std::string part = bill.GetString("F_PART");
-            if (part[0] != key[0] || Printable(static_cast<unsigned char>(part[1])))
-                break;
+            if (part[0] != key[0] || Printable(static_cast<unsigned char>(part[1]))) break;
             visit();
         }
         return;
@@ -153,7 +152,8 @@ template <class Visit> void ForEachCandidate(TZelTable& bill, int kind, const st
 }
 
 // Whether the current bill row (of part code part and level lvl) is a line of the report.
-bool Selected(int kind, TZelTable& bill, const std::string& part, std::string_view lvl, const std::string& partKey) {
+bool Selected(int kind, TZelTable& bill, const std::string& part, std::string_view lvl,
+              const std::string& partKey) {
     switch (kind) {
     case kReportLedger:
         return !part.empty() && part[0] == 'T' && lvl != "0";
@@ -168,11 +168,9 @@ bool Selected(int kind, TZelTable& bill, const std::string& part, std::string_vi
 // is not replaced under its reader.
 bool InUse(const std::string& path) {
     const std::string found = ResolvePathNoCase(path);
-    if (found.empty())
-        return false;
+    if (found.empty()) return false;
     const int fd = ::open(found.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false; // not ours to lock; replacing it will tell what is wrong
+    if (fd < 0) return false; // not ours to lock; replacing it will tell what is wrong
     bool free = false;
     try {
         free = TryLockFile(fd, LockKind::Exclusive);
@@ -250,16 +248,14 @@ long ReportLastPage(int firstPage, long selectedRows) {
 }
 
 std::string ReportPartKey(TZelTable& bill, const std::string& workType, int currentPartNo) {
-    if (workType != "2")
-        return "U";
+    if (workType != "2") return "U";
     BillRestorer restore(bill);
     ReadFromTop(bill);
     int summaryRow = 0;
     for (; !bill.Eof(); bill.Skip()) {
         const std::string part = bill.GetString("F_PART");
         if (part.empty() || part[0] != 'T') {
-            if (summaryRow > 0)
-                break; // the summary rows lie together in index order
+            if (summaryRow > 0) break; // the summary rows lie together in index order
             continue;
         }
         if (++summaryRow == currentPartNo && part.size() >= 2 && part[1] != ' ')
@@ -295,17 +291,15 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
     ForEachCandidate(bill, kind, key, [&] {
         std::string lvl = bill.GetString("F_LVL");
         lvl.resize(TrimRight(lvl).size());
-        if (!Selected(kind, bill, bill.GetString("F_PART"), lvl, key))
-            return;
-        if (++selected <= maxLines)
-            taken.push_back({bill.RecNo(), std::move(lvl)});
+        if (!Selected(kind, bill, bill.GetString("F_PART"), lvl, key)) return;
+        if (++selected <= maxLines) taken.push_back({bill.RecNo(), std::move(lvl)});
     });
     const long lastPage = ReportLastPage(firstPage, selected);
     if (lastPage > kReportLastPageMax) {
-        std::string text = "보고서가 999쪽을 넘어 만들 수 없습니다 (마지막 쪽 " + std::to_string(lastPage) + ").";
+        std::string text =
+            "보고서가 999쪽을 넘어 만들 수 없습니다 (마지막 쪽 " + std::to_string(lastPage) + ").";
         // Advise a lower first page only where one would help.
-        if (ReportLastPage(1, selected) <= kReportLastPageMax)
-            text += "\r첫장의 페이지 번호를 줄이십시오.";
+        if (ReportLastPage(1, selected) <= kReportLastPageMax) text += "\r첫장의 페이지 번호를 줄이십시오.";
         ShowMessage(MsgKind::Warning, text);
         return false;
     }
@@ -338,8 +332,7 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
     rpt.SetNumber(F::Page, static_cast<double>(lastPage));
 
     Report().ReportPageNo = firstPage;
-    if (!dataDir.empty())
-        std::filesystem::create_directories(dataDir);
+    if (!dataDir.empty()) std::filesystem::create_directories(dataDir);
     if (InUse(path)) {
         ShowMessage(MsgKind::Error, path + "\r다른 사용자가 사용하고 있습니다.");
         return false;
@@ -358,28 +351,32 @@ namespace {
 
 bool BuildForSession(int kind, BidSession& session, const std::string& name, const std::string& dataDir,
                      int firstPage) {
-    if (!session.table)
-        throw std::logic_error("the bill table is not open");
-    const std::string key =
-        kind == kReportLedger ? std::string() : ReportPartKey(*session.table, session.workType, session.currentPartNo);
+    if (!session.table) throw std::logic_error("the bill table is not open");
+    const std::string key = kind == kReportLedger
+                                ? std::string()
+                                : ReportPartKey(*session.table, session.workType, session.currentPartNo);
     return CreateBidRptDb(kind, *session.table, key, name, dataDir, firstPage);
 }
 
 } // namespace
 
-bool CreateBidRpt1Db(BidSession& session, const std::string& name, const std::string& dataDir, int firstPage) {
+bool CreateBidRpt1Db(BidSession& session, const std::string& name, const std::string& dataDir,
+                     int firstPage) {
     return BuildForSession(kReportLedger, session, name, dataDir, firstPage);
 }
 
-bool CreateBidRpt2Db(BidSession& session, const std::string& name, const std::string& dataDir, int firstPage) {
+bool CreateBidRpt2Db(BidSession& session, const std::string& name, const std::string& dataDir,
+                     int firstPage) {
     return BuildForSession(kReportStatement, session, name, dataDir, firstPage);
 }
 
-bool CreateBidRpt3Db(BidSession& session, const std::string& name, const std::string& dataDir, int firstPage) {
+bool CreateBidRpt3Db(BidSession& session, const std::string& name, const std::string& dataDir,
+                     int firstPage) {
     return BuildForSession(kReportItemised, session, name, dataDir, firstPage);
 }
 
-bool CreateBidRpt4Db(BidSession& session, const std::string& name, const std::string& dataDir, int firstPage) {
+bool CreateBidRpt4Db(BidSession& session, const std::string& name, const std::string& dataDir,
+                     int firstPage) {
     return BuildForSession(kReportItemisedSplit, session, name, dataDir, firstPage);
 }
 

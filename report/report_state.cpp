@@ -40,7 +40,7 @@ const std::array<const char*, 7> kPlainHeadings = {
 };
 const std::array<const char*, 11> kSplitHeadings = {
     "명           칭", "규      격", "수   량", "단 위", "재  료  비", "노  무  비",
-    "경      비",     "합      계", "비 고",   "단 가", "금 액",
+    "경      비",      "합      계", "비 고",   "단 가", "금 액",
 };
 
 } // namespace
@@ -51,10 +51,8 @@ ReportState& Report() {
 }
 
 int ReportColumnCountOf(int kind) {
-    if (kind == kReportItemisedSplit)
-        return static_cast<int>(kSplitColumns.size());
-    if (kind >= kReportLedger && kind <= kReportItemised)
-        return static_cast<int>(kPlainColumns.size());
+    if (kind == kReportItemisedSplit) return static_cast<int>(kSplitColumns.size());
+    if (kind >= kReportLedger && kind <= kReportItemised) return static_cast<int>(kPlainColumns.size());
     return 0;
 }
 
@@ -88,8 +86,7 @@ void SetReportMargins(ReportState& state, const ReportMargins& entered) {
 }
 
 int PrepareReportState(ReportState& state, int kind, bool splitTicked, const ReportMargins& entered) {
-    if (kind == kReportItemised && splitTicked)
-        kind = kReportItemisedSplit;
+    if (kind == kReportItemised && splitTicked) kind = kReportItemisedSplit;
     state.ReportKind = kind;
     SetReportMargins(state, entered);
     FillReportColumns(state, kind);
@@ -98,30 +95,27 @@ int PrepareReportState(ReportState& state, int kind, bool splitTicked, const Rep
 }
 
 std::vector<std::string> ReportList(const std::string& workType) {
-    if (workType == "1")
-        return {"총괄 내역서", "입찰 내역서", kCoverEntry};
+    if (workType == "1") return {"총괄 내역서", "입찰 내역서", kCoverEntry};
     return {"총괄 집계장", "총괄 내역서", "입찰 내역서", kCoverEntry};
 }
 
 int ReportKindOfEntry(const std::vector<std::string>& list, int index) {
-    if (index < 0 || index >= static_cast<int>(list.size()))
-        return -1;
-    if (list[static_cast<std::size_t>(index)] == kCoverEntry)
-        return kReportCover;
+    if (index < 0 || index >= static_cast<int>(list.size())) return -1;
+    if (list[static_cast<std::size_t>(index)] == kCoverEntry) return kReportCover;
     return list.size() == 4 ? index : index + 1;
 }
 
-bool SplitOptionEnabled(int kind) { return kind == kReportItemised || kind == kReportItemisedSplit; }
+bool SplitOptionEnabled(int kind) {
+    return kind == kReportItemised || kind == kReportItemisedSplit;
+}
 
 SplitOptionEffect SplitOptionClicked(int kind, bool ticked) {
-    if (ticked && kind == kReportItemised)
-        return {kReportItemisedSplit, true, false};
+    if (ticked && kind == kReportItemised) return {kReportItemisedSplit, true, false};
     return {kReportItemised, false, true};
 }
 
 std::string ReportTableName(int kind) {
-    if (kind >= kReportLedger && kind <= kReportItemisedSplit)
-        return "BidRpt" + std::to_string(kind + 1);
+    if (kind >= kReportLedger && kind <= kReportItemisedSplit) return "BidRpt" + std::to_string(kind + 1);
     return {};
 }
 

@@ -49,8 +49,7 @@ std::string NumberText(double v) {
 std::vector<DbfField> ReportTableFields(bool split) {
     std::vector<DbfField> fields;
     for (const FieldDef& d : kFields) {
-        if (d.splitOnly && !split)
-            continue;
+        if (d.splitOnly && !split) continue;
         DbfField f;
         f.name = d.name;
         f.type = d.type;
@@ -76,20 +75,17 @@ ReportTableImage::ReportTableImage(bool split, std::string path)
 
 const DbfField& ReportTableImage::Field(ReportField field) const {
     const int i = index_[static_cast<std::size_t>(field)];
-    if (i < 0)
-        throw std::logic_error(path_ + ": the report table has no such field");
+    if (i < 0) throw std::logic_error(path_ + ": the report table has no such field");
     return fields_[static_cast<std::size_t>(i)];
 }
 
 char* ReportTableImage::Current() {
-    if (count_ == 0)
-        throw std::logic_error(path_ + ": no line to write into");
+    if (count_ == 0) throw std::logic_error(path_ + ": no line to write into");
     return bytes_.data() + headerLength_ + std::size_t(count_ - 1) * recordLength_;
 }
 
 void ReportTableImage::Reserve(long lines) {
-    if (lines > 0)
-        bytes_.reserve(headerLength_ + static_cast<std::size_t>(lines) * recordLength_ + 1);
+    if (lines > 0) bytes_.reserve(headerLength_ + static_cast<std::size_t>(lines) * recordLength_ + 1);
 }
 
 void ReportTableImage::AppendLine() {
@@ -131,9 +127,9 @@ void ReportTableImage::SetNumber(ReportField field, double value) {
     }
     std::string text;
     if (!FormatFieldNumber(value, f.width, f.decimals, text))
-        throw TableError(path_ + ": record " + std::to_string(count_) + ", field " + f.name + ": the number " +
-                         NumberText(value) + " does not fit the field (width " + std::to_string(f.width) + ", " +
-                         std::to_string(f.decimals) + " decimals)");
+        throw TableError(path_ + ": record " + std::to_string(count_) + ", field " + f.name +
+                         ": the number " + NumberText(value) + " does not fit the field (width " +
+                         std::to_string(f.width) + ", " + std::to_string(f.decimals) + " decimals)");
     std::memcpy(Current() + f.offset, text.data(), text.size());
 }
 

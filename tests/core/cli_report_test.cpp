@@ -24,8 +24,7 @@ CliRun RunCli(const std::string& args, const fs::path& errFile) {
     const std::string cmd = std::string("'") + ZELBID_CLI + "' " + args + " 2>'" + errFile.string() + "'";
     CliRun r{-1, {}, {}};
     FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
+    if (!p) return r;
     std::array<char, 4096> buf;
     std::size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
@@ -47,19 +46,18 @@ std::string LastLine(const std::string& out) {
 // Rows of the bill with this part code and a level other than 0.
 long ItemisedRows(const fs::path& dir, const std::string& part) {
     zel::TZelTable t;
-    if (!t.OpenTable(dir.string(), "BID.DBF", "CDX"))
-        return -1;
+    if (!t.OpenTable(dir.string(), "BID.DBF", "CDX")) return -1;
     long n = 0;
     for (t.GoTop(); !t.Eof(); t.Skip())
-        if (t.GetString("F_PART") == part && t.GetString("F_LVL") != "0")
-            ++n;
+        if (t.GetString("F_PART") == part && t.GetString("F_LVL") != "0") ++n;
     return n;
 }
 
 class CliReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(RunCli("sample '" + bid.string() + "' --type 2 --parts 3 --rows 200", dir / "err").status, 0);
+        ASSERT_EQ(RunCli("sample '" + bid.string() + "' --type 2 --parts 3 --rows 200", dir / "err").status,
+                  0);
     }
     zel::test::TempDir dir;
     fs::path bid = dir / "bid";
@@ -82,8 +80,9 @@ TEST_F(CliReport, BuildsThePartsItemisedStatementAndCountsItsPages) {
         const CliRun r = RunCli("report '" + bid.string() + "' " + c.args, dir / "err");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(LastLine(r.out), "pages: " + std::to_string(pages));
-        EXPECT_NE(r.out.find("page numbers: " + std::to_string(c.firstShown) + "-" + std::to_string(c.lastShown)),
-                  std::string::npos)
+        EXPECT_NE(
+            r.out.find("page numbers: " + std::to_string(c.firstShown) + "-" + std::to_string(c.lastShown)),
+            std::string::npos)
             << r.out;
     }
     zel::TZelTable t;
@@ -107,8 +106,14 @@ TEST_F(CliReport, FirstPartByDefaultAndTheLedgerOfAllParts) {
 
 TEST_F(CliReport, RefusesWrongArgumentsAndUnknownParts) {
     const char* bad[] = {
-        "--kind 4", "--kind x", "", "--kind 2 --first-page 901", "--kind 2 --first-page -1",
-        "--kind 2 --part 9", "--kind 2 --part", "--kind 2 --pages 3",
+        "--kind 4",
+        "--kind x",
+        "",
+        "--kind 2 --first-page 901",
+        "--kind 2 --first-page -1",
+        "--kind 2 --part 9",
+        "--kind 2 --part",
+        "--kind 2 --pages 3",
     };
     for (const char* args : bad) {
         SCOPED_TRACE(args);

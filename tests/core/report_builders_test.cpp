@@ -65,8 +65,7 @@ std::unique_ptr<TZelTable> MakeBill(const fs::path& dir, const std::vector<Row>&
     t->CreateNew(path, ttSXFOX, 21);
     for (const FieldDecl& f : kBillFields)
         t->CreateField(f.name, f.type, f.width, f.decimals);
-    if (!t->CreateExec())
-        throw std::runtime_error("cannot create " + path);
+    if (!t->CreateExec()) throw std::runtime_error("cannot create " + path);
     if (!t->OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
         throw std::runtime_error("cannot open " + path);
     {
@@ -150,8 +149,7 @@ std::vector<Line> ReadReport(const fs::path& dir, const std::string& name) {
 std::vector<Line> DataLines(const std::vector<Line>& lines) {
     std::vector<Line> out;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        if (!lines[i].des.empty())
-            out.push_back(lines[i]);
+        if (!lines[i].des.empty()) out.push_back(lines[i]);
     return out;
 }
 
@@ -160,18 +158,70 @@ std::vector<Line> DataLines(const std::vector<Line>& lines) {
 std::vector<Row> CompositeRows() {
     return {
         {.part = "T2", .seq = 2, .lvl = "1", .des = "전기공사", .cost = 500, .bigo = "비고2"},
-        {.part = "T1", .seq = 1, .lvl = "1", .des = "토목공사", .size = "규격T", .cost = 1000, .bigo = "비고1"},
+        {.part = "T1",
+         .seq = 1,
+         .lvl = "1",
+         .des = "토목공사",
+         .size = "규격T",
+         .cost = 1000,
+         .bigo = "비고1"},
         {.part = "T1", .seq = 3, .lvl = "0", .des = "요약 밖", .cost = 7},
-        {.part = "U1", .seq = 3, .lvl = "3", .des = "터파기", .size = "보통토사", .qqty = 2.5, .unit = "M3",
-         .pric = 1234, .cost = 3085, .bigo = "B", .remk = "           *", .sw3 = "*", .ma0 = 100, .la0 = 200,
-         .eq0 = 300, .ma = 250, .la = 500, .eq = 750},
-        {.part = "U1", .seq = 1, .lvl = "1", .des = "토공", .tqty = 2.5, .unit = "식", .pric = 40, .cost = 100,
-         .bigo = "가", .remk = "*", .ma = 10, .la = 20, .eq = 30},
-        {.part = "U1", .seq = 2, .lvl = "2", .des = "굴착", .qqty = 4, .tqty = 1, .unit = "M3", .pric = 25,
-         .cost = 100, .remk = "    *", .ma = 1, .la = 2, .eq = 3},
+        {.part = "U1",
+         .seq = 3,
+         .lvl = "3",
+         .des = "터파기",
+         .size = "보통토사",
+         .qqty = 2.5,
+         .unit = "M3",
+         .pric = 1234,
+         .cost = 3085,
+         .bigo = "B",
+         .remk = "           *",
+         .sw3 = "*",
+         .ma0 = 100,
+         .la0 = 200,
+         .eq0 = 300,
+         .ma = 250,
+         .la = 500,
+         .eq = 750},
+        {.part = "U1",
+         .seq = 1,
+         .lvl = "1",
+         .des = "토공",
+         .tqty = 2.5,
+         .unit = "식",
+         .pric = 40,
+         .cost = 100,
+         .bigo = "가",
+         .remk = "*",
+         .ma = 10,
+         .la = 20,
+         .eq = 30},
+        {.part = "U1",
+         .seq = 2,
+         .lvl = "2",
+         .des = "굴착",
+         .qqty = 4,
+         .tqty = 1,
+         .unit = "M3",
+         .pric = 25,
+         .cost = 100,
+         .remk = "    *",
+         .ma = 1,
+         .la = 2,
+         .eq = 3},
         {.part = "U1", .seq = 4, .lvl = "0", .des = "기타", .qqty = 1, .cost = 60, .remk = "x*"},
-        {.part = "U1", .seq = 5, .lvl = "1", .des = "포장", .tqty = 0, .pric = 9, .cost = 40, .remk = "no mark",
-         .ma = 100, .la = 200, .eq = 300},
+        {.part = "U1",
+         .seq = 5,
+         .lvl = "1",
+         .des = "포장",
+         .tqty = 0,
+         .pric = 9,
+         .cost = 40,
+         .remk = "no mark",
+         .ma = 100,
+         .la = 200,
+         .eq = 300},
         {.part = "U2", .seq = 1, .lvl = "1", .des = "배선", .cost = 500, .remk = "*"},
     };
 }
@@ -186,8 +236,9 @@ TEST_F(ReportBuild, EachTableHasItsFieldsInOrder) {
     auto bill = MakeBill(dir.path(), CompositeRows());
     const std::vector<std::string> plain = {"F_DES",  "F_SIZE", "F_QQTY", "F_QUNIT",
                                             "F_PRIC", "F_COST", "F_BIGO", "F_PAGE"};
-    const std::vector<std::string> split = {"F_DES", "F_SIZE", "F_QQTY", "F_QUNIT", "F_MA0",  "F_MA",   "F_LA0",
-                                            "F_LA",  "F_EQ0",  "F_EQ",   "F_PRIC",  "F_COST", "F_BIGO", "F_PAGE"};
+    const std::vector<std::string> split = {"F_DES",  "F_SIZE", "F_QQTY", "F_QUNIT", "F_MA0",
+                                            "F_MA",   "F_LA0",  "F_LA",   "F_EQ0",   "F_EQ",
+                                            "F_PRIC", "F_COST", "F_BIGO", "F_PAGE"};
     for (int kind = 0; kind <= 3; ++kind) {
         const std::string name = ReportTableName(kind);
         ASSERT_TRUE(CreateBidRptDb(kind, *bill, "U1", name, dir.str(), 1));
@@ -249,10 +300,10 @@ TEST_F(ReportBuild, StatementTakesTheMarkedRowsOfThePartAsLumpSums) {
         std::optional<double> qqty, pric;
         const char* bigo;
     } expected[] = {
-        {" 토공", 2.5, 40, "가"},                       // F_QQTY 0, F_TQTY 2.5: the quantity and the bill's price
-        {"  굴착", 1, std::nullopt, ""},               // F_QQTY not 0: 1 without a price
-        {"   터파기", 1, std::nullopt, "단가고정"},    // fixed unit price
-        {" 기타", 1, std::nullopt, ""},                // level 0: one blank
+        {" 토공", 2.5, 40, "가"},                   // F_QQTY 0, F_TQTY 2.5: the quantity and the bill's price
+        {"  굴착", 1, std::nullopt, ""},            // F_QQTY not 0: 1 without a price
+        {"   터파기", 1, std::nullopt, "단가고정"}, // fixed unit price
+        {" 기타", 1, std::nullopt, ""},             // level 0: one blank
     };
     for (std::size_t i = 0; i < data.size(); ++i) {
         SCOPED_TRACE(i);
@@ -272,14 +323,21 @@ TEST_F(ReportBuild, StatementQuantityRules) {
         double qqty, tqty;
         std::optional<double> quantity, price;
     } cases[] = {
-        {3, 2.5, 1, std::nullopt},   {0, 2.5, 2.5, 77}, {0, 1, 1, std::nullopt},
-        {0, 0, 1, std::nullopt},     {0, -2, -2, 77},   {0.001, 5, 1, std::nullopt},
+        {3, 2.5, 1, std::nullopt}, {0, 2.5, 2.5, 77}, {0, 1, 1, std::nullopt},
+        {0, 0, 1, std::nullopt},   {0, -2, -2, 77},   {0.001, 5, 1, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.qqty << " / " << c.tqty);
         TempDir d;
-        auto bill = MakeBill(d.path(), {{.part = "U", .seq = 1, .lvl = "2", .des = "항목", .qqty = c.qqty,
-                                         .tqty = c.tqty, .pric = 77, .cost = 5, .remk = "*"}});
+        auto bill = MakeBill(d.path(), {{.part = "U",
+                                         .seq = 1,
+                                         .lvl = "2",
+                                         .des = "항목",
+                                         .qqty = c.qqty,
+                                         .tqty = c.tqty,
+                                         .pric = 77,
+                                         .cost = 5,
+                                         .remk = "*"}});
         ASSERT_TRUE(CreateBidRptDb(1, *bill, "U", "BidRpt2", d.str(), 1));
         auto data = DataLines(ReadReport(d.path(), "BidRpt2"));
         ASSERT_EQ(data.size(), 1u);
@@ -423,9 +481,9 @@ TEST_F(ReportBuild, PagesPast999AreRefusedBeforeAnythingIsWritten) {
 TEST_F(ReportBuild, PartKeyFollowsTheWorkTypeAndTheChosenSummaryRow) {
     // Parts 1, 3 and 5: the second summary row is part 3.
     std::vector<Row> rows = {
-        {.part = "T1", .seq = 1, .des = "가"}, {.part = "T3", .seq = 2, .des = "나"},
-        {.part = "T5", .seq = 3, .des = "다"}, {.part = "U1", .seq = 1, .des = "일"},
-        {.part = "U3", .seq = 1, .des = "삼"}, {.part = "U5", .seq = 1, .des = "오"},
+        {.part = "T1", .seq = 1, .des = "가"},  {.part = "T3", .seq = 2, .des = "나"},
+        {.part = "T5", .seq = 3, .des = "다"},  {.part = "U1", .seq = 1, .des = "일"},
+        {.part = "U3", .seq = 1, .des = "삼"},  {.part = "U5", .seq = 1, .des = "오"},
         {.part = "U", .seq = 1, .des = "단일"},
     };
     auto bill = MakeBill(dir.path(), rows);
@@ -463,10 +521,14 @@ TEST_F(ReportBuild, PartCodesMatchAfterTrimmingInAnyOrder) {
     // Part codes with blanks and control bytes around the letter, in the order of their keys; the
     // part-and-sequence index must find exactly the rows a walk over the whole bill finds.
     const std::vector<Row> rows = {
-        {.part = std::string("\x01U"), .seq = 1, .des = "앞 제어"}, {.part = " U", .seq = 1, .des = "앞 공백"},
-        {.part = "A", .seq = 1, .des = "다른 공종"},                 {.part = "T1", .seq = 1, .des = "총괄"},
-        {.part = std::string("U\x01"), .seq = 1, .des = "뒤 제어"}, {.part = "U", .seq = 1, .des = "단일"},
-        {.part = "U", .seq = 2, .lvl = "0", .des = "영"},           {.part = "U1", .seq = 1, .des = "공종1"},
+        {.part = std::string("\x01U"), .seq = 1, .des = "앞 제어"},
+        {.part = " U", .seq = 1, .des = "앞 공백"},
+        {.part = "A", .seq = 1, .des = "다른 공종"},
+        {.part = "T1", .seq = 1, .des = "총괄"},
+        {.part = std::string("U\x01"), .seq = 1, .des = "뒤 제어"},
+        {.part = "U", .seq = 1, .des = "단일"},
+        {.part = "U", .seq = 2, .lvl = "0", .des = "영"},
+        {.part = "U1", .seq = 1, .des = "공종1"},
         {.part = "V", .seq = 1, .des = "뒤 공종"},
     };
     struct Case {
@@ -523,8 +585,7 @@ TEST_F(ReportBuild, TheBillIsRestoredAfterABuildThatFailedHalfWay) {
         messages.messages.clear();
         bill->Query("F_PART=\"U\"");
         bill->Go(7);
-        if (c.faultAfter >= 0)
-            SetWriteFaultAfterBytes(c.faultAfter);
+        if (c.faultAfter >= 0) SetWriteFaultAfterBytes(c.faultAfter);
         if (c.throws) {
             EXPECT_THROW(CreateBidRptDb(2, *bill, "U", "BidRpt3", d.str(), 1), std::exception);
             EXPECT_TRUE(messages.messages.empty());

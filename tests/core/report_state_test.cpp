@@ -11,13 +11,15 @@ namespace {
 
 TEST(ReportState, ColumnsOfThePlainAndTheSplitReports) {
     const std::vector<ReportColumn> plain = {
-        {"F_DES", "S", "L", ""},  {"F_SIZE", "S", "L", ""}, {"F_QQTY", "F", "R", "0"}, {"F_QUNIT", "S", "C", ""},
-        {"F_PRIC", "F", "R", "0"}, {"F_COST", "F", "R", "0"}, {"F_BIGO", "S", "L", ""},
+        {"F_DES", "S", "L", ""},   {"F_SIZE", "S", "L", ""},  {"F_QQTY", "F", "R", "0"},
+        {"F_QUNIT", "S", "C", ""}, {"F_PRIC", "F", "R", "0"}, {"F_COST", "F", "R", "0"},
+        {"F_BIGO", "S", "L", ""},
     };
     const std::vector<ReportColumn> split = {
-        {"F_DES", "S", "L", ""},   {"F_SIZE", "S", "L", ""},  {"F_QQTY", "F", "R", "0"}, {"F_QUNIT", "S", "C", ""},
-        {"F_MA0", "F", "R", "0"},  {"F_MA", "F", "R", "0"},   {"F_LA0", "F", "R", "0"},  {"F_LA", "F", "R", "0"},
-        {"F_EQ0", "F", "R", "0"},  {"F_EQ", "F", "R", "0"},   {"F_PRIC", "F", "R", "0"}, {"F_COST", "F", "R", "0"},
+        {"F_DES", "S", "L", ""},   {"F_SIZE", "S", "L", ""},  {"F_QQTY", "F", "R", "0"},
+        {"F_QUNIT", "S", "C", ""}, {"F_MA0", "F", "R", "0"},  {"F_MA", "F", "R", "0"},
+        {"F_LA0", "F", "R", "0"},  {"F_LA", "F", "R", "0"},   {"F_EQ0", "F", "R", "0"},
+        {"F_EQ", "F", "R", "0"},   {"F_PRIC", "F", "R", "0"}, {"F_COST", "F", "R", "0"},
         {"F_BIGO", "S", "L", ""},
     };
     ReportState state;
@@ -34,12 +36,17 @@ TEST(ReportState, ColumnsOfThePlainAndTheSplitReports) {
 
 TEST(ReportState, HeadingsKeepTheirInnerBlanks) {
     const std::vector<std::string> plain = {
-        "", "명           칭", "규      격", "수   량", "단 위", "단      가", "금      액", "비  고",
-        "", "",               "",           "",        "",      "",
+        "",           "명           칭",
+        "규      격", "수   량",
+        "단 위",      "단      가",
+        "금      액", "비  고",
+        "",           "",
+        "",           "",
+        "",           "",
     };
     const std::vector<std::string> split = {
-        "", "명           칭", "규      격", "수   량", "단 위", "재  료  비", "노  무  비",
-        "경      비", "합      계", "비 고", "단 가", "금 액", "", "",
+        "",           "명           칭", "규      격", "수   량", "단 위", "재  료  비", "노  무  비",
+        "경      비", "합      계",      "비 고",      "단 가",   "금 액", "",           "",
     };
     ReportState state;
     for (int kind : {3, 2, 3, 0}) {
@@ -56,7 +63,8 @@ TEST(ReportState, HeadingsKeepTheirInnerBlanks) {
 
 TEST(ReportState, ListEntriesAndTheirKinds) {
     const auto composite = ReportList("2");
-    ASSERT_EQ(composite, (std::vector<std::string>{"총괄 집계장", "총괄 내역서", "입찰 내역서", "입찰 표  지"}));
+    ASSERT_EQ(composite,
+              (std::vector<std::string>{"총괄 집계장", "총괄 내역서", "입찰 내역서", "입찰 표  지"}));
     const auto single = ReportList("1");
     ASSERT_EQ(single, (std::vector<std::string>{"총괄 내역서", "입찰 내역서", "입찰 표  지"}));
     EXPECT_EQ(ReportList("").size(), 4u); // anything but single works has the ledger
@@ -66,12 +74,12 @@ TEST(ReportState, ListEntriesAndTheirKinds) {
         int index;
         int kind;
     } cases[] = {
-        {&composite, 0, 0}, {&composite, 1, 1}, {&composite, 2, 2}, {&composite, 3, 4},
-        {&single, 0, 1},    {&single, 1, 2},    {&single, 2, 4},    {&single, 3, -1},
-        {&composite, -1, -1},
+        {&composite, 0, 0}, {&composite, 1, 1}, {&composite, 2, 2}, {&composite, 3, 4},   {&single, 0, 1},
+        {&single, 1, 2},    {&single, 2, 4},    {&single, 3, -1},   {&composite, -1, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReportKindOfEntry(*c.list, c.index), c.kind) << c.list->size() << " entries, index " << c.index;
+        EXPECT_EQ(ReportKindOfEntry(*c.list, c.index), c.kind)
+            << c.list->size() << " entries, index " << c.index;
 }
 
 TEST(ReportState, MaterialLabourExpenseOption) {

@@ -28,7 +28,8 @@ struct Value {
 
 TEST(ReportTableImage, SameBytesAsTheEngineWrites) {
     const std::vector<std::vector<Value>> lines = {
-        {{ReportField::Des, "F_DES", std::string("   가나다라마바사아자차카타파하 가나다라마바사")}, // cut inside a syllable
+        {{ReportField::Des, "F_DES",
+          std::string("   가나다라마바사아자차카타파하 가나다라마바사")}, // cut inside a syllable
          {ReportField::Qqty, "F_QQTY", 2.675},
          {ReportField::Ma0, "F_MA0", -1234.5},
          {ReportField::Cost, "F_COST", 999999999999.0},
@@ -68,8 +69,7 @@ TEST(ReportTableImage, SameBytesAsTheEngineWrites) {
                 t.Append();
                 image.AppendLine();
                 for (const Value& v : line) {
-                    if (!split && t.FieldNum(v.name) == 0)
-                        continue;
+                    if (!split && t.FieldNum(v.name) == 0) continue;
                     if (const auto* text = std::get_if<std::string>(&v.value)) {
                         t.SetString(v.name, Utf8ToCp949(*text));
                         image.SetText(v.field, Utf8ToCp949(*text));
@@ -105,8 +105,8 @@ TEST(ReportTableImage, RefusesNumbersTooWideAndFieldsItHasNot) {
         image.SetNumber(ReportField::Page, 1000);
         FAIL() << "no error";
     } catch (const TableError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "/x/BidRpt3.DBF: record 2, field F_PAGE: the number 1000 does not fit the field (width 3, 0 decimals)");
+        EXPECT_EQ(std::string(e.what()), "/x/BidRpt3.DBF: record 2, field F_PAGE: the number 1000 does not "
+                                         "fit the field (width 3, 0 decimals)");
     }
     EXPECT_THROW(image.SetNumber(ReportField::Cost, 1e13), TableError);
     EXPECT_NO_THROW(image.SetNumber(ReportField::Cost, -99999999999.0));
