@@ -34,19 +34,31 @@ int LevelNumber(const TZelTable& table, const std::string& level) {
                      Cp949ToUtf8(level) + "\" is not a digit");
 }
 
-void WriteAmounts(TZelTable& table, const long double (&v)[kAmounts]) {
-    for (int i = 0; i < kAmounts; ++i)
-        table.SetDouble(kAmountFields[i], static_cast<double>(v[i]));
-}
+// The fields the calculation reads and writes on every row, found once per run.
+struct BillFields {
+    explicit BillFields(const TZelTable& table)
+        : level(table.FieldHandle("F_LVL")), nextLevel(table.FieldHandle("F_NLVL")),
+          part(table.FieldHandle("F_PART")), quantity(table.FieldHandle("F_QQTY")),
+          multiplier(table.FieldHandle("F_TQTY")), unit(table.FieldHandle("F_QUNIT")) {
+        for (int i = 0; i < kAmounts; ++i) {
+            amount[i] = table.FieldHandle(kAmountFields[i]);
+            unitPrice[i] = table.FieldHandle(kUnitPriceFields[i]);
+        }
+    }
+    FieldId level, nextLevel, part, quantity, multiplier, unit;
+    FieldId amount[kAmounts];
+    FieldId unitPrice[kAmounts];
+};
 
 class PartCalculation {
 public:
     PartCalculation(TZelTable& table, const std::string& workType, const std::string& currentPart)
-        : table_(table), workType_(workType), currentPart_(currentPart), lastPart_(currentPart) {}
+        : table_(table), fields_(table), workType_(workType), currentPart_(currentPart),
+          lastPart_(currentPart) {}
 
     long double Run() {
         table_.GoTop();
-        const std::string topLevel = table_.GetString("F_LVL");
+        const std::string topLevel = table_.GetString(fields_.level);
         ClearGroupRows();
         PriceAndRollUp(topLevel);
         return GrandTotal();
@@ -59,18 +71,18 @@ private:
         for (table_.GoTop(); !table_.Eof(); table_.Skip(1)) {
             // Level 0 rows and summary rows are never cleared (the part code is looked at last:
             // most rows fail the level test already).
-            const std::string level = table_.GetString("F_LVL");
-            if (level == "0" || !(VarToTrimStr(table_.GetString("F_NLVL")) > level) ||
-                VarToTrimStr(table_.GetString("F_PART")).starts_with('T'))
+            const std::string level = table_.GetString(fields_.level);
+            if (level == "0" || !(VarToTrimStr(table_.GetString(fields_.nextLevel)) > level) ||
+                VarToTrimStr(table_.GetString(fields_.part)).starts_with('T'))
                 continue;
-            table_.Edit();
-            for (const char* f : kUnitPriceFields)
+            // The Set* begin the edit when a value changes; a row already cleared stays untouched.
+            for (FieldId f : fields_.unitPrice)
                 table_.SetDouble(f, 0);
             // The multiplier rounded to a whole number (halves to even) is 0 exactly when it
             // lies within half a unit of 0.
-            if (std::fabs(table_.GetDouble("F_TQTY")) <= 0.5)
-                table_.SetString("F_QUNIT", "");
-            table_.SetDouble("F_TQTY", 0);
+            if (std::fabs(table_.GetDouble(fields_.multiplier)) <= 0.5)
+                table_.SetString(fields_.unit, "");
+            table_.SetDouble(fields_.multiplier, 0);
             table_.Post();
         }
     }
@@ -94,7 +106,7 @@ private:
         table_.GoBottom();
         while (!table_.Eof() && !table_.Bof()) {
             if (!onePart || first) {
-                const std::string part = table_.GetString("F_PART");
+                const std::string part = table_.GetString(fields_.part);
                 if (VarToTrimStr(part).starts_with('T'))
                     break;
                 if (part != lastPart_) {
@@ -103,11 +115,12 @@ private:
                 }
                 first = false;
             }
-            table_.Edit();
-            const std::string level = table_.GetString("F_LVL");
+            // No explicit edit: the Set* begin it when an amount changes, so a row whose amounts
+            // stand is neither copied nor compared again when it is posted.
+            const std::string level = table_.GetString(fields_.level);
             long double v[kAmounts] = {};
             bool inPartTotals = false;
-            if (const long double qty = table_.GetDouble("F_QQTY"); qty != 0) {
+            if (const long double qty = table_.GetDouble(fields_.quantity); qty != 0) {
                 PriceItem(qty, v);
                 if (level == "0") {
                     // Outside the tree: straight into the part totals, and only here, also when
@@ -135,9 +148,9 @@ private:
 
     void PriceItem(long double qty, long double (&v)[kAmounts]) {
         for (int i = 0; i < kAmounts; ++i)
-            v[i] = TruncWon(qty * table_.GetDouble(kUnitPriceFields[i]));
+            v[i] = TruncWon(qty * table_.GetDouble(fields_.unitPrice[i]));
         // F_COST is the cut product of the total unit price, not the sum of the three parts.
-        WriteAmounts(table_, v);
+        WriteAmounts(v);
     }
 
     void SumFromChildren(int l, long double (&v)[kAmounts]) {
@@ -145,26 +158,27 @@ private:
             // A row with no quantity outside the levels of the tree has no subtree whose sum it
             // could take: it gets no amount and leaves every level's sum alone.
             Beep();
-            WriteAmounts(table_, v);
+            WriteAmounts(v);
             return;
         }
-        const long double multiplier = table_.GetDouble("F_TQTY");
+        const long double multiplier = table_.GetDouble(fields_.multiplier);
         if (multiplier != 0) {
             // The subtree is one unit; the row stands for `multiplier` of them, and its ancestors
             // receive the multiplied amount instead of the children's sum.
             for (int i = 0; i < kAmounts; ++i)
                 v[i] = TruncWon(multiplier * acc_[l][i]);
-            table_.SetDouble("F_COST", static_cast<double>(v[kCost]));
-            table_.SetDouble("F_PRIC", static_cast<double>(v[kMaterial] + v[kLabour] + v[kExpense]));
+            table_.SetDouble(fields_.amount[kCost], static_cast<double>(v[kCost]));
+            table_.SetDouble(fields_.unitPrice[kCost],
+                             static_cast<double>(v[kMaterial] + v[kLabour] + v[kExpense]));
             for (int i = kMaterial; i < kAmounts; ++i)
-                table_.SetDouble(kAmountFields[i], static_cast<double>(v[i]));
+                table_.SetDouble(fields_.amount[i], static_cast<double>(v[i]));
             for (int j = 1; j < l; ++j)
                 for (int i = 0; i < kAmounts; ++i)
                     acc_[j][i] = acc_[j][i] - acc_[l][i] + v[i];
         } else {
             for (int i = 0; i < kAmounts; ++i)
                 v[i] = acc_[l][i];
-            WriteAmounts(table_, v);
+            WriteAmounts(v);
         }
         for (int k = l; k <= kTopLevel; ++k)
             ClearLevel(k);
@@ -179,13 +193,13 @@ private:
         table_.Query(SetViewFilterExpression(kViewSummary, workType_, currentPart_));
         const std::string summaryPart = "T" + (lastPart_.size() >= 2 ? lastPart_.substr(1, 1) : std::string());
         for (table_.GoTop(); !table_.Eof(); table_.Skip(1)) {
-            if (VarToTrimStr(table_.GetString("F_PART")) == summaryPart) {
+            if (VarToTrimStr(table_.GetString(fields_.part)) == summaryPart) {
                 table_.Edit();
-                table_.SetDouble("F_PRIC", 0);
-                WriteAmounts(table_, partTotal_);
+                table_.SetDouble(fields_.unitPrice[kCost], 0);
+                WriteAmounts(partTotal_);
                 table_.Post();
             } else {
-                grand += table_.GetDouble("F_COST");
+                grand += table_.GetDouble(fields_.amount[kCost]);
             }
         }
         return grand;
@@ -199,8 +213,13 @@ private:
         for (long double& a : acc_[level])
             a = 0;
     }
+    void WriteAmounts(const long double (&v)[kAmounts]) {
+        for (int i = 0; i < kAmounts; ++i)
+            table_.SetDouble(fields_.amount[i], static_cast<double>(v[i]));
+    }
 
     TZelTable& table_;
+    const BillFields fields_;
     const std::string& workType_;
     const std::string& currentPart_;
     std::string lastPart_;            // part code of the row last visited

@@ -125,9 +125,8 @@ bool TZelTable::ReadOnly() const {
     return table_ && !table_->Writable();
 }
 
-DbfTable& TZelTable::Open() const {
-    if (!table_) throw TableError("table " + tableName_ + " is not open");
-    return *table_;
+void TZelTable::RefuseClosed() const {
+    throw TableError("table " + tableName_ + " is not open");
 }
 
 // --- creating ----------------------------------------------------------------------------------
@@ -239,6 +238,9 @@ int TZelTable::FieldWidth(std::string_view name) const {
 int TZelTable::FieldDecimals(std::string_view name) const {
     return Open().FieldAt(name).decimals;
 }
+FieldId TZelTable::FieldHandle(std::string_view name) const {
+    return Open().FieldHandle(name);
+}
 
 std::string TZelTable::GetString(std::string_view field) const {
     return Open().GetString(field);
@@ -248,6 +250,12 @@ double TZelTable::GetDouble(std::string_view field) const {
 }
 long long TZelTable::GetInteger(std::string_view field) const {
     return Open().GetInteger(field);
+}
+std::string TZelTable::GetString(FieldId field) const {
+    return Open().GetString(field);
+}
+double TZelTable::GetDouble(FieldId field) const {
+    return Open().GetDouble(field);
 }
 
 void TZelTable::Append() {
@@ -264,6 +272,12 @@ void TZelTable::SetDouble(std::string_view field, double value) {
 }
 void TZelTable::SetInteger(std::string_view field, long long value) {
     Open().SetDouble(field, static_cast<double>(value));
+}
+void TZelTable::SetString(FieldId field, std::string_view cp949) {
+    Open().SetString(field, cp949);
+}
+void TZelTable::SetDouble(FieldId field, double value) {
+    Open().SetDouble(field, value);
 }
 void TZelTable::Post() {
     Open().Post();

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "data/dbf_environment.h"
+#include "data/field_id.h"
 
 #include <memory>
 #include <string>
@@ -130,6 +131,9 @@ public:
     char FieldType(std::string_view name) const; // 'C', 'N', 'F', 'L', 'D', 'M'; raises when unknown
     int FieldWidth(std::string_view name) const;
     int FieldDecimals(std::string_view name) const;
+    // The field of that name, for the overloads below that take it instead of the name (loops
+    // over many rows); raises when there is no such field.
+    FieldId FieldHandle(std::string_view name) const;
 
     // The stored bytes, trailing blanks included. At Eof a blank value.
     std::string GetString(std::string_view field) const;
@@ -138,6 +142,8 @@ public:
     double GetDouble(std::string_view field) const;
     // GetDouble cut toward zero.
     long long GetInteger(std::string_view field) const;
+    std::string GetString(FieldId field) const;
+    double GetDouble(FieldId field) const;
 
     // --- Changing --------------------------------------------------------------------------------
 
@@ -154,6 +160,10 @@ public:
     // wide for the field raises an error naming the field and the record; nothing is written.
     void SetDouble(std::string_view field, double value);
     void SetInteger(std::string_view field, long long value);
+    void SetString(FieldId field, std::string_view cp949);
+    void SetDouble(FieldId field, double value);
+    // A Set* whose value gives the bytes the field holds already changes nothing and begins no
+    // edit, so posting such a row writes nothing.
     // Commits the pending edit to the table (and to its orders and filter); the bytes reach the
     // file at the next Flush(). Without a pending edit nothing happens.
     void Post();
@@ -197,7 +207,12 @@ public:
     const DbfTable* Engine() const { return table_.get(); }
 
 private:
-    DbfTable& Open() const; // raises when closed
+    // The engine of the open table; raises when closed. Inline: every field access passes here.
+    DbfTable& Open() const {
+        if (!table_) RefuseClosed();
+        return *table_;
+    }
+    [[noreturn]] void RefuseClosed() const;
     bool OpenAs(const std::string& path, const std::string& kind, bool exclusive);
 
     std::unique_ptr<DbfTable> table_;

@@ -2,9 +2,28 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace zel {
+
+namespace {
+
+// Powers of ten that a double holds exactly.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain decimal texts of up to 15 digits (every numeric field this program writes) are read
+// without the general reader: the digits form an exact integer below 2^53 and 10^(fraction digits)
+// is exact, so the one division is correctly rounded and gives the same double as from_chars.
+constexpr std::size_t kPlainDigits = 15;
+
+// The shortcut of the formatting below takes values whose scaled magnitude lies under 2^45: there
+// one unit of the last place is below a tenth of 10^-decimals, so a decimal of that many decimals
+// that reads back as the value is the value's shortest text (up to trailing zeros).
+constexpr double kPlainScaledLimit = 35184372088832.0; // 2^45
+
+} // namespace
 
 bool IsFieldNumberText(std::string_view text) {
     std::size_t i = 0, e = text.size();
@@ -31,7 +50,9 @@ bool IsFieldNumberText(std::string_view text) {
     return ParseFieldNumber(text, v); // an exponent: let the full reader judge its range
 }
 
-bool ParseFieldNumber(std::string_view text, double& value) {
+namespace detail {
+
+bool ParseFieldNumberGeneral(std::string_view text, double& value) {
     std::size_t b = 0, e = text.size();
     while (b < e && text[b] == ' ')
         ++b;
@@ -75,6 +96,43 @@ bool ParseFieldNumber(std::string_view text, double& value) {
     auto r = std::from_chars(t.data() + start, t.data() + t.size(), v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) return false;
     if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace detail
+
+bool ParseFieldNumber(std::string_view text, double& value) {
+    // Numeric fields are right-aligned: blanks, an optional sign, digits, an optional point with
+    // digits. One pass reads that form; anything else goes to the general reader.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && *p == ' ')
+        ++p;
+    if (p == end) {
+        value = 0;
+        return true;
+    }
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    std::uint64_t mantissa = 0;
+    const char* const first = p;
+    while (p != end && static_cast<unsigned char>(*p - '0') < 10)
+        mantissa = mantissa * 10 + static_cast<unsigned char>(*p++ - '0');
+    std::size_t digits = static_cast<std::size_t>(p - first), fraction = 0;
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        while (p != end && static_cast<unsigned char>(*p - '0') < 10)
+            mantissa = mantissa * 10 + static_cast<unsigned char>(*p++ - '0');
+        fraction = static_cast<std::size_t>(p - point);
+        digits += fraction;
+    }
+    while (p != end && *p == ' ')
+        ++p;
+    if (p != end || digits == 0 || digits > kPlainDigits)
+        return detail::ParseFieldNumberGeneral(text, value); // exponents, long digit strings, faults
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0) v /= kPow10[fraction];
     value = negative ? -v : v;
     return true;
 }
@@ -135,22 +193,82 @@ std::size_t RoundedText(double value, int decimals, char* buf, std::size_t size,
     return o;
 }
 
+// The shortcut for the numbers a bill holds (whole amounts, quantities with their three
+// decimals): when |value| x 10^decimals is within reach of a whole number n whose decimal
+// n / 10^decimals reads back as exactly value, that decimal is the value's shortest text (see
+// kPlainScaledLimit) and needs no rounding. Writes the field's width bytes to out and returns 1,
+// or returns 0 (out untouched) when it does not fit, or -1 when the value needs the general way.
+int PlainField(double value, int width, int decimals, char* out) {
+    if (decimals < 0 || decimals > 15 || width < 1 || width > 32) return -1;
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * kPow10[decimals];
+    if (!(scaled < kPlainScaledLimit)) return -1; // large, infinite or not a number
+    std::uint64_t n = static_cast<std::uint64_t>(scaled + 0.5);
+    if (static_cast<double>(n) / kPow10[decimals] != magnitude) return -1;
+    const bool negative = n != 0 && std::signbit(value);
+    char field[48];
+    std::memset(field, ' ', sizeof field);
+    char* p = field + sizeof field;
+    for (int i = 0; i < decimals; ++i, n /= 10)
+        *--p = static_cast<char>('0' + n % 10);
+    if (decimals > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (negative) *--p = '-';
+    if (field + sizeof field - p > width) return 0;
+    std::memcpy(out, field + sizeof field - width, static_cast<std::size_t>(width));
+    return 1;
+}
+
+// Right-aligns the text p[0..len) (and its sign) in width bytes at out.
+bool PlaceInField(const char* p, std::size_t len, bool negative, int width, char* out) {
+    const std::size_t total = len + (negative ? 1 : 0);
+    if (width < 0 || total > static_cast<std::size_t>(width)) return false;
+    const std::size_t pad = static_cast<std::size_t>(width) - total;
+    std::memset(out, ' ', pad);
+    if (negative) out[pad] = '-';
+    std::memcpy(out + width - len, p, len);
+    return true;
+}
+
 } // namespace
 
-bool FormatFieldNumber(double value, int width, int decimals, std::string& out) {
+namespace detail {
+
+bool FormatFieldNumberGeneral(double value, int width, int decimals, std::string& out) {
     char text[400];
     bool negative = false;
-    std::size_t len = RoundedText(value, decimals, text + 1, sizeof text - 1, negative);
+    const std::size_t len = RoundedText(value, decimals, text, sizeof text, negative);
     if (len == 0 || width < 0) return false;
-    const char* p = text + 1;
-    if (negative) {
-        text[0] = '-';
-        p = text;
-        ++len;
+    std::string field(static_cast<std::size_t>(width), ' ');
+    if (!PlaceInField(text, len, negative, width, field.data())) return false;
+    out = std::move(field);
+    return true;
+}
+
+} // namespace detail
+
+bool FormatFieldNumberInto(double value, int width, int decimals, char* out) {
+    if (const int plain = PlainField(value, width, decimals, out); plain >= 0) return plain == 1;
+    char text[400];
+    bool negative = false;
+    const std::size_t len = RoundedText(value, decimals, text, sizeof text, negative);
+    return len > 0 && PlaceInField(text, len, negative, width, out);
+}
+
+bool FormatFieldNumber(double value, int width, int decimals, std::string& out) {
+    if (width < 0) return false;
+    char field[256];
+    std::string wide;
+    char* p = field;
+    if (static_cast<std::size_t>(width) > sizeof field) {
+        wide.resize(static_cast<std::size_t>(width));
+        p = wide.data();
     }
-    if (len > static_cast<std::size_t>(width)) return false;
-    out.assign(static_cast<std::size_t>(width) - len, ' ');
-    out.append(p, len);
+    if (!FormatFieldNumberInto(value, width, decimals, p)) return false;
+    out.assign(p, static_cast<std::size_t>(width));
     return true;
 }
 

@@ -58,6 +58,10 @@ void SplitTablePath(const std::string& path, std::string& dir, std::string& stem
     stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// The longest stretch of unchanged records a flush writes again to join two runs of changed ones
+// into one write: about a page, which costs less to copy than a system call.
+constexpr std::size_t kFlushGapBytes = 4096;
+
 std::string StructuralIndexName(const std::string& tablePath, std::string& dir) {
     std::string stem;
     SplitTablePath(tablePath, dir, stem);
@@ -267,6 +271,16 @@ const DbfField& DbfTable::FieldAt(std::string_view name) const {
     return layout_.fields[static_cast<std::size_t>(i)];
 }
 
+FieldId DbfTable::FieldHandle(std::string_view name) const {
+    int i = FieldIndex(name);
+    if (i < 0) throw TableError(path_ + ": no field " + std::string(name));
+    return FieldId{i};
+}
+
+void DbfTable::RefuseField(FieldId field) const {
+    throw TableError(path_ + ": no field number " + std::to_string(field.index + 1));
+}
+
 std::string DbfTable::Where(std::uint32_t recNo, const DbfField& f) const {
     return path_ + ": record " + std::to_string(recNo) + ", field " + f.name;
 }
@@ -278,11 +292,19 @@ const char* DbfTable::CurrentImage() const {
 }
 
 std::string DbfTable::GetString(std::string_view field) const {
+    return GetString(FieldHandle(field));
+}
+
+std::string DbfTable::GetString(FieldId field) const {
     const DbfField& f = FieldAt(field);
     return std::string(CurrentImage() + f.offset, static_cast<std::size_t>(f.width));
 }
 
 double DbfTable::GetDouble(std::string_view field) const {
+    return GetDouble(FieldHandle(field));
+}
+
+double DbfTable::GetDouble(FieldId field) const {
     const DbfField& f = FieldAt(field);
     std::string_view text(CurrentImage() + f.offset, static_cast<std::size_t>(f.width));
     double v = 0;
@@ -610,13 +632,13 @@ bool DbfTable::Seek(std::string_view key) {
 
 // --- changing -----------------------------------------------------------------------------------------
 
-void DbfTable::RequireWritable(const char* what) const {
+void DbfTable::RefuseWrite(const char* what) const {
     if (closed_) throw TableError(path_ + ": the table is closed");
-    if (!writable_) throw TableError(path_ + ": the table is open read-only; cannot " + what);
+    throw TableError(path_ + ": the table is open read-only; cannot " + what);
 }
 
-void DbfTable::RequireRow(const char* what) const {
-    if (eof_ || cur_ == 0) throw TableError(path_ + ": no current record to " + what + " (end of table)");
+void DbfTable::RefuseNoRow(const char* what) const {
+    throw TableError(path_ + ": no current record to " + what + " (end of table)");
 }
 
 void DbfTable::MarkDirty(std::uint32_t recNo) {
@@ -659,6 +681,10 @@ void DbfTable::Edit() {
 }
 
 void DbfTable::SetString(std::string_view field, std::string_view value) {
+    SetString(FieldHandle(field), value);
+}
+
+void DbfTable::SetString(FieldId field, std::string_view value) {
     const DbfField& f = FieldAt(field);
     if (f.type == 'N' || f.type == 'F') {
         double v = 0;
@@ -668,23 +694,40 @@ void DbfTable::SetString(std::string_view field, std::string_view value) {
         return;
     }
     if (f.type == 'M') throw TableError(Where(cur_, f) + ": memo fields cannot be written");
+    RequireWritable("edit");
+    RequireRow("edit");
+    const std::size_t width = static_cast<std::size_t>(f.width);
+    const std::size_t n = Cp949CutLength(value, width);
+    const char* now = CurrentImage() + f.offset;
+    if (std::memcmp(now, value.data(), n) == 0 &&
+        std::all_of(now + n, now + width, [](char c) { return c == ' '; }))
+        return; // the field holds these bytes already
     Edit();
     char* p = editImage_.data() + f.offset;
-    std::size_t n = Cp949CutLength(value, static_cast<std::size_t>(f.width));
     std::memcpy(p, value.data(), n);
-    std::memset(p + n, ' ', static_cast<std::size_t>(f.width) - n);
+    std::memset(p + n, ' ', width - n);
 }
 
 void DbfTable::SetDouble(std::string_view field, double value) {
+    SetDouble(FieldHandle(field), value);
+}
+
+void DbfTable::SetDouble(FieldId field, double value) {
     const DbfField& f = FieldAt(field);
     if (f.type != 'N' && f.type != 'F') throw TableError(Where(cur_, f) + " is not a numeric field");
-    Edit();
-    std::string text;
-    if (!FormatFieldNumber(value, f.width, f.decimals, text))
+    RequireWritable("edit");
+    RequireRow("edit");
+    char text[256]; // numeric fields are at most 20 wide; a field is at most 255
+    if (!FormatFieldNumberInto(value, f.width, f.decimals, text))
         throw TableError(Where(cur_, f) + ": the number " + NumberText(value) +
                          " does not fit the field (width " + std::to_string(f.width) + ", " +
                          std::to_string(f.decimals) + " decimals)");
-    std::memcpy(editImage_.data() + f.offset, text.data(), text.size());
+    const std::size_t width = static_cast<std::size_t>(f.width);
+    // A value the field holds already begins no edit, so a row whose numbers all come out as they
+    // were (most rows of a calculation run again) is neither copied nor posted.
+    if (std::memcmp(CurrentImage() + f.offset, text, width) == 0) return;
+    Edit();
+    std::memcpy(editImage_.data() + f.offset, text, width);
 }
 
 void DbfTable::Post() {
@@ -773,14 +816,29 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
 void DbfTable::Flush() {
     if (closed_ || !writable_) return;
     if (!dirty_.empty() || headerDirty_) {
-        std::sort(dirty_.begin(), dirty_.end());
-        // Neighbouring records go out in one write; every write holds whole records only.
+        if (dirty_.size() > recordCount_ / 8) {
+            // Many changed records (a calculation): read them off the flags in record order,
+            // cheaper than sorting the list.
+            dirty_.clear();
+            for (std::uint32_t r = 1; r <= recordCount_; ++r)
+                if (dirtyFlag_[r - 1]) dirty_.push_back(r);
+        } else {
+            std::sort(dirty_.begin(), dirty_.end());
+        }
+        // Neighbouring records go out in one write; every write holds whole records only. With
+        // the table to ourselves, a run also takes the clean records of a short gap between two
+        // changed ones: their bytes are the file's already, so writing them again changes nothing,
+        // and scattered changes (a calculation that changes every few rows) cost one system call
+        // per run instead of one per record. In a shared table another program may have changed a
+        // record of the gap meanwhile, so there only the changed records are written.
+        const std::uint32_t gap =
+            mode_ == DbfOpenMode::Exclusive ? static_cast<std::uint32_t>(kFlushGapBytes / recordLength_) : 0;
         for (std::size_t i = 0; i < dirty_.size();) {
             std::size_t j = i + 1;
-            while (j < dirty_.size() && dirty_[j] == dirty_[j - 1] + 1)
+            while (j < dirty_.size() && dirty_[j] - dirty_[j - 1] <= gap + 1)
                 ++j;
             const std::uint32_t first = dirty_[i];
-            const std::size_t count = j - i;
+            const std::size_t count = dirty_[j - 1] - first + 1;
             WriteAllAt(fd_, Record(first), count * recordLength_,
                        static_cast<long long>(headerLength_ + std::size_t(first - 1) * recordLength_));
             i = j;

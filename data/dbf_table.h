@@ -36,6 +36,7 @@
 #include "data/dbf_header.h"
 #include "data/dbf_order.h"
 #include "data/expression.h"
+#include "data/field_id.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,11 @@ public:
     const std::vector<DbfField>& Fields() const { return layout_.fields; }
     int FieldIndex(std::string_view name) const;          // 0-based; -1 when missing
     const DbfField& FieldAt(std::string_view name) const; // raises when missing
+    FieldId FieldHandle(std::string_view name) const;     // raises when missing
+    const DbfField& FieldAt(FieldId field) const {        // raises when the table has no such field
+        if (static_cast<std::size_t>(field.index) >= layout_.fields.size()) RefuseField(field);
+        return layout_.fields[static_cast<std::size_t>(field.index)];
+    }
 
     // Orders
     void IndexTag(const std::string& tag, const std::string& expression);
@@ -110,6 +116,8 @@ public:
     std::string GetString(std::string_view field) const;
     double GetDouble(std::string_view field) const;
     long long GetInteger(std::string_view field) const;
+    std::string GetString(FieldId field) const;
+    double GetDouble(FieldId field) const;
     bool Deleted() const;
 
     // Changing
@@ -118,6 +126,9 @@ public:
     bool Editing() const { return editing_; }
     void SetString(std::string_view field, std::string_view value);
     void SetDouble(std::string_view field, double value);
+    // A value whose stored bytes are already the field's leaves the row alone (no edit begins).
+    void SetString(FieldId field, std::string_view value);
+    void SetDouble(FieldId field, double value);
     void Post();
     void Cancel();
     void Delete();
@@ -157,8 +168,16 @@ private:
         return data_.data() + headerLength_ + std::size_t(recNo - 1) * recordLength_;
     }
     const char* CurrentImage() const; // pending edit, record, or a blank record at Eof
-    void RequireWritable(const char* what) const;
-    void RequireRow(const char* what) const;
+    // The checks run on every field written, so only their failures are out of line.
+    void RequireWritable(const char* what) const {
+        if (closed_ || !writable_) RefuseWrite(what);
+    }
+    void RequireRow(const char* what) const {
+        if (eof_ || cur_ == 0) RefuseNoRow(what);
+    }
+    [[noreturn]] void RefuseWrite(const char* what) const;
+    [[noreturn]] void RefuseNoRow(const char* what) const;
+    [[noreturn]] void RefuseField(FieldId field) const;
     void MarkDirty(std::uint32_t recNo);
     void WriteIndex();
     std::string Where(std::uint32_t recNo, const DbfField& f) const;

@@ -6,13 +6,21 @@
 #include "data/atomic_file.h"
 #include "data/code_page.h"
 #include "data/dbf_number.h"
+#include "data/dbf_table.h"
 #include "tests/core/engine_test_util.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <iterator>
+#include <limits>
+#include <random>
 
 namespace zel {
 namespace {
@@ -108,6 +116,186 @@ TEST(EngineWrite, NumbersAreRoundedHalfAwayFromZeroAndRightAligned) {
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(XbaseStr(1234567, 6, 0), "******"); // str() in expressions keeps the xBase result
+}
+
+// Reading and writing take shortcuts for plain decimal texts and for whole and fixed-point values;
+// on every input they must give what the general conversions give, to the bit and to the byte.
+TEST(EngineWrite, NumberShortcutsAgreeWithTheGeneralConversions) {
+    std::mt19937_64 random(20240611);
+    auto below = [&](std::uint64_t n) {
+        return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(random);
+    };
+
+    auto checkRead = [](const std::string& text) {
+        double fast = -123, general = -123;
+        const bool fastOk = ParseFieldNumber(text, fast);
+        const bool generalOk = detail::ParseFieldNumberGeneral(text, general);
+        ASSERT_EQ(fastOk, generalOk) << '"' << text << '"';
+        if (fastOk) {
+            ASSERT_TRUE(std::memcmp(&fast, &general, sizeof fast) == 0) // -0 stays -0
+                << '"' << text << "\" " << fast << " vs " << general;
+        }
+    };
+    const char* const texts[] = {"",
+                                 "   ",
+                                 "0",
+                                 "-0",
+                                 "  -0.000",
+                                 "+7",
+                                 "5.",
+                                 ".5",
+                                 "-.5",
+                                 ".",
+                                 "-",
+                                 "+",
+                                 "1.2.3",
+                                 "1 2",
+                                 "- 5",
+                                 "12x",
+                                 "1e5",
+                                 " 1.5E-3 ",
+                                 "0x10",
+                                 "inf",
+                                 "nan",
+                                 "999999999999999",
+                                 "9999999999999999",
+                                 "0.000000000000001",
+                                 "123456789.123456",
+                                 "00000000000000000001",
+                                 "12345678901234567890123",
+                                 "  -12.500  "};
+    for (const char* text : texts)
+        checkRead(text);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(below(17));
+        std::string text;
+        for (int d = 0; d < digits; ++d)
+            text += static_cast<char>('0' + below(10));
+        if (below(2)) text.insert(below(text.size() + 1), ".");
+        if (below(3) == 0) text.insert(0, below(2) ? "-" : "+");
+        text.insert(0, std::string(below(4), ' '));
+        text.append(std::string(below(3), ' '));
+        checkRead(text);
+    }
+
+    auto checkWrite = [](double value, int width, int decimals) {
+        std::string fast = "untouched", general = "untouched";
+        const bool fastOk = FormatFieldNumber(value, width, decimals, fast);
+        const bool generalOk = detail::FormatFieldNumberGeneral(value, width, decimals, general);
+        ASSERT_EQ(fastOk, generalOk) << value << " width " << width << " decimals " << decimals;
+        ASSERT_EQ(fast, general) << value << " width " << width << " decimals " << decimals;
+    };
+    const double special[] = {0.0,
+                              -0.0,
+                              0.5,
+                              -0.5,
+                              1.5,
+                              2.675,
+                              1.005,
+                              0.0005,
+                              -0.0004,
+                              0.1 + 0.2,
+                              999999999999.0,
+                              -999999999999.0,
+                              1e12,
+                              4503599627370496.0,
+                              9007199254740993.0,
+                              35184372088831.5,
+                              1e-300,
+                              1e300,
+                              std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::denorm_min()};
+    for (double v : special)
+        for (int decimals : {0, 1, 2, 3, 7, 15, 16, 18})
+            for (int width : {1, 3, 12, 14, 20, 40})
+                checkWrite(v, width, decimals);
+    const double scale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (int i = 0; i < 40000; ++i) {
+        const int decimals = static_cast<int>(below(7));
+        const int width = 1 + static_cast<int>(below(20));
+        const double sign = below(2) ? -1.0 : 1.0;
+        double v = 0;
+        switch (below(5)) {
+        case 0: // whole amounts, as the calculation writes them
+            v = static_cast<double>(below(std::uint64_t(1) << (1 + below(52))));
+            break;
+        case 1: // a few decimals, as quantities and entered prices have
+            v = static_cast<double>(below(100000000000000)) / scale[below(7)];
+            break;
+        case 2: // halfway between two values of the field
+            v = (static_cast<double>(below(1000000000)) + 0.5) / scale[decimals];
+            break;
+        case 3: // products of a quantity and a price
+            v = static_cast<double>(below(10000000)) / 1000.0 * static_cast<double>(below(1000000));
+            break;
+        default: // any double of a wide range
+            v = std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(random),
+                           static_cast<int>(below(120)) - 60);
+            break;
+        }
+        checkWrite(sign * v, width, decimals);
+    }
+}
+
+// A scattered set of changes (as a calculation leaves them) reaches the file, and every other byte
+// stays as it was, whether the flush joins the changed records into longer writes or not; a value
+// the field holds already begins no edit. In a shared table a flush never writes over a record
+// another user changed meanwhile.
+TEST(EngineWrite, ScatteredChangesReachTheFileAndNothingElseChanges) {
+    TempDir dir;
+    test::CopyFixture("composite", dir.path());
+    RawDbf before = RawDbf::Load(dir / "BID.DBF");
+    ASSERT_EQ(before.count, 64u);
+    const std::uint32_t changed[] = {2, 4, 5, 20, 40, 64}; // gaps of 1, 0, 14, 19 and 23 records
+    {
+        TZelTable t;
+        ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+        const FieldId price = t.FieldHandle("f_pric");
+        t.Go(10);
+        t.SetDouble(price, t.GetDouble(price));
+        t.SetString(t.FieldHandle("F_PART"), t.GetString("F_PART"));
+        EXPECT_FALSE(t.Engine()->Editing());
+        t.Post();
+        EXPECT_FALSE(t.Engine()->Dirty());
+        TableCommand command(t);
+        for (std::uint32_t r : changed) {
+            t.Go(static_cast<long>(r));
+            t.SetDouble(price, 1000 + r);
+            t.Post();
+        }
+    }
+    RawDbf after = RawDbf::Load(dir / "BID.DBF");
+    ASSERT_EQ(after.bytes.size(), before.bytes.size());
+    EXPECT_EQ(after.bytes.substr(4, before.headerLength - 4),
+              before.bytes.substr(4, before.headerLength - 4));
+    const test::RawField& price = before.FieldNamed("F_PRIC");
+    for (std::uint32_t r = 1; r <= before.count; ++r) {
+        std::string expected = before.Record(r);
+        if (std::find(std::begin(changed), std::end(changed), r) != std::end(changed))
+            expected.replace(static_cast<std::size_t>(price.offset), 12,
+                             "        " + std::to_string(1000 + r));
+        ASSERT_EQ(after.Record(r), expected) << r;
+    }
+    EXPECT_EQ(after.bytes.back(), '\x1A');
+
+    TZelTable mine, theirs;
+    ASSERT_TRUE(mine.OpenTable(dir.str(), "BID.DBF", "CDX"));
+    ASSERT_TRUE(theirs.OpenTable(dir.str(), "BID.DBF", "CDX"));
+    mine.Go(3);
+    mine.SetDouble("F_COST", 333);
+    mine.Go(5);
+    mine.SetDouble("F_COST", 555);
+    mine.Post();
+    theirs.Go(4);
+    theirs.SetDouble("F_COST", 444);
+    theirs.Post();
+    theirs.Flush();
+    mine.Flush();
+    RawDbf shared = RawDbf::Load(dir / "BID.DBF");
+    EXPECT_EQ(shared.Field(3, "F_COST"), "         333");
+    EXPECT_EQ(shared.Field(4, "F_COST"), "         444");
+    EXPECT_EQ(shared.Field(5, "F_COST"), "         555");
 }
 
 TEST(EngineWrite, ANumberTooWideForItsFieldIsAnErrorNamingFieldAndRecord) {
