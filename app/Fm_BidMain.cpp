@@ -10,19 +10,19 @@
 #include "ui/general_float.h"
 #include "ui/message.h"
 #include "ui/num_text.h"
+#include "ui/wait_cursor.h"
+#include "ui/qt_text.h"
+#include "ui/help_viewer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -34,17 +34,6 @@ namespace {
 
 constexpr const char* kDesignCaption = "전산내역입찰(BID/4.12)";
 constexpr const char* kCaption = "전산내역입찰(BID)";
-constexpr const char* kHelpTopic = "10102";
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-QString FromCp949(const std::string& cp949) { return QString::fromStdString(Cp949ToUtf8(cp949)); }
 
 } // namespace
 
@@ -273,20 +262,7 @@ void TFm_BidMain::WireCommand(Command command, std::function<void()> handler) {
     action->setEnabled(true);
 }
 
-void TFm_BidMain::ShowHelp() {
-    QStringList candidates{QString::fromStdString(ExecutableDirectory()) + QStringLiteral("/docs/help.html")};
-#ifdef ZELBID_SOURCE_DIR
-    candidates << QStringLiteral(ZELBID_SOURCE_DIR "/docs/help.html");
-#endif
-    for (const QString& path : candidates) {
-        if (!QFileInfo(path).isFile())
-            continue;
-        QUrl url = QUrl::fromLocalFile(path);
-        url.setFragment(QString::fromLatin1(kHelpTopic));
-        QDesktopServices::openUrl(url);
-        return;
-    }
-}
+void TFm_BidMain::ShowHelp() { zel::ShowHelp(kHelpMainWindow); }
 
 // ---- what the panel asks of the window
 

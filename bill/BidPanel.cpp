@@ -9,6 +9,8 @@
 #include "data/code_page.h"
 #include "ui/ZelGrid.h"
 #include "ui/message.h"
+#include "ui/wait_cursor.h"
+#include "ui/qt_text.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -71,14 +73,6 @@ public:
 private:
     bool& flag_;
     bool old_;
-};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 bool IsNavigationKey(int key) {
@@ -183,7 +177,7 @@ void TBidPanel::ShowView(const std::string& view, const std::string& part) {
             t.SetSoftSeek(true);
             t.Seek(summaryPart);
             if (!t.Eof() && Trimmed(t.GetString("F_PART")) == summaryPart)
-                m_host.SetPartLabel(QString::fromStdString(Cp949ToUtf8(Trimmed(t.GetString("F_DES")))));
+                m_host.SetPartLabel(FromCp949(Trimmed(t.GetString("F_DES"))));
         }
 
         m_filter = ViewFilterExpression(view, m_session.workType, m_part);

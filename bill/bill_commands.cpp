@@ -8,6 +8,7 @@
 #include "data/ZelTable.h"
 #include "ui/message.h"
 #include "ui/num_text.h"
+#include "ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,14 +17,6 @@
 namespace zel {
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void CalculateShownPart(TFm_BidMain& window, TBidPanel& panel) {
     BidSession& session = window.Session();

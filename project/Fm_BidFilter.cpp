@@ -4,6 +4,7 @@
 #include "data/code_page.h"
 #include "ui/dialog_frame.h"
 #include "ui/message.h"
+#include "ui/qt_text.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -91,8 +92,8 @@ void TFM_BidFilter::FormShow() {
     const std::vector<FoundRow>& rows = rows_;
     C_STG_Find->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        C_STG_Find->setItem(r, 0, Cell(QString::fromStdString(Cp949ToUtf8(rows[r].des))));
-        C_STG_Find->setItem(r, 1, Cell(QString::fromStdString(Cp949ToUtf8(rows[r].size))));
+        C_STG_Find->setItem(r, 0, Cell(FromCp949(rows[r].des)));
+        C_STG_Find->setItem(r, 1, Cell(FromCp949(rows[r].size)));
         C_STG_Find->setItem(r, 2, Cell(QString::number(rows[r].recNo)));
     }
     if (!rows.empty())

@@ -6,6 +6,7 @@
 #include "ui/message.h"
 #include "ui/nav_key.h"
 #include "ui/num_text.h"
+#include "ui/qt_text.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -52,7 +53,7 @@ void TFM_BidFind::showEvent(QShowEvent* event) {
 
 void TFM_BidFind::FormShow() {
     found_ = false;
-    C_EDT_Find->setText(QString::fromStdString(Cp949ToUtf8(ReadFindOption(dataDir_))));
+    C_EDT_Find->setText(FromCp949(ReadFindOption(dataDir_)));
     C_EDT_Find->selectAll();
     C_EDT_Find->setFocus(Qt::OtherFocusReason);
 }

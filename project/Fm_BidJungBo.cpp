@@ -6,6 +6,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/message.h"
 #include "ui/nav_key.h"
+#include "ui/qt_text.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -160,7 +161,7 @@ void TFM_BidJungBo::FormShow() {
     const auto fields = TextFields();
     for (int i = 0; i < kTextFields; ++i) {
         readBytes_[i] = info.*kInfoTexts[i];
-        shown_[i] = QString::fromStdString(Cp949ToUtf8(readBytes_[i]));
+        shown_[i] = FromCp949(readBytes_[i]);
         Cp949LimitValidator::SetText(fields[i], shown_[i]);
         fields[i]->setCursorPosition(0);
     }
@@ -190,7 +191,7 @@ void TFM_BidJungBo::C_Bbt_OkClick() {
         return;
     }
     saved_ = info;
-    emit ProjectInfoSaved(QString::fromStdString(Cp949ToUtf8(info.desc)), QString::fromStdString(Cp949ToUtf8(info.comp)));
+    emit ProjectInfoSaved(FromCp949(info.desc), FromCp949(info.comp));
     accept();
 }
 

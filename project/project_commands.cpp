@@ -6,6 +6,7 @@
 #include "project/Fm_BidJungBo.h"
 #include "project/find_command.h"
 #include "ui/ZelGrid.h"
+#include "ui/qt_text.h"
 
 #include <QLabel>
 
@@ -41,7 +42,7 @@ void RunProjectInfoCommand(TFm_BidMain& window) {
     TFM_BidJungBo dialog(session.dataDir, &window);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    window.C_Lbl_Des->setText(QString::fromStdString(Cp949ToUtf8(dialog.WorkName())));
+    window.C_Lbl_Des->setText(FromCp949(dialog.WorkName()));
     session.companyName = dialog.CompanyName();
 }
 
