@@ -33,6 +33,34 @@ constexpr std::array<std::pair<const char*, ReportField>, 6> kSplitFields = {{
     {"F_EQ", F::Eq},
 }};
 
+// The bill fields a report reads, found once per build; a kind finds only those it reads.
+struct BillFields {
+    FieldId part, lvl, remk, des, size, qqty, tqty, qunit, pric, cost, bigo, sw3;
+    std::array<FieldId, kSplitFields.size()> split;
+
+    BillFields(TZelTable& bill, int kind) {
+        part = bill.FieldHandle("F_PART");
+        lvl = bill.FieldHandle("F_LVL");
+        des = bill.FieldHandle("F_DES");
+        size = bill.FieldHandle("F_SIZE");
+        cost = bill.FieldHandle("F_COST");
+        bigo = bill.FieldHandle("F_BIGO");
+        if (kind == kReportLedger) return;
+        qqty = bill.FieldHandle("F_QQTY");
+        pric = bill.FieldHandle("F_PRIC");
+        sw3 = bill.FieldHandle("F_3SW");
+        if (kind == kReportStatement) {
+            remk = bill.FieldHandle("F_REMK");
+            tqty = bill.FieldHandle("F_TQTY");
+            return;
+        }
+        qunit = bill.FieldHandle("F_QUNIT");
+        if (kind == kReportItemisedSplit)
+            for (std::size_t i = 0; i < split.size(); ++i)
+                split[i] = bill.FieldHandle(kSplitFields[i].first);
+    }
+};
+
 // Texts written into the tables, as CP949 bytes.
 struct ReportTexts {
     std::string unitLump = Utf8ToCp949("식");
@@ -118,7 +146,8 @@ bool Printable(unsigned char c) {
 // key after trimming blanks and control bytes (all bytes up to the blank), and such bytes sort
 // before every letter: a part code that begins with one lies before all others, one that ends with
 // one at the start of its letter's run.
-template <class Visit> void ForEachCandidate(TZelTable& bill, int kind, const std::string& key, Visit visit) {
+template <class Visit>
+void ForEachCandidate(TZelTable& bill, FieldId partField, int kind, const std::string& key, Visit visit) {
     ReadFromTop(bill);
     const bool keyPlain = !key.empty() && key.size() <= 2 && Printable(key[0]) &&
                           (key.size() == 1 || Printable(static_cast<unsigned char>(key[1])));
@@ -130,35 +159,35 @@ template <class Visit> void ForEachCandidate(TZelTable& bill, int kind, const st
     if (kind == kReportLedger) {
         // The summary rows: part codes beginning with "T".
         bill.Seek("T");
-        for (; !bill.Eof() && bill.GetString("F_PART")[0] == 'T'; bill.Skip())
+        for (; !bill.Eof() && bill.GetString(partField)[0] == 'T'; bill.Skip())
             visit();
         return;
     }
     if (key.size() == 1) {
-        for (; !bill.Eof() && !Printable(static_cast<unsigned char>(bill.GetString("F_PART")[0]));
+        for (; !bill.Eof() && !Printable(static_cast<unsigned char>(bill.GetString(partField)[0]));
              bill.Skip())
             visit();
         bill.Seek(key);
         for (; !bill.Eof(); bill.Skip()) {
-            const std::string part = bill.GetString("F_PART");
+            const std::string part = bill.GetString(partField);
             if (part[0] != key[0] || Printable(static_cast<unsigned char>(part[1]))) break;
             visit();
         }
         return;
     }
     bill.Seek(key);
-    for (; !bill.Eof() && bill.GetString("F_PART") == key; bill.Skip())
+    for (; !bill.Eof() && bill.GetString(partField) == key; bill.Skip())
         visit();
 }
 
 // Whether the current bill row (of part code part and level lvl) is a line of the report.
-bool Selected(int kind, TZelTable& bill, const std::string& part, std::string_view lvl,
+bool Selected(int kind, TZelTable& bill, const BillFields& f, const std::string& part, std::string_view lvl,
               const std::string& partKey) {
     switch (kind) {
     case kReportLedger:
         return !part.empty() && part[0] == 'T' && lvl != "0";
     case kReportStatement:
-        return VarToTrimStr(part) == partKey && bill.GetString("F_REMK").find('*') != std::string::npos;
+        return VarToTrimStr(part) == partKey && bill.GetString(f.remk).find('*') != std::string::npos;
     default:
         return lvl != "0" && VarToTrimStr(part) == partKey;
     }
@@ -186,12 +215,13 @@ struct Totals {
 };
 
 // Writes one line of the report from the current bill row (of level lvl) and adds it to the totals.
-void WriteLine(int kind, TZelTable& bill, std::string_view lvl, ReportTableImage& rpt, Totals& totals) {
-    const double cost = bill.GetDouble("F_COST");
+void WriteLine(int kind, TZelTable& bill, const BillFields& f, std::string_view lvl, ReportTableImage& rpt,
+               Totals& totals) {
+    const double cost = bill.GetDouble(f.cost);
     std::array<double, kSplitFields.size()> split{};
     if (kind == kReportItemisedSplit)
         for (std::size_t i = 0; i < split.size(); ++i)
-            split[i] = bill.GetDouble(kSplitFields[i].first);
+            split[i] = bill.GetDouble(f.split[i]);
     if (lvl == "1" || (kind == kReportStatement && lvl == "0")) {
         totals.cost += cost;
         totals.ma += split[1];
@@ -201,35 +231,35 @@ void WriteLine(int kind, TZelTable& bill, std::string_view lvl, ReportTableImage
 
     rpt.AppendLine();
     // The name's trailing blanks go first: the field pads the indented name again.
-    const std::string des = bill.GetString("F_DES");
+    const std::string des = bill.GetString(f.des);
     rpt.SetText(F::Des, IndentText(TrimRight(des), LevelNumber(lvl)));
-    rpt.SetText(F::Size, bill.GetString("F_SIZE"));
+    rpt.SetText(F::Size, bill.GetString(f.size));
     rpt.SetNumber(F::Cost, cost);
     if (kind == kReportLedger) {
-        rpt.SetText(F::Bigo, bill.GetString("F_BIGO"));
+        rpt.SetText(F::Bigo, bill.GetString(f.bigo));
         return;
     }
     if (kind == kReportStatement) {
         rpt.SetText(F::Qunit, Texts().unitLump);
-        const double tqty = bill.GetDouble("F_TQTY");
-        if (bill.GetDouble("F_QQTY") == 0 && tqty != 0 && tqty != 1) {
+        const double tqty = bill.GetDouble(f.tqty);
+        if (bill.GetDouble(f.qqty) == 0 && tqty != 0 && tqty != 1) {
             rpt.SetNumber(F::Qqty, tqty);
-            rpt.SetNumber(F::Pric, bill.GetDouble("F_PRIC"));
+            rpt.SetNumber(F::Pric, bill.GetDouble(f.pric));
         } else {
             rpt.SetNumber(F::Qqty, 1);
         }
     } else {
-        rpt.SetNumber(F::Qqty, bill.GetDouble("F_QQTY"));
-        rpt.SetText(F::Qunit, bill.GetString("F_QUNIT"));
-        rpt.SetNumber(F::Pric, bill.GetDouble("F_PRIC"));
+        rpt.SetNumber(F::Qqty, bill.GetDouble(f.qqty));
+        rpt.SetText(F::Qunit, bill.GetString(f.qunit));
+        rpt.SetNumber(F::Pric, bill.GetDouble(f.pric));
         if (kind == kReportItemisedSplit)
             for (std::size_t i = 0; i < split.size(); ++i)
                 rpt.SetNumber(kSplitFields[i].second, split[i]);
     }
-    if (TrimRight(bill.GetString("F_3SW")) == "*")
+    if (TrimRight(bill.GetString(f.sw3)) == "*")
         rpt.SetText(F::Bigo, Texts().fixedPrice);
     else
-        rpt.SetText(F::Bigo, bill.GetString("F_BIGO"));
+        rpt.SetText(F::Bigo, bill.GetString(f.bigo));
 }
 
 } // namespace
@@ -288,10 +318,11 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
     const long first = firstPage == 0 ? 1 : firstPage;
     const long maxLines = (kReportLastPageMax - first + 1) * kReportLinesPerPage;
     long selected = 0;
-    ForEachCandidate(bill, kind, key, [&] {
-        std::string lvl = bill.GetString("F_LVL");
+    const BillFields fields(bill, kind);
+    ForEachCandidate(bill, fields.part, kind, key, [&] {
+        std::string lvl = bill.GetString(fields.lvl);
         lvl.resize(TrimRight(lvl).size());
-        if (!Selected(kind, bill, bill.GetString("F_PART"), lvl, key)) return;
+        if (!Selected(kind, bill, fields, bill.GetString(fields.part), lvl, key)) return;
         if (++selected <= maxLines) taken.push_back({bill.RecNo(), std::move(lvl)});
     });
     const long lastPage = ReportLastPage(firstPage, selected);
@@ -311,7 +342,7 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
     Totals totals;
     for (const Taken& row : taken) {
         bill.Go(row.recNo);
-        WriteLine(kind, bill, row.lvl, rpt, totals);
+        WriteLine(kind, bill, fields, row.lvl, rpt, totals);
         rpt.SetNumber(F::Page, static_cast<double>(first + line++ / kReportLinesPerPage));
     }
 

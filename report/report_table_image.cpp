@@ -5,7 +5,6 @@
 #include "data/dbf_number.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -104,33 +103,11 @@ void ReportTableImage::SetText(ReportField field, std::string_view cp949) {
 
 void ReportTableImage::SetNumber(ReportField field, double value) {
     const DbfField& f = Field(field);
-    // Whole numbers (all money of the bill) are written directly: the digits, the point and the
-    // field's zero decimals, as the general formatting below gives them. A negative zero keeps to
-    // the general path, which shows its sign.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
-        char digits[24];
-        auto r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
-        const std::size_t intLen = static_cast<std::size_t>(r.ptr - digits);
-        const std::size_t dec = static_cast<std::size_t>(f.decimals);
-        const std::size_t len = intLen + (dec > 0 ? dec + 1 : 0);
-        if (len <= static_cast<std::size_t>(f.width)) {
-            char* at = Current() + f.offset;
-            const std::size_t pad = static_cast<std::size_t>(f.width) - len;
-            std::memset(at, ' ', pad);
-            std::memcpy(at + pad, digits, intLen);
-            if (dec > 0) {
-                at[pad + intLen] = '.';
-                std::memset(at + pad + intLen + 1, '0', dec);
-            }
-            return;
-        }
-    }
-    std::string text;
-    if (!FormatFieldNumber(value, f.width, f.decimals, text))
+    // Formatted straight into the line, as the engine formats a posted number.
+    if (!FormatFieldNumberInto(value, f.width, f.decimals, Current() + f.offset))
         throw TableError(path_ + ": record " + std::to_string(count_) + ", field " + f.name +
                          ": the number " + NumberText(value) + " does not fit the field (width " +
                          std::to_string(f.width) + ", " + std::to_string(f.decimals) + " decimals)");
-    std::memcpy(Current() + f.offset, text.data(), text.size());
 }
 
 std::string ReportTableImage::Finish() {
