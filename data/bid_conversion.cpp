@@ -28,7 +28,7 @@ void RemoveConversionFiles(const std::string& dir) {
 }
 
 struct CopiedField {
-    std::string name;
+    FieldId from, to;
     bool number;
 };
 
@@ -40,7 +40,7 @@ void CopyRows(TZelTable& from, TZelTable& to) {
         char type = from.FieldType(name);
         if ((type != 'C' && type != 'N' && type != 'F') || to.FieldNum(name) == 0)
             continue; // a field the new bill lacks, or of a kind that is not copied
-        fields.push_back({name, type != 'C'});
+        fields.push_back({from.FieldHandle(name), to.FieldHandle(name), type != 'C'});
     }
     TableCommand command(to);
     from.SetOrder(0);
@@ -50,9 +50,9 @@ void CopyRows(TZelTable& from, TZelTable& to) {
         for (const CopiedField& f : fields) {
             try {
                 if (f.number)
-                    to.SetDouble(f.name, from.GetDouble(f.name));
+                    to.SetDouble(f.to, from.GetDouble(f.from));
                 else
-                    to.SetString(f.name, from.GetString(f.name));
+                    to.SetString(f.to, from.GetString(f.from));
             } catch (const TableError&) {
                 // A value the new field cannot hold stays blank, as the conversion always did.
             }

@@ -20,8 +20,9 @@ struct ProgressCloser {
 } // namespace
 
 std::string FindBadLevel(TZelTable& table, const char* field) {
+    const FieldId id = table.FieldHandle(field);
     for (table.GoTop(); !table.Eof(); table.Skip(1)) {
-        std::string v = table.GetString(field);
+        std::string v = table.GetString(id);
         if (IsLevel(v))
             continue;
         std::string shown = v.find_first_not_of(' ') == std::string::npos ? "(공백)" : "\"" + Cp949ToUtf8(v) + "\"";
@@ -38,25 +39,25 @@ void RenumberNextLevels(TZelTable& table) {
     table.GoTop();
     if (table.Eof())
         return;
+    const FieldId lvl = table.FieldHandle("F_LVL"), nlvl = table.FieldHandle("F_NLVL"),
+                  partField = table.FieldHandle("F_PART");
     const long first = table.RecNo();
     table.GoBottom();
-    // Posting a value the row holds already changes nothing; leaving it alone saves the edit.
-    auto setNext = [&table](const std::string& next) {
-        if (table.GetString("F_NLVL") != next) {
-            table.SetString("F_NLVL", next);
-            table.Post();
-        }
+    // A value the row holds already begins no edit, so posting it writes nothing.
+    auto setNext = [&](const std::string& next) {
+        table.SetString(nlvl, next);
+        table.Post();
     };
-    std::string part = table.GetString("F_PART");
-    std::string level = table.GetString("F_LVL");
+    std::string part = table.GetString(partField);
+    std::string level = table.GetString(lvl);
     setNext(level);
     while (table.RecNo() != first) {
         const std::string below = level;
         table.Skip(-1);
         if (table.Bof())
             break; // cannot happen while the first row is in view; never loop on it
-        const std::string here = table.GetString("F_PART");
-        level = table.GetString("F_LVL");
+        const std::string here = table.GetString(partField);
+        level = table.GetString(lvl);
         if (here != part) {
             // The last row of the part above: nothing of its part follows it.
             setNext(level);
@@ -69,12 +70,14 @@ void RenumberNextLevels(TZelTable& table) {
 
 void ResetGroupQuantities(TZelTable& table) {
     ProgressCloser closer;
+    const FieldId lvl = table.FieldHandle("F_LVL"), nlvl = table.FieldHandle("F_NLVL");
+    const FieldId qqty = table.FieldHandle("F_QQTY"), tqty = table.FieldHandle("F_TQTY");
     // One walk checks every level and finds the group rows; they are written only once the whole
     // bill has passed the check.
     std::vector<long> groups;
     for (table.GoTop(); !table.Eof(); table.Skip(1)) {
-        const std::string level = table.GetString("F_LVL");
-        const std::string next = table.GetString("F_NLVL");
+        const std::string level = table.GetString(lvl);
+        const std::string next = table.GetString(nlvl);
         if (!IsLevel(level) || !IsLevel(next))
             throw BidDataError(FindBadLevel(table, IsLevel(level) ? "F_NLVL" : "F_LVL"));
         if (level[0] < next[0])
@@ -85,9 +88,9 @@ void ResetGroupQuantities(TZelTable& table) {
     for (long recNo : groups) {
         table.Go(recNo);
         // Most groups hold their quantity already; equal text is the equal number.
-        if (table.GetString("F_QQTY") == table.GetString("F_TQTY"))
+        if (table.GetString(qqty) == table.GetString(tqty))
             continue;
-        table.SetDouble("F_QQTY", table.GetDouble("F_TQTY"));
+        table.SetDouble(qqty, table.GetDouble(tqty));
         table.Post();
     }
     table.Go(table.RecCount() + 1); // past the last row, where the walk ends
