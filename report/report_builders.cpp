@@ -230,9 +230,11 @@ void WriteLine(int kind, TZelTable& bill, const BillFields& f, std::string_view 
     }
 
     rpt.AppendLine();
-    // The name's trailing blanks go first: the field pads the indented name again.
+    // The name indented as IndentText does it, written straight into the line; its trailing blanks
+    // go first, as the field pads the indented name again.
     const std::string des = bill.GetString(f.des);
-    rpt.SetText(F::Des, IndentText(TrimRight(des), LevelNumber(lvl)));
+    const int level = LevelNumber(lvl);
+    rpt.SetText(F::Des, TrimRight(des), level > 0 ? level : 1);
     rpt.SetText(F::Size, bill.GetString(f.size));
     rpt.SetNumber(F::Cost, cost);
     if (kind == kReportLedger) {

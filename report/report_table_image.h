@@ -33,9 +33,9 @@ public:
     void Reserve(long lines);
     // Appends a blank line and makes it the current one.
     void AppendLine();
-    // Text fields: the CP949 bytes, cut to the field without splitting a double-byte character and
-    // padded with blanks.
-    void SetText(ReportField field, std::string_view cp949);
+    // Text fields: indent blanks and the CP949 bytes, cut to the field without splitting a
+    // double-byte character and padded with blanks.
+    void SetText(ReportField field, std::string_view cp949, int indent = 0);
     // Number fields: as the engine writes them (rounded half away from zero at the field's
     // decimals). A number too wide for its field throws TableError naming the field and the line.
     void SetNumber(ReportField field, double value);

@@ -97,6 +97,25 @@ TEST(ReportTableImage, SameBytesAsTheEngineWrites) {
     }
 }
 
+TEST(ReportTableImage, IndentedTextIsCutAsTheIndentedWhole) {
+    const std::string name = Utf8ToCp949("가나다라마바사아자차카타파하거너더러머버"); // 40 bytes
+    for (int indent : {0, 1, 2, 3, 39, 40, 45}) {
+        SCOPED_TRACE(indent);
+        ReportTableImage image(false, "/x/R.DBF");
+        image.AppendLine();
+        image.SetText(ReportField::Des, name, indent);
+        const std::string whole = std::string(static_cast<std::size_t>(indent), ' ') + name;
+        std::string expected = whole.substr(0, Cp949CutLength(whole, 40));
+        expected.resize(40, ' ');
+        const std::string bytes = image.Finish();
+        std::size_t recordLength = 1;
+        for (const DbfField& f : ReportTableFields(false))
+            recordLength += static_cast<std::size_t>(f.width);
+        // F_DES is the first field, right after the record's deleted flag; the end-of-file mark follows.
+        EXPECT_EQ(bytes.substr(bytes.size() - 1 - recordLength + 1, 40), expected);
+    }
+}
+
 TEST(ReportTableImage, RefusesNumbersTooWideAndFieldsItHasNot) {
     ReportTableImage image(false, "/x/BidRpt3.DBF");
     image.AppendLine();
