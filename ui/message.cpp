@@ -32,12 +32,32 @@ MsgAnswer ShowMessage(MsgKind kind, const std::string& text, MsgButtons buttons)
 
 void Beep() { current->Beep(); }
 
+// Message texts break lines with "\r", "\n\r" or "\r\n" as the message boxes do; a terminal wants
+// "\n" alone, or the second line overwrites the first.
+static std::string TerminalLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            char next = i + 1 < text.size() ? text[i + 1] : 0;
+            if ((next == '\r' || next == '\n') && next != c)
+                ++i;
+            out += '\n';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 MsgAnswer StderrPresenter::Show(MsgKind kind, const std::string& text, MsgButtons buttons) {
     const char* caption = MsgCaption(kind);
+    const std::string lines = TerminalLines(text);
     if (*caption)
-        std::fprintf(stderr, "%s: %s\n", caption, text.c_str());
+        std::fprintf(stderr, "%s: %s\n", caption, lines.c_str());
     else
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", lines.c_str());
     return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
 }
 
