@@ -29,11 +29,21 @@ void BookRow(TZelTable& table, F&& book) {
 } // namespace
 
 long double TruncWon(long double value) {
-    // Below 10^12 the working text keeps at least two decimals, so a fraction under 0.99 cannot
-    // round up into the next whole number there.
-    if (std::fabs(value) < 1e12L) {
+    // Below 10^12 the working text keeps 7 decimals under 10^8 and one fewer for each decade above
+    // and for a negative value (so at least two). A fraction one unit of that last place or more
+    // below 1 cannot round up into the next whole number there (the working text's 18 significant
+    // digits err by far less); closer to 1 the text decides.
+    const long double magnitude = std::fabs(value);
+    if (magnitude < 1e12L) {
+        long double lastPlace = magnitude < 1e8L    ? 1e-7L
+                                : magnitude < 1e9L  ? 1e-6L
+                                : magnitude < 1e10L ? 1e-5L
+                                : magnitude < 1e11L ? 1e-4L
+                                                    : 1e-3L;
+        if (value < 0)
+            lastPlace *= 10;
         const long double whole = std::trunc(value);
-        if (std::fabs(value - whole) < 0.99L)
+        if (std::fabs(value - whole) < 1 - lastPlace)
             return whole == 0 ? 0.0L : whole;
     }
     const long double r = TruncDigit(0, value);

@@ -1,5 +1,8 @@
 #include "data/dbf_number.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +15,19 @@ namespace {
 // Powers of ten that a double holds exactly.
 constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The first sixteen of them as whole numbers.
+constexpr auto kPow10Int = [] {
+    std::array<std::uint64_t, 16> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+// "00" to "99", for writing two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // Plain decimal texts of up to 15 digits (every numeric field this program writes) are read
 // without the general reader: the digits form an exact integer below 2^53 and 10^(fraction digits)
@@ -107,6 +123,17 @@ bool ParseFieldNumber(std::string_view text, double& value) {
     // digits. One pass reads that form; anything else goes to the general reader.
     const char* p = text.data();
     const char* const end = p + text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        // The blanks eight at a time: the first byte that is not one ends the run.
+        for (std::uint64_t word; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, 8);
+            word ^= 0x2020202020202020u;
+            if (word != 0) {
+                p += std::countr_zero(word) / 8;
+                break;
+            }
+        }
+    }
     while (p != end && *p == ' ')
         ++p;
     if (p == end) {
@@ -199,26 +226,40 @@ std::size_t RoundedText(double value, int decimals, char* buf, std::size_t size,
 // kPlainScaledLimit) and needs no rounding. Writes the field's width bytes to out and returns 1,
 // or returns 0 (out untouched) when it does not fit, or -1 when the value needs the general way.
 int PlainField(double value, int width, int decimals, char* out) {
-    if (decimals < 0 || decimals > 15 || width < 1 || width > 32) return -1;
+    if (static_cast<unsigned>(decimals) > 15 || width < 1) return -1;
     const double magnitude = std::fabs(value);
     const double scaled = magnitude * kPow10[decimals];
     if (!(scaled < kPlainScaledLimit)) return -1; // large, infinite or not a number
-    std::uint64_t n = static_cast<std::uint64_t>(scaled + 0.5);
+    std::uint64_t n = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled + 0.5));
     if (static_cast<double>(n) / kPow10[decimals] != magnitude) return -1;
     const bool negative = n != 0 && std::signbit(value);
-    char field[48];
-    std::memset(field, ' ', sizeof field);
-    char* p = field + sizeof field;
-    for (int i = 0; i < decimals; ++i, n /= 10)
-        *--p = static_cast<char>('0' + n % 10);
-    if (decimals > 0) *--p = '.';
-    do {
+    // The length first (digits of n from its bit width), so the digits go straight into the field.
+    const int estimate = (static_cast<int>(std::bit_width(n)) * 1233) >> 12;
+    const int digits = std::max(1, estimate + (n >= kPow10Int[static_cast<std::size_t>(estimate)] ? 1 : 0));
+    const int wholeDigits = digits > decimals ? digits - decimals : 1;
+    const int length = wholeDigits + (decimals > 0 ? decimals + 1 : 0) + (negative ? 1 : 0);
+    if (length > width) return 0;
+    char* p = out + width;
+    auto pair = [&p](std::uint64_t twoDigits) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * twoDigits, 2);
+    };
+    int fraction = decimals;
+    for (; fraction >= 2; fraction -= 2, n /= 100)
+        pair(n % 100);
+    if (fraction == 1) {
         *--p = static_cast<char>('0' + n % 10);
         n /= 10;
-    } while (n != 0);
+    }
+    if (decimals > 0) *--p = '.';
+    for (; n >= 100; n /= 100)
+        pair(n % 100);
+    if (n >= 10)
+        pair(n);
+    else
+        *--p = static_cast<char>('0' + n);
     if (negative) *--p = '-';
-    if (field + sizeof field - p > width) return 0;
-    std::memcpy(out, field + sizeof field - width, static_cast<std::size_t>(width));
+    std::memset(out, ' ', static_cast<std::size_t>(p - out));
     return 1;
 }
 
@@ -250,12 +291,21 @@ bool FormatFieldNumberGeneral(double value, int width, int decimals, std::string
 
 } // namespace detail
 
-bool FormatFieldNumberInto(double value, int width, int decimals, char* out) {
-    if (const int plain = PlainField(value, width, decimals, out); plain >= 0) return plain == 1;
+namespace {
+
+// The general way, for values the shortcut does not take.
+[[gnu::noinline]] bool GeneralField(double value, int width, int decimals, char* out) {
     char text[400];
     bool negative = false;
     const std::size_t len = RoundedText(value, decimals, text, sizeof text, negative);
     return len > 0 && PlaceInField(text, len, negative, width, out);
+}
+
+} // namespace
+
+bool FormatFieldNumberInto(double value, int width, int decimals, char* out) {
+    if (const int plain = PlainField(value, width, decimals, out); plain >= 0) return plain == 1;
+    return GeneralField(value, width, decimals, out);
 }
 
 bool FormatFieldNumber(double value, int width, int decimals, std::string& out) {

@@ -170,6 +170,7 @@ void DbfTable::LoadIndex() {
         BuildTag(*tag);
         tags_.push_back(std::move(tag));
     }
+    FindWatchedFields();
 }
 
 std::string DbfTable::IndexPath() const {
@@ -309,10 +310,13 @@ double DbfTable::GetDouble(FieldId field) const {
     std::string_view text(CurrentImage() + f.offset, static_cast<std::size_t>(f.width));
     double v = 0;
     if (f.type == 'L') return (text[0] == 'T' || text[0] == 't' || text[0] == 'Y' || text[0] == 'y') ? 1 : 0;
-    if (!ParseFieldNumber(text, v))
-        throw TableError(Where(static_cast<std::uint32_t>(RecNo()), f) + " holds \"" + Cp949ToUtf8(text) +
-                         "\", which is not a number");
+    if (!ParseFieldNumber(text, v)) RefuseNotANumber(f, text);
     return v;
+}
+
+void DbfTable::RefuseNotANumber(const DbfField& f, std::string_view text) const {
+    throw TableError(Where(static_cast<std::uint32_t>(RecNo()), f) + " holds \"" + Cp949ToUtf8(text) +
+                     "\", which is not a number");
 }
 
 long long DbfTable::GetInteger(std::string_view field) const {
@@ -434,6 +438,7 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
     } else {
         tags_.push_back(std::move(tag));
     }
+    FindWatchedFields();
     indexStale_ = true;
     if (writable_) Flush();
 }
@@ -481,6 +486,7 @@ void DbfTable::Query(const std::string& expression) {
         filterText_.clear();
         hasFilter_ = false;
         viewValid_ = false;
+        FindWatchedFields();
         return;
     }
     Expression parsed;
@@ -495,6 +501,7 @@ void DbfTable::Query(const std::string& expression) {
     filterText_ = expression;
     hasFilter_ = true;
     viewValid_ = false;
+    FindWatchedFields();
     EnsureView(); // the matching rows are found once, here
 }
 
@@ -675,7 +682,8 @@ void DbfTable::Edit() {
     RequireWritable("edit");
     RequireRow("edit");
     if (!editing_) {
-        editImage_.assign(Record(cur_), recordLength_);
+        editImage_.resize(recordLength_); // keeps its buffer from row to row
+        std::memcpy(editImage_.data(), Record(cur_), recordLength_);
         editing_ = true;
     }
 }
@@ -714,20 +722,27 @@ void DbfTable::SetDouble(std::string_view field, double value) {
 
 void DbfTable::SetDouble(FieldId field, double value) {
     const DbfField& f = FieldAt(field);
-    if (f.type != 'N' && f.type != 'F') throw TableError(Where(cur_, f) + " is not a numeric field");
+    if (f.type != 'N' && f.type != 'F') RefuseNotNumeric(f);
     RequireWritable("edit");
     RequireRow("edit");
-    char text[256]; // numeric fields are at most 20 wide; a field is at most 255
-    if (!FormatFieldNumberInto(value, f.width, f.decimals, text))
-        throw TableError(Where(cur_, f) + ": the number " + NumberText(value) +
-                         " does not fit the field (width " + std::to_string(f.width) + ", " +
-                         std::to_string(f.decimals) + " decimals)");
+    char text[32]; // the header check allows numeric fields of 1 to 20 bytes
+    if (!FormatFieldNumberInto(value, f.width, f.decimals, text)) RefuseTooWide(f, value);
     const std::size_t width = static_cast<std::size_t>(f.width);
     // A value the field holds already begins no edit, so a row whose numbers all come out as they
     // were (most rows of a calculation run again) is neither copied nor posted.
     if (std::memcmp(CurrentImage() + f.offset, text, width) == 0) return;
     Edit();
     std::memcpy(editImage_.data() + f.offset, text, width);
+}
+
+void DbfTable::RefuseNotNumeric(const DbfField& f) const {
+    throw TableError(Where(cur_, f) + " is not a numeric field");
+}
+
+void DbfTable::RefuseTooWide(const DbfField& f, double value) const {
+    throw TableError(Where(cur_, f) + ": the number " + NumberText(value) +
+                     " does not fit the field (width " + std::to_string(f.width) + ", " +
+                     std::to_string(f.decimals) + " decimals)");
 }
 
 void DbfTable::Post() {
@@ -752,18 +767,33 @@ void DbfTable::Recall() {
     Post();
 }
 
+void DbfTable::FindWatchedFields() {
+    watched_.clear();
+    for (const auto& tag : tags_)
+        watched_.insert(watched_.end(), tag->key.FieldsUsed().begin(), tag->key.FieldsUsed().end());
+    if (hasFilter_) watched_.insert(watched_.end(), filter_.FieldsUsed().begin(), filter_.FieldsUsed().end());
+    std::sort(watched_.begin(), watched_.end());
+    watched_.erase(std::unique(watched_.begin(), watched_.end()), watched_.end());
+}
+
 // Puts a finished record image into the table and moves the record in every order and in or out
 // of the visible rows when its key or its visibility changed.
 void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
     char* rec = Record(r);
     if (std::memcmp(rec, image.data(), recordLength_) == 0) return;
+    auto fieldChanged = [&](int i) {
+        const DbfField& f = layout_.fields[static_cast<std::size_t>(i)];
+        return std::memcmp(rec + f.offset, image.data() + f.offset, static_cast<std::size_t>(f.width)) != 0;
+    };
+    // Most posts (prices, amounts) change neither the deleted mark nor a field of a key or of the
+    // filter: the orders and the visible rows stay as they are.
+    if (rec[0] == image[0] && std::none_of(watched_.begin(), watched_.end(), fieldChanged)) {
+        std::memcpy(rec, image.data(), recordLength_);
+        MarkDirty(r);
+        return;
+    }
     auto changed = [&](const Expression& e) {
-        for (int i : e.FieldsUsed()) {
-            const DbfField& f = layout_.fields[static_cast<std::size_t>(i)];
-            if (std::memcmp(rec + f.offset, image.data() + f.offset, static_cast<std::size_t>(f.width)) != 0)
-                return true;
-        }
-        return false;
+        return std::any_of(e.FieldsUsed().begin(), e.FieldsUsed().end(), fieldChanged);
     };
     std::vector<std::pair<Tag*, std::string>> newKeys;
     for (auto& tag : tags_) {

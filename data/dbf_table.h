@@ -178,6 +178,9 @@ private:
     [[noreturn]] void RefuseWrite(const char* what) const;
     [[noreturn]] void RefuseNoRow(const char* what) const;
     [[noreturn]] void RefuseField(FieldId field) const;
+    [[noreturn]] void RefuseNotNumeric(const DbfField& f) const;
+    [[noreturn]] void RefuseTooWide(const DbfField& f, double value) const;
+    [[noreturn]] void RefuseNotANumber(const DbfField& f, std::string_view text) const;
     void MarkDirty(std::uint32_t recNo);
     void WriteIndex();
     std::string Where(std::uint32_t recNo, const DbfField& f) const;
@@ -191,6 +194,7 @@ private:
     void RebuildView() const;
     void EnsureView() const;
     void CommitImage(std::uint32_t recNo, const std::string& image);
+    void FindWatchedFields();            // after the tags or the filter changed
     std::size_t CurrentPosition() const; // lower bound of the current row in the view
     void AutoPost();
     void SetCurrent(std::uint32_t recNo);
@@ -224,6 +228,7 @@ private:
     Expression filter_;
     std::string filterText_;
     bool hasFilter_ = false;
+    std::vector<int> watched_; // the fields of the tag keys and of the filter
 
     // the visible rows of the current order (maintained per post; rebuilt on order, filter or
     // environment change)

@@ -445,6 +445,15 @@ std::string Text(const Node& n, const char* rec) {
     return s;
 }
 
+// A field or a literal is read where it stands (a filter compares one on every row); any other
+// text is built in buffer.
+std::string_view TextView(const Node& n, const char* rec, std::string& buffer) {
+    if (n.op == Op::Field) return {rec + n.fieldOffset, static_cast<std::size_t>(n.fieldWidth)};
+    if (n.op == Op::Text) return n.text;
+    TextInto(n, rec, buffer);
+    return buffer;
+}
+
 void TextInto(const Node& n, const char* rec, std::string& out) {
     switch (n.op) {
     case Op::Field:
@@ -591,8 +600,9 @@ bool Compare(const Node& n, const char* rec) {
     const Node& r = *n.args[1];
     bool exact = ExactCompare();
     if (l.type == Type::Text) {
-        std::string a = Text(l, rec);
-        std::string b = Text(r, rec);
+        std::string left, right;
+        const std::string_view a = TextView(l, rec, left);
+        const std::string_view b = TextView(r, rec, right);
         switch (n.op) {
         case Op::Eq:
             return TextEquals(a, b, exact);
