@@ -5,13 +5,17 @@
 #include "data/bid_session.h"
 #include "data/code_page.h"
 #include "data/dbf_error.h"
+#include "data/file_routines.h"
 #include "data/mem_file.h"
 #include "ui/general_float.h"
 #include "ui/message.h"
 #include "ui/num_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 namespace zel {
 
@@ -26,8 +30,19 @@ constexpr int kTopLevel = 9; // levels 1 to 9 form the work-item tree
 
 // The level of the current row as a number. A level that is not a digit cannot be placed in the
 // tree: the run ends with an error naming the record and the field.
+// The text without the blanks and control characters around it, as VarToTrimStr gives it, but
+// without a copy: the calculation looks at two or three such texts on every row.
+std::string_view Trimmed(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
+    return text.substr(b, e - b);
+}
+
 int LevelNumber(const TZelTable& table, const std::string& level) {
-    const std::string text = VarToTrimStr(level);
+    const std::string_view text = Trimmed(level);
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
         return text[0] - '0';
     throw TableError(table.Path() + ": record " + std::to_string(table.RecNo()) + ", field F_LVL: the level \"" +
@@ -72,8 +87,8 @@ private:
             // Level 0 rows and summary rows are never cleared (the part code is looked at last:
             // most rows fail the level test already).
             const std::string level = table_.GetString(fields_.level);
-            if (level == "0" || !(VarToTrimStr(table_.GetString(fields_.nextLevel)) > level) ||
-                VarToTrimStr(table_.GetString(fields_.part)).starts_with('T'))
+            if (level == "0" || !(Trimmed(table_.GetString(fields_.nextLevel)) > level) ||
+                Trimmed(table_.GetString(fields_.part)).starts_with('T'))
                 continue;
             // The Set* begin the edit when a value changes; a row already cleared stays untouched.
             for (FieldId f : fields_.unitPrice)
@@ -239,7 +254,23 @@ void RestorePartFilter(TZelTable& table, const std::string& workType, const std:
 // BID.MEM with the new total bid amount; the project information is kept, the printing values
 // are reset.
 MemValues NewMemValues(const std::string& dataDir, long double grandTotal) {
-    const std::string memPath = dataDir + "/BID.MEM";
+    // The kept values as ReadMemVar gives them (nothing for a missing or unreadable file or a
+    // missing variable, names compared upper-cased), from one reading of the file.
+    std::vector<MemVar> vars;
+    if (const std::string path = ResolvePathNoCase(dataDir + "/BID.MEM"); !path.empty()) {
+        try {
+            vars = ReadMemFile(path);
+        } catch (const std::system_error&) {
+        }
+    }
+    auto kept = [&vars](const std::string& name) {
+        for (const MemVar& v : vars)
+            if (v.name.size() == name.size() &&
+                std::equal(v.name.begin(), v.name.end(), name.begin(),
+                           [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; }))
+                return v.value;
+        return std::string();
+    };
     MemValues values;
     for (std::size_t i = 0; i < kMemVarCount; ++i) {
         const std::string name = kMemVars[i].name;
@@ -250,7 +281,7 @@ MemValues NewMemValues(const std::string& dataDir, long double grandTotal) {
         else if (name == "CMN_WRIT")
             values[i].clear();
         else
-            values[i] = ReadMemVar(memPath, name);
+            values[i] = kept(name);
     }
     return values;
 }

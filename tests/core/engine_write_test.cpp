@@ -173,7 +173,7 @@ TEST(EngineWrite, NumberShortcutsAgreeWithTheGeneralConversions) {
             text += static_cast<char>('0' + below(10));
         if (below(2)) text.insert(below(text.size() + 1), ".");
         if (below(3) == 0) text.insert(0, below(2) ? "-" : "+");
-        text.insert(0, std::string(below(4), ' '));
+        text.insert(0, std::string(below(12), ' ')); // right-aligned in fields of any width
         text.append(std::string(below(3), ' '));
         checkRead(text);
     }
