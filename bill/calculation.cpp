@@ -74,8 +74,16 @@ public:
     long double Run() {
         table_.GoTop();
         const std::string topLevel = table_.GetString(fields_.level);
-        ClearGroupRows();
-        PriceAndRollUp(topLevel);
+        // Under the part's own filter every row carries the part's code and no summary row is
+        // among them, so the roll-up walks every row the clearing of the group rows does: each
+        // group row is then cleared as the roll-up reaches it, in the one walk over the bill.
+        // Clearing a row only reads and writes that row, and the roll-up of a row reads nothing
+        // of the rows above it, so every row ends as clearing them all first leaves it.
+        const bool onePart =
+            table_.QueryExpression() == SetViewFilterExpression(kViewConstruction, workType_, currentPart_);
+        if (!onePart)
+            ClearGroupRows();
+        PriceAndRollUp(topLevel, onePart);
         return GrandTotal();
     }
 
@@ -83,22 +91,40 @@ private:
     // Group rows take no unit price of their own and keep no multiplier: their amounts come from
     // their children. The unit text stays when the multiplier was a real quantity.
     void ClearGroupRows() {
-        for (table_.GoTop(); !table_.Eof(); table_.Skip(1)) {
-            // Level 0 rows and summary rows are never cleared (the part code is looked at last:
-            // most rows fail the level test already).
-            const std::string level = table_.GetString(fields_.level);
-            if (level == "0" || !(Trimmed(table_.GetString(fields_.nextLevel)) > level) ||
-                Trimmed(table_.GetString(fields_.part)).starts_with('T'))
-                continue;
-            // The Set* begin the edit when a value changes; a row already cleared stays untouched.
-            for (FieldId f : fields_.unitPrice)
-                table_.SetDouble(f, 0);
-            // The multiplier rounded to a whole number (halves to even) is 0 exactly when it
-            // lies within half a unit of 0.
-            if (std::fabs(table_.GetDouble(fields_.multiplier)) <= 0.5)
-                table_.SetString(fields_.unit, "");
-            table_.SetDouble(fields_.multiplier, 0);
-            table_.Post();
+        for (table_.GoTop(); !table_.Eof(); table_.Skip(1))
+            ClearGroupRow();
+    }
+
+    // Clears the current row when it is a group row, and posts it.
+    void ClearGroupRow() {
+        // Level 0 rows and summary rows are never cleared (the part code is looked at last:
+        // most rows fail the level test already).
+        const std::string level = table_.GetString(fields_.level);
+        if (level == "0" || !(Trimmed(table_.GetString(fields_.nextLevel)) > level) ||
+            Trimmed(table_.GetString(fields_.part)).starts_with('T'))
+            return;
+        // The Set* begin the edit when a value changes; a row already cleared stays untouched.
+        for (FieldId f : fields_.unitPrice)
+            table_.SetDouble(f, 0);
+        // The multiplier rounded to a whole number (halves to even) is 0 exactly when it
+        // lies within half a unit of 0.
+        if (std::fabs(table_.GetDouble(fields_.multiplier)) <= 0.5)
+            table_.SetString(fields_.unit, "");
+        table_.SetDouble(fields_.multiplier, 0);
+        table_.Post();
+    }
+
+    // When the roll-up that clears on its way ends with an error on the current row, the rows it
+    // has not reached are cleared still, so the bill is left as with the clearing done first.
+    // An error of this clearing gives way to the first one.
+    void ClearRowsNotReached() noexcept {
+        try {
+            table_.Cancel();
+            ClearGroupRow();
+            for (table_.Skip(-1); !table_.Bof(); table_.Skip(-1))
+                ClearGroupRow();
+        } catch (...) {
+            table_.Cancel();
         }
     }
 
@@ -108,18 +134,29 @@ private:
                 a = 0;
     }
 
+    void PriceAndRollUp(const std::string& topLevel, bool onePart) {
+        try {
+            RollUp(topLevel, onePart);
+        } catch (...) {
+            if (onePart)
+                ClearRowsNotReached();
+            throw;
+        }
+    }
+
     // Walking backward, a group row's children come before it, so when it is reached the
     // accumulators of its own level hold exactly the sum of its subtree. An item row feeds every
     // level above its own and clears its own level and those below, which drops the sums of
     // subtrees that belonged to rows already passed.
-    void PriceAndRollUp(const std::string& topLevel) {
+    // onePart: the view holds the rows of the part only; its code is read once, and each group
+    // row is cleared (and posted) before its amounts are formed.
+    void RollUp(const std::string& topLevel, bool onePart) {
         ClearAccumulators();
-        // Under the part's own filter every row carries the same part code: it is read once.
-        const bool onePart =
-            table_.QueryExpression() == SetViewFilterExpression(kViewConstruction, workType_, currentPart_);
         bool first = true;
         table_.GoBottom();
         while (!table_.Eof() && !table_.Bof()) {
+            if (onePart)
+                ClearGroupRow();
             if (!onePart || first) {
                 const std::string part = table_.GetString(fields_.part);
                 if (VarToTrimStr(part).starts_with('T'))

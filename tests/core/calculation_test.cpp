@@ -369,6 +369,43 @@ TEST(CalculateBill, OverflowEndsTheRun) {
     EXPECT_EQ(test::ReadFileBytes(dir / "BID.MEM"), memBefore);
 }
 
+// Group rows lose their unit prices and multipliers before any amount is formed: an error on the
+// way up leaves the group rows above it cleared as well, and the row in error cleared but without
+// new amounts.
+TEST(CalculateBill, AnErrorLeavesEveryGroupRowCleared) {
+    TempDir dir;
+    WriteBid(dir.path(), "1",
+             {Row("U", 1, "1").Nlvl("2").Pric(5).Ma0(7).Tqty(3),
+              Row("U", 2, "2").Nlvl("3").Ma0(8).Tqty(0.4),
+              Row("U", 3, "3").Qty(1).Pric(600000000000),
+              Row("U", 4, "3").Qty(1).Pric(600000000000)});
+    MessageRecorder recorder;
+    {
+        OpenBid bid(dir.path(), "1", "");
+        try {
+            CalculateBill(bid.session);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("record 2"), std::string::npos) << what;
+        }
+        bid.table().Close();
+    }
+    const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
+    for (std::uint32_t rec : {1u, 2u}) {
+        SCOPED_TRACE(rec);
+        EXPECT_EQ(Number(dbf, rec, "F_PRIC"), 0);
+        EXPECT_EQ(Number(dbf, rec, "F_MA0"), 0);
+        EXPECT_EQ(Number(dbf, rec, "F_TQTY"), 0);
+        EXPECT_EQ(Number(dbf, rec, "F_COST"), 0);
+        EXPECT_EQ(Number(dbf, rec, "F_MA"), 11);
+    }
+    EXPECT_EQ(Text(dbf, 1, "F_QUNIT"), "M2");
+    EXPECT_EQ(Text(dbf, 2, "F_QUNIT"), "");
+    EXPECT_EQ(Number(dbf, 3, "F_COST"), 600000000000);
+    EXPECT_EQ(Number(dbf, 4, "F_COST"), 600000000000);
+}
+
 TEST(CalculateBill, LevelThatIsNotADigit) {
     TempDir dir;
     WriteBid(dir.path(), "1",
