@@ -4,6 +4,7 @@
 #include "ui/num_text.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zel {
 
@@ -26,6 +27,24 @@ void BookRow(TZelTable& table, F&& book) {
     }
 }
 
+// The whole part of a magnitude below 2^62. Without truncl, whose switch of the x87 rounding mode
+// costs more than the rest of TruncWon: adding and taking away 2^63 rounds to a whole number (from
+// 2^63 on the 64-bit mantissa of a long double holds no fraction), one less when that rounded up.
+long double WholePart(long double magnitude) {
+    if constexpr (std::numeric_limits<long double>::digits == 64) {
+        constexpr long double kShift = 9223372036854775808.0L; // 2^63
+        long double whole = (magnitude + kShift) - kShift;
+        if (whole > magnitude)
+            whole -= 1;
+        if (whole >= 0 && whole <= magnitude && magnitude - whole < 1)
+            return whole;
+        // The x87 unit set to a shorter precision (or a tool that emulates it so) rounds otherwise.
+        return std::trunc(magnitude);
+    } else {
+        return std::trunc(magnitude);
+    }
+}
+
 } // namespace
 
 long double TruncWon(long double value) {
@@ -42,9 +61,9 @@ long double TruncWon(long double value) {
                                                     : 1e-3L;
         if (value < 0)
             lastPlace *= 10;
-        const long double whole = std::trunc(value);
-        if (std::fabs(value - whole) < 1 - lastPlace)
-            return whole == 0 ? 0.0L : whole;
+        const long double whole = WholePart(magnitude);
+        if (magnitude - whole < 1 - lastPlace)
+            return whole == 0 ? 0.0L : value < 0 ? -whole : whole;
     }
     const long double r = TruncDigit(0, value);
     return r == 0 ? 0.0L : r;

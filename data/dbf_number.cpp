@@ -239,6 +239,14 @@ int PlainField(double value, int width, int decimals, char* out) {
     const int wholeDigits = digits > decimals ? digits - decimals : 1;
     const int length = wholeDigits + (decimals > 0 ? decimals + 1 : 0) + (negative ? 1 : 0);
     if (length > width) return 0;
+    // Blanks first (the text then overwrites its part); a field of 8 to 16 bytes takes two
+    // overlapping eight-byte stores.
+    if (width >= 8 && width <= 16) {
+        std::memcpy(out, "        ", 8);
+        std::memcpy(out + width - 8, "        ", 8);
+    } else {
+        std::memset(out, ' ', static_cast<std::size_t>(width - length));
+    }
     char* p = out + width;
     auto pair = [&p](std::uint64_t twoDigits) {
         p -= 2;
@@ -259,7 +267,6 @@ int PlainField(double value, int width, int decimals, char* out) {
     else
         *--p = static_cast<char>('0' + n);
     if (negative) *--p = '-';
-    std::memset(out, ' ', static_cast<std::size_t>(p - out));
     return 1;
 }
 

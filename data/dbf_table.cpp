@@ -22,6 +22,30 @@ namespace zel {
 
 namespace {
 
+// Field texts are short (numbers at most 20 bytes) and compared and copied on every number a
+// calculation writes: up to 16 bytes take two overlapping eight-byte moves instead of a library
+// call.
+std::uint64_t Load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+    if (n >= 8 && n <= 16) return Load8(a) == Load8(b) && Load8(a + n - 8) == Load8(b + n - 8);
+    return std::memcmp(a, b, n) == 0;
+}
+
+void CopyBytes(char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        const std::uint64_t head = Load8(from), tail = Load8(from + n - 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+        return;
+    }
+    std::memcpy(to, from, n);
+}
+
 bool SameNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -730,9 +754,9 @@ void DbfTable::SetDouble(FieldId field, double value) {
     const std::size_t width = static_cast<std::size_t>(f.width);
     // A value the field holds already begins no edit, so a row whose numbers all come out as they
     // were (most rows of a calculation run again) is neither copied nor posted.
-    if (std::memcmp(CurrentImage() + f.offset, text, width) == 0) return;
+    if (SameBytes(CurrentImage() + f.offset, text, width)) return;
     Edit();
-    std::memcpy(editImage_.data() + f.offset, text, width);
+    CopyBytes(editImage_.data() + f.offset, text, width);
 }
 
 void DbfTable::RefuseNotNumeric(const DbfField& f) const {
