@@ -190,19 +190,6 @@ int PrintPdf(const ReportOptions& o, const BidSession& session, long firstPage, 
 }
 #endif
 
-bool Build(int kind, BidSession& session, int firstPage) {
-    const std::string name = ReportTableName(kind);
-    switch (kind) {
-    case kReportLedger:
-        return CreateBidRpt1Db(session, name, session.dataDir, firstPage);
-    case kReportStatement:
-        return CreateBidRpt2Db(session, name, session.dataDir, firstPage);
-    case kReportItemised:
-        return CreateBidRpt3Db(session, name, session.dataDir, firstPage);
-    default:
-        return CreateBidRpt4Db(session, name, session.dataDir, firstPage);
-    }
-}
 
 } // namespace
 
@@ -229,7 +216,7 @@ int RunReport(const Args& args) {
         return status;
     }
 #endif
-    if (!Build(kind, session, o.firstPage)) return 1;
+    if (!CreateReportTable(kind, session, o.firstPage)) return 1;
 
     // As the dialog does before the preview: the last row's page is the last page.
     const std::string file = ReportTableName(kind) + ".DBF";

@@ -219,19 +219,7 @@ void Tfm_BidRpt::CheckBox2Click() {
 }
 
 bool Tfm_BidRpt::BuildReportTable(int kind, int firstPage) {
-    const std::string name = ReportTableName(kind);
-    switch (kind) {
-    case kReportLedger:
-        return CreateBidRpt1Db(session_, name, session_.dataDir, firstPage);
-    case kReportStatement:
-        return CreateBidRpt2Db(session_, name, session_.dataDir, firstPage);
-    case kReportItemised:
-        return CreateBidRpt3Db(session_, name, session_.dataDir, firstPage);
-    case kReportItemisedSplit:
-        return CreateBidRpt4Db(session_, name, session_.dataDir, firstPage);
-    default:
-        return false;
-    }
+    return CreateReportTable(kind, session_, firstPage);
 }
 
 void Tfm_BidRpt::BuildReport() {

@@ -413,4 +413,10 @@ bool CreateBidRpt4Db(BidSession& session, const std::string& name, const std::st
     return BuildForSession(kReportItemisedSplit, session, name, dataDir, firstPage);
 }
 
+bool CreateReportTable(int kind, BidSession& session, int firstPage) {
+    if (kind < kReportLedger || kind > kReportItemisedSplit)
+        return false;
+    return BuildForSession(kind, session, ReportTableName(kind), session.dataDir, firstPage);
+}
+
 } // namespace zel

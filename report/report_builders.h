@@ -56,4 +56,8 @@ bool CreateBidRpt2Db(BidSession& session, const std::string& name, const std::st
 bool CreateBidRpt3Db(BidSession& session, const std::string& name, const std::string& dataDir, int firstPage);
 bool CreateBidRpt4Db(BidSession& session, const std::string& name, const std::string& dataDir, int firstPage);
 
+// The builder of a list report kind (0-3) under its own table name (BidRpt1..BidRpt4) in the
+// session's data directory; false for any other kind.
+bool CreateReportTable(int kind, BidSession& session, int firstPage);
+
 } // namespace zel
