@@ -92,14 +92,13 @@ private:
     // their children. The unit text stays when the multiplier was a real quantity.
     void ClearGroupRows() {
         for (table_.GoTop(); !table_.Eof(); table_.Skip(1))
-            ClearGroupRow();
+            ClearGroupRow(table_.GetString(fields_.level));
     }
 
-    // Clears the current row when it is a group row, and posts it.
-    void ClearGroupRow() {
+    // Clears the current row, whose level is given, when it is a group row, and posts it.
+    void ClearGroupRow(const std::string& level) {
         // Level 0 rows and summary rows are never cleared (the part code is looked at last:
         // most rows fail the level test already).
-        const std::string level = table_.GetString(fields_.level);
         if (level == "0" || !(Trimmed(table_.GetString(fields_.nextLevel)) > level) ||
             Trimmed(table_.GetString(fields_.part)).starts_with('T'))
             return;
@@ -120,9 +119,9 @@ private:
     void ClearRowsNotReached() noexcept {
         try {
             table_.Cancel();
-            ClearGroupRow();
+            ClearGroupRow(table_.GetString(fields_.level));
             for (table_.Skip(-1); !table_.Bof(); table_.Skip(-1))
-                ClearGroupRow();
+                ClearGroupRow(table_.GetString(fields_.level));
         } catch (...) {
             table_.Cancel();
         }
@@ -155,8 +154,9 @@ private:
         bool first = true;
         table_.GoBottom();
         while (!table_.Eof() && !table_.Bof()) {
+            const std::string level = table_.GetString(fields_.level);
             if (onePart)
-                ClearGroupRow();
+                ClearGroupRow(level);
             if (!onePart || first) {
                 const std::string part = table_.GetString(fields_.part);
                 if (VarToTrimStr(part).starts_with('T'))
@@ -169,7 +169,6 @@ private:
             }
             // No explicit edit: the Set* begin it when an amount changes, so a row whose amounts
             // stand is neither copied nor compared again when it is posted.
-            const std::string level = table_.GetString(fields_.level);
             long double v[kAmounts] = {};
             bool inPartTotals = false;
             if (const long double qty = table_.GetDouble(fields_.quantity); qty != 0) {

@@ -27,42 +27,46 @@ void BookRow(TZelTable& table, F&& book) {
     }
 }
 
+// Whether long double arithmetic keeps its 64-bit mantissa at run time (not so with the x87 unit
+// set to a shorter precision, or under a tool that emulates it so); found once, at start.
+const bool kFullPrecision = [] {
+    volatile long double tiny = 0x1p-63L; // not folded at compile time
+    return std::numeric_limits<long double>::digits == 64 && 1.0L + tiny != 1.0L;
+}();
+
 // The whole part of a magnitude below 2^62. Without truncl, whose switch of the x87 rounding mode
 // costs more than the rest of TruncWon: adding and taking away 2^63 rounds to a whole number (from
 // 2^63 on the 64-bit mantissa of a long double holds no fraction), one less when that rounded up.
 long double WholePart(long double magnitude) {
-    if constexpr (std::numeric_limits<long double>::digits == 64) {
-        constexpr long double kShift = 9223372036854775808.0L; // 2^63
-        long double whole = (magnitude + kShift) - kShift;
-        if (whole > magnitude)
-            whole -= 1;
-        if (whole >= 0 && whole <= magnitude && magnitude - whole < 1)
-            return whole;
-        // The x87 unit set to a shorter precision (or a tool that emulates it so) rounds otherwise.
+    if (!kFullPrecision)
         return std::trunc(magnitude);
-    } else {
-        return std::trunc(magnitude);
-    }
+    constexpr long double kShift = 9223372036854775808.0L; // 2^63
+    const long double whole = (magnitude + kShift) - kShift;
+    return whole > magnitude ? whole - 1 : whole;
+}
+
+// The last decimal place the working text keeps below 10^12: 7 decimals under 10^8, one fewer for
+// each decade above and for a negative value (so at least two).
+long double LastPlace(long double magnitude, bool negative) {
+    const long double place = magnitude < 1e8L    ? 1e-7L
+                              : magnitude < 1e9L  ? 1e-6L
+                              : magnitude < 1e10L ? 1e-5L
+                              : magnitude < 1e11L ? 1e-4L
+                                                  : 1e-3L;
+    return negative ? place * 10 : place;
 }
 
 } // namespace
 
 long double TruncWon(long double value) {
-    // Below 10^12 the working text keeps 7 decimals under 10^8 and one fewer for each decade above
-    // and for a negative value (so at least two). A fraction one unit of that last place or more
-    // below 1 cannot round up into the next whole number there (the working text's 18 significant
-    // digits err by far less); closer to 1 the text decides.
+    // A fraction one unit of the working text's last place or more below 1 cannot round up into
+    // the next whole number there (the working text's 18 significant digits err by far less);
+    // closer to 1 the text decides. Below 0.98 that holds whatever the magnitude.
     const long double magnitude = std::fabs(value);
     if (magnitude < 1e12L) {
-        long double lastPlace = magnitude < 1e8L    ? 1e-7L
-                                : magnitude < 1e9L  ? 1e-6L
-                                : magnitude < 1e10L ? 1e-5L
-                                : magnitude < 1e11L ? 1e-4L
-                                                    : 1e-3L;
-        if (value < 0)
-            lastPlace *= 10;
         const long double whole = WholePart(magnitude);
-        if (magnitude - whole < 1 - lastPlace)
+        const long double fraction = magnitude - whole;
+        if (fraction < 0.98L || fraction < 1 - LastPlace(magnitude, value < 0))
             return whole == 0 ? 0.0L : value < 0 ? -whole : whole;
     }
     const long double r = TruncDigit(0, value);

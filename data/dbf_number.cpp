@@ -225,7 +225,7 @@ std::size_t RoundedText(double value, int decimals, char* buf, std::size_t size,
 // n / 10^decimals reads back as exactly value, that decimal is the value's shortest text (see
 // kPlainScaledLimit) and needs no rounding. Writes the field's width bytes to out and returns 1,
 // or returns 0 (out untouched) when it does not fit, or -1 when the value needs the general way.
-int PlainField(double value, int width, int decimals, char* out) {
+[[gnu::always_inline]] inline int PlainField(double value, int width, int decimals, char* out) {
     if (static_cast<unsigned>(decimals) > 15 || width < 1) return -1;
     const double magnitude = std::fabs(value);
     const double scaled = magnitude * kPow10[decimals];

@@ -23,16 +23,27 @@ namespace zel {
 namespace {
 
 // Field texts are short (numbers at most 20 bytes) and compared and copied on every number a
-// calculation writes: up to 16 bytes take two overlapping eight-byte moves instead of a library
-// call.
+// calculation writes: up to 16 bytes take two overlapping moves instead of a library call.
 std::uint64_t Load8(const char* p) {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
     return v;
 }
 
+std::uint32_t Load4(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
 bool SameBytes(const char* a, const char* b, std::size_t n) {
     if (n >= 8 && n <= 16) return Load8(a) == Load8(b) && Load8(a + n - 8) == Load8(b + n - 8);
+    if (n >= 4 && n < 8) return Load4(a) == Load4(b) && Load4(a + n - 4) == Load4(b + n - 4);
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     return std::memcmp(a, b, n) == 0;
 }
 
@@ -389,11 +400,12 @@ void DbfTable::RebuildView() const {
     recs.clear();
     recs.reserve(source.size());
     visible_.assign(recordCount_, 0);
+    const bool hideDeleted = DeletedHidden();
     for (std::uint32_t r : source) {
-        if (Visible(Record(r))) {
-            visible_[r - 1] = 1;
-            recs.push_back(r);
-        }
+        const char* record = Record(r);
+        if ((hideDeleted && record[0] == '*') || (hasFilter_ && !filter_.EvalLogical(record))) continue;
+        visible_[r - 1] = 1;
+        recs.push_back(r);
     }
     viewValid_ = true;
     viewGeneration_ = EnvironmentGeneration();
@@ -807,7 +819,7 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
     if (std::memcmp(rec, image.data(), recordLength_) == 0) return;
     auto fieldChanged = [&](int i) {
         const DbfField& f = layout_.fields[static_cast<std::size_t>(i)];
-        return std::memcmp(rec + f.offset, image.data() + f.offset, static_cast<std::size_t>(f.width)) != 0;
+        return !SameBytes(rec + f.offset, image.data() + f.offset, static_cast<std::size_t>(f.width));
     };
     // Most posts (prices, amounts) change neither the deleted mark nor a field of a key or of the
     // filter: the orders and the visible rows stay as they are.

@@ -576,8 +576,17 @@ double Number(const Node& n, const char* rec) {
 }
 
 // "=" between texts: exactly after ignoring trailing blanks, or the xBase prefix rule.
+// Byte by byte: the texts a filter compares on every row are a few bytes long, shorter than a
+// library call costs.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 bool TextEquals(std::string_view a, std::string_view b, bool exact) {
-    if (exact) return TrimRight(a) == TrimRight(b);
+    if (exact) return SameText(TrimRight(a), TrimRight(b));
     if (b.empty()) return true;
     if (a.size() >= b.size()) return a.substr(0, b.size()) == b;
     // The left side is shorter: it matches when the rest of the right side is blank.
