@@ -41,27 +41,46 @@ constexpr double kPlainScaledLimit = 35184372088832.0; // 2^45
 
 } // namespace
 
+namespace {
+
+// The first byte at or after p that is not a blank. Numeric fields are right-aligned, so most of a
+// field is blanks: they are skipped eight at a time, the first byte that is not one ending the run.
+const char* SkipBlanks(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::uint64_t word; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, 8);
+            word ^= 0x2020202020202020u;
+            if (word != 0) return p + std::countr_zero(word) / 8;
+        }
+    }
+    while (p != end && *p == ' ')
+        ++p;
+    return p;
+}
+
+bool IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+} // namespace
+
 bool IsFieldNumberText(std::string_view text) {
-    std::size_t i = 0, e = text.size();
-    while (i < e && text[i] == ' ')
-        ++i;
-    while (e > i && text[e - 1] == ' ')
-        --e;
-    if (i == e) return true;
-    if (text[i] == '+' || text[i] == '-') ++i;
-    std::size_t digits = 0;
-    bool point = false;
-    for (; i < e; ++i) {
-        char c = text[i];
-        if (c >= '0' && c <= '9')
-            ++digits;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            break;
+    const char* const end = text.data() + text.size();
+    const char* p = SkipBlanks(text.data(), end);
+    if (p == end) return true;
+    if (*p == '+' || *p == '-') ++p;
+    const char* const first = p;
+    while (p != end && IsDigit(*p))
+        ++p;
+    std::size_t digits = static_cast<std::size_t>(p - first);
+    if (p != end && *p == '.') {
+        const char* const fraction = ++p;
+        while (p != end && IsDigit(*p))
+            ++p;
+        digits += static_cast<std::size_t>(p - fraction);
     }
     if (digits == 0) return false;
-    if (i == e) return true; // plain digits always read as a double
+    if (SkipBlanks(p, end) == end) return true; // plain digits always read as a double
     double v;
     return ParseFieldNumber(text, v); // an exponent: let the full reader judge its range
 }
@@ -121,21 +140,8 @@ bool ParseFieldNumberGeneral(std::string_view text, double& value) {
 bool ParseFieldNumber(std::string_view text, double& value) {
     // Numeric fields are right-aligned: blanks, an optional sign, digits, an optional point with
     // digits. One pass reads that form; anything else goes to the general reader.
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        // The blanks eight at a time: the first byte that is not one ends the run.
-        for (std::uint64_t word; end - p >= 8; p += 8) {
-            std::memcpy(&word, p, 8);
-            word ^= 0x2020202020202020u;
-            if (word != 0) {
-                p += std::countr_zero(word) / 8;
-                break;
-            }
-        }
-    }
-    while (p != end && *p == ' ')
-        ++p;
+    const char* const end = text.data() + text.size();
+    const char* p = SkipBlanks(text.data(), end);
     if (p == end) {
         value = 0;
         return true;
@@ -144,12 +150,12 @@ bool ParseFieldNumber(std::string_view text, double& value) {
     if (*p == '-' || *p == '+') ++p;
     std::uint64_t mantissa = 0;
     const char* const first = p;
-    while (p != end && static_cast<unsigned char>(*p - '0') < 10)
+    while (p != end && IsDigit(*p))
         mantissa = mantissa * 10 + static_cast<unsigned char>(*p++ - '0');
     std::size_t digits = static_cast<std::size_t>(p - first), fraction = 0;
     if (p != end && *p == '.') {
         const char* const point = ++p;
-        while (p != end && static_cast<unsigned char>(*p - '0') < 10)
+        while (p != end && IsDigit(*p))
             mantissa = mantissa * 10 + static_cast<unsigned char>(*p++ - '0');
         fraction = static_cast<std::size_t>(p - point);
         digits += fraction;

@@ -15,10 +15,13 @@ void DbfOrder::Sort() {
         return;
     }
     const auto& k = *keys_;
-    std::sort(recs_.begin(), recs_.end(), [&k](std::uint32_t a, std::uint32_t b) {
+    auto before = [&k](std::uint32_t a, std::uint32_t b) {
         int c = k[a - 1].compare(k[b - 1]);
         return c < 0 || (c == 0 && a < b);
-    });
+    };
+    // A bill is mostly stored in the order of its index: checking that costs one comparison a
+    // record, sorting many.
+    if (!std::is_sorted(recs_.begin(), recs_.end(), before)) std::sort(recs_.begin(), recs_.end(), before);
 }
 
 std::size_t DbfOrder::LowerBound(std::string_view key, std::uint32_t recNo) const {

@@ -131,6 +131,7 @@ TEST(EngineWrite, NumberShortcutsAgreeWithTheGeneralConversions) {
         const bool fastOk = ParseFieldNumber(text, fast);
         const bool generalOk = detail::ParseFieldNumberGeneral(text, general);
         ASSERT_EQ(fastOk, generalOk) << '"' << text << '"';
+        ASSERT_EQ(IsFieldNumberText(text), generalOk) << '"' << text << '"';
         if (fastOk) {
             ASSERT_TRUE(std::memcmp(&fast, &general, sizeof fast) == 0) // -0 stays -0
                 << '"' << text << "\" " << fast << " vs " << general;
