@@ -58,7 +58,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view TrimRight(std::string_view s) {
+inline std::string_view TrimRight(std::string_view s) {
     std::size_t e = s.size();
     while (e > 0 && s[e - 1] == ' ')
         --e;
@@ -687,6 +687,11 @@ Expression Expression::Parse(std::string_view text, const std::vector<DbfField>&
     Expression e;
     Parser p(text, fields, e.fieldsUsed_);
     e.root_ = p.ParseAll();
+    auto plainText = [](const Node& n) {
+        return n.type == Type::Text && (n.op == Op::Field || n.op == Op::Text);
+    };
+    e.plainTextEquality_ = e.root_ && e.root_->op == Op::Eq && e.root_->args.size() == 2 &&
+                           plainText(*e.root_->args[0]) && plainText(*e.root_->args[1]);
     return e;
 }
 
@@ -710,6 +715,11 @@ double Expression::EvalNumber(const char* record) const {
 
 bool Expression::EvalLogical(const char* record) const {
     if (!root_ || root_->type != Type::Logical) return false;
+    if (plainTextEquality_) {
+        std::string unused;
+        return TextEquals(TextView(*root_->args[0], record, unused),
+                          TextView(*root_->args[1], record, unused), ExactCompare());
+    }
     return Logical(*root_, record);
 }
 

@@ -57,6 +57,9 @@ public:
 private:
     std::unique_ptr<Node> root_;
     std::vector<int> fieldsUsed_;
+    // The expression is "=" between two texts that are each a field or a literal (the usual filter,
+    // F_PART="U1"): evaluated without walking the tree.
+    bool plainTextEquality_ = false;
 };
 
 } // namespace zel
