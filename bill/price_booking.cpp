@@ -59,15 +59,23 @@ long double LastPlace(long double magnitude, bool negative) {
 } // namespace
 
 long double TruncWon(long double value) {
-    // A fraction one unit of the working text's last place or more below 1 cannot round up into
-    // the next whole number there (the working text's 18 significant digits err by far less);
-    // closer to 1 the text decides. Below 0.98 that holds whatever the magnitude.
+    // The working text rounds the value half away from zero at its last place, from its 18
+    // significant digits, which below 10^12 err by a thousandth of that place at most. So a
+    // fraction more than half a unit of the last place below 1 stays, and one less than that below
+    // 1 becomes the next whole number; within a hundredth of a unit of that half the text itself
+    // decides. Below 0.98 the fraction stays whatever the magnitude.
     const long double magnitude = std::fabs(value);
     if (magnitude < 1e12L) {
         const long double whole = WholePart(magnitude);
         const long double fraction = magnitude - whole;
-        if (fraction < 0.98L || fraction < 1 - LastPlace(magnitude, value < 0))
+        if (fraction < 0.98L)
             return whole == 0 ? 0.0L : value < 0 ? -whole : whole;
+        const long double half = LastPlace(magnitude, value < 0) / 2;
+        const long double margin = half / 100;
+        if (fraction < 1 - half - margin)
+            return whole == 0 ? 0.0L : value < 0 ? -whole : whole;
+        if (fraction > 1 - half + margin)
+            return value < 0 ? -(whole + 1) : whole + 1;
     }
     const long double r = TruncDigit(0, value);
     return r == 0 ? 0.0L : r;

@@ -650,6 +650,22 @@ TEST(TruncWon, SameAsTheWorkingTextCut) {
     EXPECT_FALSE(std::signbit(TruncWon(-0.4L)));
 }
 
+// Right below a whole number the working text rounds up at its last place (7 decimals below 10^8,
+// one fewer per decade above and for negatives): the quick cut must agree on both sides of half a
+// unit of that place, at every magnitude.
+TEST(TruncWon, SameAsTheWorkingTextCutNextToWholeNumbers) {
+    for (long double whole : {1.0L, 12.0L, 99999999.0L, 123456789.0L, 9876543210.0L, 98765432101.0L,
+                              999999999998.0L}) {
+        for (int place = 2; place <= 8; ++place) {
+            const long double unit = std::pow(10.0L, -place);
+            for (long double below : {unit * 0.4L, unit * 0.5L, unit * 0.6L, unit * 0.49999L, unit * 0.50001L}) {
+                for (long double v : {whole - below, -(whole - below)})
+                    ASSERT_EQ(TruncWon(v), TruncDigit(0, v)) << double(v) << " place " << place;
+            }
+        }
+    }
+}
+
 TEST(ViewFilter, Expressions) {
     EXPECT_EQ(ViewFilterExpression("1", "2", "3"), "SubStr(F_PART,1,1)=\"T\"");
     EXPECT_EQ(ViewFilterExpression("2", "2", "3"), "SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U3\"");
