@@ -658,7 +658,8 @@ TEST(TruncWon, SameAsTheWorkingTextCutNextToWholeNumbers) {
                               999999999998.0L}) {
         for (int place = 2; place <= 8; ++place) {
             const long double unit = std::pow(10.0L, -place);
-            for (long double below : {unit * 0.4L, unit * 0.5L, unit * 0.6L, unit * 0.49999L, unit * 0.50001L}) {
+            for (long double below :
+                 {unit * 0.4L, unit * 0.5L, unit * 0.6L, unit * 0.49999L, unit * 0.50001L}) {
                 for (long double v : {whole - below, -(whole - below)})
                     ASSERT_EQ(TruncWon(v), TruncDigit(0, v)) << double(v) << " place " << place;
             }
