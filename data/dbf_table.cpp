@@ -401,7 +401,11 @@ void DbfTable::RebuildView() const {
     recs.reserve(source.size());
     visible_.assign(recordCount_, 0);
     const bool hideDeleted = DeletedHidden();
-    for (std::uint32_t r : source) {
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const std::uint32_t r = source[i];
+        // The deleted mark and the filtered fields of a row some rows ahead are fetched into the
+        // cache while this one is looked at.
+        if (i + 8 < source.size()) PrefetchRecord(source[i + 8]);
         const char* record = Record(r);
         if ((hideDeleted && record[0] == '*') || (hasFilter_ && !filter_.EvalLogical(record))) continue;
         visible_[r - 1] = 1;
@@ -623,6 +627,17 @@ void DbfTable::Skip(long n) {
     }
     posHint_ = static_cast<std::size_t>(target);
     SetCurrent(view_[posHint_]);
+    // A walk over the rows goes on the same way: a record two rows on is fetched into the cache
+    // while this one is worked on.
+    const long ahead = target + (n > 0 ? 2 : -2);
+    if (ahead >= 0 && ahead < size) PrefetchRecord(view_[static_cast<std::size_t>(ahead)]);
+}
+
+void DbfTable::PrefetchRecord(std::uint32_t recNo) const {
+    const char* record = Record(recNo);
+    for (std::size_t at = 0; at < recordLength_; at += 64)
+        __builtin_prefetch(record + at);
+    __builtin_prefetch(record + recordLength_ - 1);
 }
 
 long DbfTable::RecNo() const {

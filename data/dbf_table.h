@@ -167,7 +167,8 @@ private:
     const char* Record(std::uint32_t recNo) const {
         return data_.data() + headerLength_ + std::size_t(recNo - 1) * recordLength_;
     }
-    const char* CurrentImage() const; // pending edit, record, or a blank record at Eof
+    const char* CurrentImage() const;               // pending edit, record, or a blank record at Eof
+    void PrefetchRecord(std::uint32_t recNo) const; // a hint to the processor's cache only
     // The checks run on every field written, so only their failures are out of line.
     void RequireWritable(const char* what) const {
         if (closed_ || !writable_) RefuseWrite(what);
