@@ -7,7 +7,7 @@
 
 namespace zel {
 
-// Widths of the two long text fields (name and specification) and of the item code.
+// Widths of the two long text fields (name and 규격) and of the item code.
 inline constexpr int kDesWidth = 40;  // F_DES, F_SIZE
 inline constexpr int kCodeWidth = 12; // F_CODE
 

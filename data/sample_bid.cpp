@@ -42,7 +42,7 @@ private:
 
 struct WorkItem {
     const char* name;
-    const char* spec;
+    const char* size;
     const char* unit;
     long price; // a usual unit price in won
 };
@@ -198,7 +198,7 @@ void MakePart(Random& rnd, const std::string& part, long count, std::vector<Row>
         } else {
             const WorkItem& w = rnd.Pick(kItems);
             r.des = Cp(w.name);
-            r.size = Cp(w.spec);
+            r.size = Cp(w.size);
             r.unit = Cp(w.unit);
             if (std::string_view(w.unit) == "식")
                 r.qty = 1;

@@ -1,5 +1,5 @@
 // Sample bids for the demonstration, the tests and the benchmarks: a BID.DBF and a BID.MEM such as
-// a procuring body hands out, with Korean work names, specifications and units, a work-item tree of
+// a procuring body hands out, with Korean work names, 규격 and units, a work-item tree of
 // levels 1 to 9 with level-0 rows at the end of each part, group rows holding their quantities,
 // and a few rows already priced or fixed in price. The same options always give the same files.
 #pragma once

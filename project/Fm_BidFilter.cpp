@@ -18,7 +18,7 @@ namespace zel {
 namespace {
 
 constexpr int kRowHeight = 20;
-constexpr int kColumnWidths[] = {293, 219, 3}; // name, specification, record number (hidden by its width)
+constexpr int kColumnWidths[] = {293, 219, 3}; // name, 규격, record number (hidden by its width)
 
 QTableWidgetItem* Cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);

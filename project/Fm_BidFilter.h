@@ -1,4 +1,4 @@
-// The find result list: one row per matching work item of the bill (name, specification and the
+// The find result list: one row per matching work item of the bill (name, 규격 and the
 // hidden record number), from which the bidder picks the row to move to.
 #pragma once
 

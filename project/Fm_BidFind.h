@@ -1,4 +1,4 @@
-// The find dialog: asks for a piece of a work item's name or specification, offering the text of
+// The find dialog: asks for a piece of a work item's name or 규격, offering the text of
 // FindOption.INI.
 #pragma once
 

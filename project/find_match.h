@@ -1,4 +1,4 @@
-// Finding work items of the bill by a piece of their name (F_DES) or specification (F_SIZE).
+// Finding work items of the bill by a piece of their name (F_DES) or 규격 (F_SIZE).
 //
 // Blanks do not count on either side: "도로 포장" finds "도로포장" and "도 로포 장". The rest is
 // compared byte for byte with exact case at every byte position of the field, as the bill's texts

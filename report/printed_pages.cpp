@@ -28,9 +28,9 @@ TextAlign AlignOf(const std::string& align) {
 // One print run: the page being composed, the font selected on it and the row slot.
 class PrintRun {
 public:
-    PrintRun(ReportState& state, const ReportTexts& texts, const PrintSpec& spec, const PageSink& sink)
-        : state_(state), texts_(texts), spec_(spec), sink_(sink), kind_(state.ReportKind),
-          layout_(PrintLayoutOf(kind_, state, spec.unprintableBottom, spec.unprintableRight)) {}
+    PrintRun(ReportState& state, const ReportTexts& texts, const PrintSetup& setup, const PageSink& sink)
+        : state_(state), texts_(texts), setup_(setup), sink_(sink), kind_(state.ReportKind),
+          layout_(PrintLayoutOf(kind_, state, setup.unprintableBottom, setup.unprintableRight)) {}
 
     void Lists(TZelTable& table) {
         DrawIlPrnLine();
@@ -112,12 +112,12 @@ private:
         const auto& col = layout_.col;
         int slot = 2;
         int onPage = 0;
-        if (spec_.printFrom > spec_.printTo) return;
-        for (long rec = FirstRecordOfPage(table, spec_.printFrom); rec <= table.RecCount(); ++rec) {
+        if (setup_.printFrom > setup_.printTo) return;
+        for (long rec = FirstRecordOfPage(table, setup_.printFrom); rec <= table.RecCount(); ++rec) {
             table.Go(rec);
             const long pageOfRow = table.GetInteger("F_PAGE");
-            if (pageOfRow > spec_.printTo) break;
-            if (pageOfRow < spec_.printFrom) continue;
+            if (pageOfRow > setup_.printTo) break;
+            if (pageOfRow < setup_.printFrom) continue;
             if (onPage == kPrintRowsPerPage) {
                 sink_(page_);
                 ++state_.ReportPageNo;
@@ -161,7 +161,7 @@ private:
 
     ReportState& state_;
     const ReportTexts& texts_;
-    const PrintSpec& spec_;
+    const PrintSetup& setup_;
     const PageSink& sink_;
     const int kind_;
     const PrintLayout layout_;
@@ -171,22 +171,22 @@ private:
 
 } // namespace
 
-void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec,
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSetup& setup,
                           TZelTable& table, const PageSink& sink) {
-    PrintRun(state, texts, spec, sink).Lists(table);
+    PrintRun(state, texts, setup, sink).Lists(table);
 }
 
-void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec,
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSetup& setup,
                           const PageSink& sink) {
     if (state.ReportKind == kReportCover) {
-        PrintRun(state, texts, spec, sink).Cover();
+        PrintRun(state, texts, setup, sink).Cover();
         return;
     }
     TZelTable table;
     const std::string name = ReportTableName(state.ReportKind) + ".DBF";
     if (!table.OpenTable(texts.dataDir, name, "CDX"))
         throw std::runtime_error(texts.dataDir + "/" + name + ": " + table.LastError());
-    ComposePrintedReport(state, texts, spec, table, sink);
+    ComposePrintedReport(state, texts, setup, table, sink);
     table.Close();
 }
 

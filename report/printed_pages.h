@@ -24,7 +24,7 @@ PageFont CoverPrintFont(int pointSize);
 
 inline constexpr int kPrintRowsPerPage = 18;
 
-struct PrintSpec {
+struct PrintSetup {
     int printFrom = 1;
     int printTo = 1;
     // Unprintable strips of the paper in 0.1 mm of the budget: U shortens the height budget, U2
@@ -40,11 +40,11 @@ using PageSink = std::function<void(const PageImage&)>;
 // first page carries state.ReportPageNo as it stands (the caller sets it to printFrom), each
 // further page one more. A start above the end prints one page with frame, texts and headings and
 // no rows. A report table that cannot be opened raises std::runtime_error with the reason.
-void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec,
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSetup& setup,
                           const PageSink& sink);
 
 // The same over a table the caller opened (kinds 0-3).
-void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSpec& spec,
+void ComposePrintedReport(ReportState& state, const ReportTexts& texts, const PrintSetup& setup,
                           TZelTable& table, const PageSink& sink);
 
 } // namespace zel

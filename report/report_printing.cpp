@@ -42,11 +42,11 @@ void DrawBox(QPainter& painter, QPagedPaintDevice& device, ReportState& state, c
              int printFrom, int printTo) {
     const double scale = BudgetScale(device);
     const PrinterMargins m = GetPrinterMargins(device);
-    PrintSpec spec;
-    spec.printFrom = printFrom;
-    spec.printTo = printTo;
-    spec.unprintableBottom = RoundHalfEven(m.bottom / scale);
-    spec.unprintableRight = RoundHalfEven(m.right / scale);
+    PrintSetup setup;
+    setup.printFrom = printFrom;
+    setup.printTo = printTo;
+    setup.unprintableBottom = RoundHalfEven(m.bottom / scale);
+    setup.unprintableRight = RoundHalfEven(m.right / scale);
 
     struct Restore {
         QPainter& painter;
@@ -56,7 +56,7 @@ void DrawBox(QPainter& painter, QPagedPaintDevice& device, ReportState& state, c
 
     PagePainter pagePainter(painter);
     bool first = true;
-    ComposePrintedReport(state, texts, spec, [&](const PageImage& page) {
+    ComposePrintedReport(state, texts, setup, [&](const PageImage& page) {
         if (!first && !device.newPage()) throw std::runtime_error("the printer refused a new page");
         first = false;
         SetPrinterOrigin(painter, device, QPointF(state.MarginLeft, state.MarginTop), scale);

@@ -6,7 +6,7 @@ namespace {
 
 const char* const kCoverEntry = "입찰 표  지";
 
-// Columns of the list reports: name, specification, quantity, unit, then the money columns, then
+// Columns of the list reports: name, 규격, quantity, unit, then the money columns, then
 // the remarks.
 const std::array<ReportColumn, 7> kPlainColumns = {{
     {"F_DES", "S", "L", ""},

@@ -14,7 +14,7 @@
 
 namespace zel::test {
 
-// Creates dir/FIND.DBF with the rows (name, specification) and returns it open, shared, in
+// Creates dir/FIND.DBF with the rows (name, 규격) and returns it open, shared, in
 // physical order.
 inline std::unique_ptr<TZelTable> MakeFindTable(const std::filesystem::path& dir,
                                                 const std::vector<std::pair<std::string, std::string>>& rows) {

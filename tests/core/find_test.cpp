@@ -22,9 +22,9 @@ const std::string kInsideBytes = Cp949ToUtf8("\xA1\xB3");
 std::unique_ptr<TZelTable> Bill(const test::TempDir& dir) {
     return test::MakeFindTable(dir.path(), {
         {"도로포장", ""},                // 1
-        {"기타공사", "도 로포 장 T=5cm"}, // 2: blanks inside the words of the specification
+        {"기타공사", "도 로포 장 T=5cm"}, // 2: blanks inside the words of the 규격
         {"ascon 포장", "밀입도"},         // 3
-        {"아스콘 포장", "아스콘 t=5"},     // 4: name and specification both hold 아스콘
+        {"아스콘 포장", "아스콘 t=5"},     // 4: name and 규격 both hold 아스콘
         {"가나", ""},                    // 5
         {"배관공사 1", ""},              // 6
         {"배관공사 2", ""},              // 7
@@ -54,11 +54,11 @@ TEST(Find, SearchesOverABill) {
         {"blank between two words, found without and inside words", "도로 포장", {1, 2}},
         {"exact case: lower case found", "ascon", {3}},
         {"exact case: upper case does not find lower", "ASCON", {}},
-        {"name and specification both match: one row", "아스콘", {4}},
-        {"five matches in name or specification, table order", "배관", {6, 7, 8, 9, 10}},
+        {"name and 규격 both match: one row", "아스콘", {4}},
+        {"five matches in name or 규격, table order", "배관", {6, 7, 8, 9, 10}},
         {"text longer than any field", std::string(21, 'x') + "도로포장도로포장도로포장", {}},
         {"bytes matching inside another character", kInsideBytes, {5}},
-        {"ASCII in a specification", "T=5", {2}},
+        {"ASCII in a 규격", "T=5", {2}},
         {"no match", "터널", {}},
     };
     test::TempDir dir;

@@ -215,7 +215,7 @@ TEST_F(ReportPages, PrintingARangeNumbersItsPagesFromTheStart) {
     ReportState s = StateFor(kReportItemised);
     s.ReportPageNo = 3;
     Printed out;
-    ComposePrintedReport(s, Texts(), PrintSpec{3, 4}, out.Sink());
+    ComposePrintedReport(s, Texts(), PrintSetup{3, 4}, out.Sink());
     ASSERT_EQ(out.pages.size(), 2u);
     EXPECT_TRUE(Has(out.pages[0], "Page : 3"));
     EXPECT_TRUE(Has(out.pages[1], "Page : 4"));
@@ -232,7 +232,7 @@ TEST_F(ReportPages, PrintingStartAboveEndGivesOnePageWithoutRows) {
     ReportState s = StateFor(kReportItemised);
     s.ReportPageNo = 4;
     Printed out;
-    ComposePrintedReport(s, Texts(), PrintSpec{4, 2}, out.Sink());
+    ComposePrintedReport(s, Texts(), PrintSetup{4, 2}, out.Sink());
     ASSERT_EQ(out.pages.size(), 1u);
     EXPECT_EQ(RowsOn(out.pages[0]), 0);
     EXPECT_TRUE(Has(out.pages[0], "Page : 4"));
@@ -245,7 +245,7 @@ TEST_F(ReportPages, PrintingWithFirstPageZeroPrintsNoPageNumber) {
     ReportState s = StateFor(kReportItemised);
     s.ReportPageNo = 1;
     Printed out;
-    ComposePrintedReport(s, Texts("0"), PrintSpec{1, 9999}, out.Sink());
+    ComposePrintedReport(s, Texts("0"), PrintSetup{1, 9999}, out.Sink());
     ASSERT_EQ(out.pages.size(), 2u);
     for (const auto& page : out.pages)
         for (const auto& t : page.texts)
@@ -257,7 +257,7 @@ TEST_F(ReportPages, SplitReportPrintsTheFirstPageInSmallerCells) {
     ReportState s = StateFor(kReportItemisedSplit);
     s.ReportPageNo = 2;
     Printed out;
-    ComposePrintedReport(s, Texts(), PrintSpec{2, 4}, out.Sink());
+    ComposePrintedReport(s, Texts(), PrintSetup{2, 4}, out.Sink());
     ASSERT_EQ(out.pages.size(), 3u);
     for (std::size_t p = 0; p < out.pages.size(); ++p) {
         const PageFont body = p == 0 ? kPrintSplitFirstFont : kPrintSplitFont;
@@ -276,7 +276,7 @@ TEST_F(ReportPages, SplitReportPrintsTheFirstPageInSmallerCells) {
 TEST_F(ReportPages, PrintingAMissingReportTableFails) {
     ReportState s = StateFor(kReportItemised);
     Printed out;
-    EXPECT_THROW(ComposePrintedReport(s, Texts(), PrintSpec{1, 1}, out.Sink()), std::runtime_error);
+    EXPECT_THROW(ComposePrintedReport(s, Texts(), PrintSetup{1, 1}, out.Sink()), std::runtime_error);
     EXPECT_TRUE(out.pages.empty());
 }
 
@@ -286,7 +286,7 @@ TEST_F(ReportPages, CoverPageTextsOnScreenAndOnPaper) {
     s.ReportKind = kReportCover;
     const PageImage screen = ComposeScreenCoverPage(s, Texts(), 935, 661);
     Printed out;
-    ComposePrintedReport(s, Texts(), PrintSpec{1, 1}, out.Sink());
+    ComposePrintedReport(s, Texts(), PrintSetup{1, 1}, out.Sink());
     ASSERT_EQ(out.pages.size(), 1u);
     for (const PageImage* page : std::vector<const PageImage*>{&screen, &out.pages[0]}) {
         for (const char* text : {"한강교 보수공사", "관  리    번  호 :", "2024-0117", "시설공사코드번호 :",

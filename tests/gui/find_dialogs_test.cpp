@@ -130,7 +130,7 @@ private slots:
         QVERIFY(!dlg.Found());
     }
 
-    // Five matches (four names and a specification): five rows, no header, no grid lines, first
+    // Five matches (four names and a 규격): five rows, no header, no grid lines, first
     // row current and selected, texts as stored, the record number in the narrow third column.
     void ListShowsMatches() {
         auto table = test::MakeFindTable(data_->path(), Rows(4));
