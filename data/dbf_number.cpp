@@ -39,10 +39,6 @@ constexpr std::size_t kPlainDigits = 15;
 // that reads back as the value is the value's shortest text (up to trailing zeros).
 constexpr double kPlainScaledLimit = 35184372088832.0; // 2^45
 
-} // namespace
-
-namespace {
-
 // The first byte at or after p that is not a blank. Numeric fields are right-aligned, so most of a
 // field is blanks: they are skipped eight at a time, the first byte that is not one ending the run.
 const char* SkipBlanks(const char* p, const char* end) {

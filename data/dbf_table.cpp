@@ -758,7 +758,7 @@ void DbfTable::SetString(FieldId field, std::string_view value) {
     const std::size_t width = static_cast<std::size_t>(f.width);
     const std::size_t n = Cp949CutLength(value, width);
     const char* now = CurrentImage() + f.offset;
-    if (std::memcmp(now, value.data(), n) == 0 &&
+    if ((n == 0 || std::memcmp(now, value.data(), n) == 0) &&
         std::all_of(now + n, now + width, [](char c) { return c == ' '; }))
         return; // the field holds these bytes already
     Edit();
@@ -776,9 +776,10 @@ void DbfTable::SetDouble(FieldId field, double value) {
     if (f.type != 'N' && f.type != 'F') RefuseNotNumeric(f);
     RequireWritable("edit");
     RequireRow("edit");
-    char text[32]; // the header check allows numeric fields of 1 to 20 bytes
-    if (!FormatFieldNumberInto(value, f.width, f.decimals, text)) RefuseTooWide(f, value);
     const std::size_t width = static_cast<std::size_t>(f.width);
+    char text[32]; // the header check allows numeric fields of 1 to 20 bytes
+    if (width > sizeof text || !FormatFieldNumberInto(value, f.width, f.decimals, text))
+        RefuseTooWide(f, value);
     // A value the field holds already begins no edit, so a row whose numbers all come out as they
     // were (most rows of a calculation run again) is neither copied nor posted.
     if (SameBytes(CurrentImage() + f.offset, text, width)) return;
