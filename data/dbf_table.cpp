@@ -521,6 +521,12 @@ int DbfTable::TagKeyLength(int n) const {
 void DbfTable::Query(const std::string& expression) {
     if (closed_) throw TableError(path_ + ": the table is closed");
     AutoPost();
+    if (hasFilter_ && expression == filterText_) {
+        // The filter in force: its rows were found when it was set and kept right by every post
+        // since (and are found again if the environment changed), so they are not looked for again.
+        EnsureView();
+        return;
+    }
     if (expression.find_first_not_of(' ') == std::string::npos) {
         filter_ = Expression();
         filterText_.clear();

@@ -440,6 +440,53 @@ TEST(EngineWrite, PostsThatChangeKeyOrFilterFieldsMoveTheRow) {
     EXPECT_EQ(t.Count(), count - 1);
 }
 
+// Setting the filter in force again keeps the rows it has (they are kept right post by post); they
+// must be the rows a fresh search finds, after posts moving rows in and out, appends, deletions
+// and a change of the comparison setting.
+TEST(EngineWrite, SettingTheFilterInForceAgainGivesTheRowsAFreshSearchFinds) {
+    TempDir dir;
+    test::CopyFixture("composite", dir.path());
+    TZelTable t;
+    ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+    t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
+    t.SetOrder(1);
+    const std::string filter = "F_PART=\"U1\" .and. F_3SW<>\"*\"";
+    auto rows = [&t] {
+        std::vector<long> r;
+        for (t.GoTop(); !t.Eof(); t.Skip(1))
+            r.push_back(t.RecNo());
+        return r;
+    };
+    auto fresh = [&] {
+        t.Query("");
+        t.Query(filter);
+        return rows();
+    };
+    t.Query(filter);
+    t.Go(1);
+    t.SetString("F_PART", "U1"); // joins
+    t.Go(23);
+    t.SetString("F_PART", "U3"); // leaves
+    t.Go(24);
+    t.SetInteger("F_SEQ", 9999); // moves within
+    t.Go(64);
+    t.SetString("F_3SW", "*"); // leaves by a field outside the index key
+    t.Go(25);
+    t.Delete();
+    t.Append();
+    t.SetString("F_PART", "U1");
+    t.SetInteger("F_SEQ", 2);
+    t.Post();
+    t.Query(filter);
+    const std::vector<long> kept = rows();
+    EXPECT_EQ(kept, fresh());
+    SetExact(false); // "U1" = "U1" still, but the rows are found again under the new rule
+    t.Query(filter);
+    const std::vector<long> prefixRule = rows();
+    EXPECT_EQ(prefixRule, fresh());
+    SetExact(true);
+}
+
 TEST(EngineWrite, CreateExecMakesExactlyTheDeclaredFields) {
     TempDir dir;
     std::string path = dir.str() + "/BidRpt1.DBF";
