@@ -164,13 +164,15 @@ void DbfTable::ReadAndCheck(const std::string& path) {
 
     // Every number of every record must read as a number: a damaged table is refused here,
     // before any command could write to it.
+    std::vector<const DbfField*> numeric;
+    for (const DbfField& f : layout_.fields)
+        if (f.type == 'N' || f.type == 'F') numeric.push_back(&f);
     for (std::uint32_t r = 1; r <= recordCount_; ++r) {
         const char* rec = Record(r);
-        for (const DbfField& f : layout_.fields) {
-            if (f.type != 'N' && f.type != 'F') continue;
-            std::string_view text(rec + f.offset, static_cast<std::size_t>(f.width));
+        for (const DbfField* f : numeric) {
+            std::string_view text(rec + f->offset, static_cast<std::size_t>(f->width));
             if (!IsFieldNumberText(text))
-                throw TableError(path + ": record " + std::to_string(r) + ", field " + f.name + " holds \"" +
+                throw TableError(path + ": record " + std::to_string(r) + ", field " + f->name + " holds \"" +
                                  Cp949ToUtf8(text) + "\", which is not a number");
         }
     }

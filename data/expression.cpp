@@ -493,7 +493,13 @@ void TextInto(const Node& n, const char* rec, std::string& out) {
         double v = Number(*n.args[0], rec);
         int width = n.args.size() > 1 ? static_cast<int>(Number(*n.args[1], rec)) : 10;
         int decimals = n.args.size() > 2 ? static_cast<int>(Number(*n.args[2], rec)) : 0;
-        out += XbaseStr(v, std::clamp(width, 1, 255), std::clamp(decimals, 0, 18));
+        // As XbaseStr, written straight onto the text (index keys take one on every record).
+        width = std::clamp(width, 1, 255);
+        char text[255];
+        if (FormatFieldNumberInto(v, width, std::clamp(decimals, 0, 18), text))
+            out.append(text, static_cast<std::size_t>(width));
+        else
+            out.append(static_cast<std::size_t>(width), '*');
         return;
     }
     case Op::Upper: {
