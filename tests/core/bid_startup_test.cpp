@@ -400,7 +400,7 @@ TEST_F(Startup, ReadOnlyDataIsRefusedBeforeAnythingIsWritten) {
 
 TEST_F(Startup, WriteFailureDuringTheConversionLeavesTheOldBillOrTheWholeNewOne) {
     const std::string oldBytes = FixtureBytes("old-layout");
-    const RawDbf old = RawDbf::Load(SharedFixture("old-layout") / "BID.DBF");
+    const RawDbf old = RawDbf::Load(XbaseFixture("old-layout") / "BID.DBF");
     int keptOld = 0;
     bool converted = false;
     // Let the disk fill up after more and more bytes, through every write of the conversion:

@@ -81,7 +81,7 @@ ChildResult RunInChild(const std::function<int(std::string& out)>& body) {
 }
 
 std::string FixtureBytes(const std::string& name, const std::string& file) {
-    return ReadFileBytes(SharedFixture(name) / file);
+    return ReadFileBytes(XbaseFixture(name) / file);
 }
 
 } // namespace zel::test

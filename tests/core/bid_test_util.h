@@ -57,7 +57,7 @@ struct ChildResult {
 // child's exit status. The child never returns into the test framework.
 ChildResult RunInChild(const std::function<int(std::string& out)>& body);
 
-// The bytes of a file of a shared fixture.
+// The bytes of a file of a fixture bid (tests/fixtures).
 std::string FixtureBytes(const std::string& name, const std::string& file = "BID.DBF");
 
 } // namespace zel::test

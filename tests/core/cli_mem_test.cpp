@@ -43,7 +43,7 @@ std::string ReadText(const std::string& path) {
 TEST(CliMem, PrintsTheVariablesInFileOrder) {
     zel::test::TempDir dir;
     const std::string err = (dir / "err").string();
-    const CliRun r = RunCli("mem '" + (zel::test::SharedFixture("composite") / "BID.MEM").string() + "'", err);
+    const CliRun r = RunCli("mem '" + (zel::test::XbaseFixture("composite") / "BID.MEM").string() + "'", err);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "CMN_AUTH\tC\t한국토지주택공사\n"
                      "CMN_CDNO\tC\t2020-18997\n"
@@ -74,7 +74,7 @@ TEST(CliMem, AMissingOrDamagedFileExitsWithOneLine) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 
     // Cut in the middle of the second variable: the first is printed, then the error.
-    std::string bytes = ReadText((zel::test::SharedFixture("single") / "BID.MEM").string());
+    std::string bytes = ReadText((zel::test::XbaseFixture("single") / "BID.MEM").string());
     std::ofstream((dir / "CUT.MEM").string(), std::ios::binary) << bytes.substr(0, 85);
     r = RunCli("mem '" + (dir / "cut.mem").string() + "'", err); // found regardless of case
     EXPECT_EQ(r.status, 1);

@@ -93,8 +93,8 @@ TEST(MemFile, RoundTripOfTheFifteenVariables) {
 
 TEST(MemFile, WritesTheLayoutAnotherToolReads) {
     // Writing the values of a file made by another xBase tool gives back its very bytes.
-    const std::string original = ReadBytes(test::SharedFixture("composite") / "BID.MEM");
-    const std::string path = (test::SharedFixture("composite") / "BID.MEM").string();
+    const std::string original = ReadBytes(test::XbaseFixture("composite") / "BID.MEM");
+    const std::string path = (test::XbaseFixture("composite") / "BID.MEM").string();
     MemValues values;
     for (std::size_t i = 0; i < kMemVarCount; ++i)
         values[i] = ReadMemVar(path, kMemVars[i].name);
@@ -124,12 +124,12 @@ TEST(MemFile, ReadsTheFixturesOfAnotherTool) {
         {"old-layout", "CMN_MTNO", "45699283956-00"},
     };
     for (const auto& c : cases) {
-        const std::string path = (test::SharedFixture(c.fixture) / "BID.MEM").string();
+        const std::string path = (test::XbaseFixture(c.fixture) / "BID.MEM").string();
         EXPECT_EQ(Cp949ToUtf8(ReadMemVar(path, c.var)), c.expected) << c.fixture << " " << c.var;
     }
     for (const char* fixture : {"composite", "single", "old-layout"}) {
         std::string problem;
-        EXPECT_EQ(ReadMemFile((test::SharedFixture(fixture) / "BID.MEM").string(), &problem).size(), 15u) << fixture;
+        EXPECT_EQ(ReadMemFile((test::XbaseFixture(fixture) / "BID.MEM").string(), &problem).size(), 15u) << fixture;
         EXPECT_EQ(problem, "") << fixture;
     }
 }

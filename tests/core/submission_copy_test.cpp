@@ -92,7 +92,7 @@ TEST(SubmissionCopy, DriveBGetsByteIdenticalCopiesReplacingOlderOnesAndOtherFile
 
 TEST(SubmissionCopy, AFullMediumLeavesNoCompleteLookingFileAndKeepsTheOldCopy) {
     // Fail the first file half-way, then the second file half-way.
-    const auto dbfSize = static_cast<long long>(fs::file_size(test::SharedFixture("composite") / "BID.DBF"));
+    const auto dbfSize = static_cast<long long>(fs::file_size(test::XbaseFixture("composite") / "BID.DBF"));
     for (long long budget : {dbfSize / 2, dbfSize + 100}) {
         SCOPED_TRACE(budget);
         CopyFixtureDirs f;
@@ -113,7 +113,7 @@ TEST(SubmissionCopy, AFullMediumLeavesNoCompleteLookingFileAndKeepsTheOldCopy) {
         EXPECT_EQ(rec.messages[0].text, "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
         EXPECT_FALSE(ProgressShown());
         // Nothing in the data directory was touched.
-        EXPECT_EQ(Slurp(f.data / "BID.MEM"), Slurp(test::SharedFixture("composite") / "BID.MEM"));
+        EXPECT_EQ(Slurp(f.data / "BID.MEM"), Slurp(test::XbaseFixture("composite") / "BID.MEM"));
     }
 }
 

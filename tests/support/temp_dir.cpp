@@ -25,19 +25,17 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-fs::path SharedFixture(const std::string& name) {
-    return fs::path(ZELBID_SOURCE_DIR) / ".." / "shared" / "fixtures" / name;
+fs::path XbaseFixture(const std::string& name) {
+    return fs::path(ZELBID_SOURCE_DIR) / "tests" / "fixtures" / name;
 }
 
 void CopyFixture(const std::string& name, const fs::path& dir) {
     fs::create_directories(dir);
-    for (const auto& entry : fs::directory_iterator(SharedFixture(name))) {
+    for (const auto& entry : fs::directory_iterator(XbaseFixture(name))) {
         fs::path target = dir / entry.path().filename();
         fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
     }
 }
-
-fs::path LocalFixture(const std::string& name) { return fs::path(ZELBID_SOURCE_DIR) / "tests" / "fixtures" / name; }
 
 } // namespace zel::test

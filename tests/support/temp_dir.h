@@ -22,13 +22,11 @@ private:
     std::filesystem::path path_;
 };
 
-// ../shared/fixtures/<name> beside the repository (read-only); copy before changing.
-std::filesystem::path SharedFixture(const std::string& name);
+// tests/fixtures/<name>: a bid written by another xBase tool (read-only for tests); copy before
+// changing.
+std::filesystem::path XbaseFixture(const std::string& name);
 
-// Copies a shared fixture folder into dir, with write permission on the copies.
+// Copies a fixture folder into dir, with write permission on the copies.
 void CopyFixture(const std::string& name, const std::filesystem::path& dir);
-
-// tests/fixtures/<name> of this repository.
-std::filesystem::path LocalFixture(const std::string& name);
 
 } // namespace zel::test
