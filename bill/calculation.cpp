@@ -10,8 +10,10 @@
 #include "ui/general_float.h"
 #include "ui/message.h"
 #include "ui/num_text.h"
+#include "ui/progress.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
@@ -65,11 +67,29 @@ struct BillFields {
     FieldId unitPrice[kAmounts];
 };
 
+// Steps the progress display of a calculation of every part: once per batch of rows, as a redraw
+// per row would cost more than the row.
+class RowSteps {
+public:
+    explicit RowSteps(long rows) : batch_(std::max(1L, rows / 200)) {}
+    void Row() {
+        if (++pending_ == batch_) {
+            StepProgress(static_cast<int>(pending_));
+            pending_ = 0;
+        }
+    }
+
+private:
+    long batch_;
+    long pending_ = 0;
+};
+
 class PartCalculation {
 public:
-    PartCalculation(TZelTable& table, const std::string& workType, const std::string& currentPart)
+    PartCalculation(TZelTable& table, const std::string& workType, const std::string& currentPart,
+                    RowSteps* steps = nullptr)
         : table_(table), fields_(table), workType_(workType), currentPart_(currentPart),
-          lastPart_(currentPart) {}
+          lastPart_(BillPartCode(workType, currentPart)), steps_(steps) {}
 
     long double Run() {
         table_.GoTop();
@@ -95,13 +115,19 @@ private:
             ClearGroupRow(table_.GetString(fields_.level));
     }
 
+    // A group row: inside the tree (level not "0"), followed by a deeper row (trimmed F_NLVL
+    // above F_LVL) and not a summary row. The part code is looked at last: most rows fail the
+    // level test already.
+    bool IsGroupRow(const std::string& level) const {
+        return level != "0" && Trimmed(table_.GetString(fields_.nextLevel)) > level &&
+               !Trimmed(table_.GetString(fields_.part)).starts_with('T');
+    }
+
     // Clears the current row, whose level is given, when it is a group row, and posts it.
-    void ClearGroupRow(const std::string& level) {
-        // Level 0 rows and summary rows are never cleared (the part code is looked at last:
-        // most rows fail the level test already).
-        if (level == "0" || !(Trimmed(table_.GetString(fields_.nextLevel)) > level) ||
-            Trimmed(table_.GetString(fields_.part)).starts_with('T'))
-            return;
+    // Returns whether it is one.
+    bool ClearGroupRow(const std::string& level) {
+        if (!IsGroupRow(level))
+            return false;
         // The Set* begin the edit when a value changes; a row already cleared stays untouched.
         for (FieldId f : fields_.unitPrice)
             table_.SetDouble(f, 0);
@@ -111,6 +137,7 @@ private:
             table_.SetString(fields_.unit, "");
         table_.SetDouble(fields_.multiplier, 0);
         table_.Post();
+        return true;
     }
 
     // When the roll-up that clears on its way ends with an error on the current row, the rows it
@@ -147,6 +174,11 @@ private:
     // accumulators of its own level hold exactly the sum of its subtree. An item row feeds every
     // level above its own and clears its own level and those below, which drops the sums of
     // subtrees that belonged to rows already passed.
+    //
+    // A group row is always summed from its children, whatever its F_QQTY shows: start-up puts
+    // the quantity it holds (F_TQTY) into F_QQTY for display, and pricing it as an item (at the
+    // unit prices just cleared) would throw its subtree away on the first calculation of a run
+    // and not on the next, so the same prices would give different totals.
     // onePart: the view holds the rows of the part only; its code is read once, and each group
     // row is cleared (and posted) before its amounts are formed.
     void RollUp(const std::string& topLevel, bool onePart) {
@@ -155,8 +187,7 @@ private:
         table_.GoBottom();
         while (!table_.Eof() && !table_.Bof()) {
             const std::string level = table_.GetString(fields_.level);
-            if (onePart)
-                ClearGroupRow(level);
+            const bool group = onePart ? ClearGroupRow(level) : IsGroupRow(level);
             if (!onePart || first) {
                 const std::string part = table_.GetString(fields_.part);
                 if (VarToTrimStr(part).starts_with('T'))
@@ -171,7 +202,8 @@ private:
             // stand is neither copied nor compared again when it is posted.
             long double v[kAmounts] = {};
             bool inPartTotals = false;
-            if (const long double qty = table_.GetDouble(fields_.quantity); qty != 0) {
+            long double qty = 0;
+            if (!group && (qty = table_.GetDouble(fields_.quantity)) != 0) {
                 PriceItem(qty, v);
                 if (level == "0") {
                     // Outside the tree: straight into the part totals, and only here, also when
@@ -194,6 +226,8 @@ private:
                 AddTo(partTotal_, v);
             table_.Post();
             table_.Skip(-1);
+            if (steps_)
+                steps_->Row();
         }
     }
 
@@ -273,7 +307,10 @@ private:
     const BillFields fields_;
     const std::string& workType_;
     const std::string& currentPart_;
-    std::string lastPart_;            // part code of the row last visited
+    // Part code of the row last visited; before the first row, the code of the part calculated, so
+    // a part without rows still writes its (empty) totals onto its own summary row.
+    std::string lastPart_;
+    RowSteps* steps_;                 // the progress display of a calculation of every part, or none
     long double acc_[kTopLevel + 1][kAmounts] = {}; // per level 1..9 (index 0 unused)
     long double partTotal_[kAmounts] = {};
 };
@@ -324,13 +361,17 @@ MemValues NewMemValues(const std::string& dataDir, long double grandTotal) {
 
 } // namespace
 
+long double CalculatePartAmounts(TZelTable& table, const std::string& workType, const std::string& part) {
+    return PartCalculation(table, workType, part).Run();
+}
+
 CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, const std::string& workType,
                                 const std::string& currentPart) {
     CalculationResult result;
     {
         TableCommand command(table);
         try {
-            result.grandTotal = PartCalculation(table, workType, currentPart).Run();
+            result.grandTotal = CalculatePartAmounts(table, workType, currentPart);
             RestorePartFilter(table, workType, currentPart);
         } catch (...) {
             // The row under work stays as it was; the rows posted before are kept (and flushed
@@ -345,6 +386,64 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
     }
     // The bill is on disk before BID.MEM names its total.
     result.ok = SaveMemFile(dataDir, NewMemValues(dataDir, result.grandTotal));
+    return result;
+}
+
+std::vector<std::string> BillParts(TZelTable& table, const std::string& workType) {
+    if (workType == "1")
+        return {""};
+    // The summary rows come in index order, which sorts them by their part codes.
+    table.Query(SetViewFilterExpression(kViewSummary, workType, ""));
+    std::vector<std::string> parts;
+    const FieldId partField = table.FieldHandle("F_PART");
+    for (table.GoTop(); !table.Eof(); table.Skip(1)) {
+        const std::string code = table.GetString(partField);
+        if (code.size() < 2 || code[1] == ' ')
+            continue;
+        std::string part = code.substr(1, 1);
+        if (std::find(parts.begin(), parts.end(), part) == parts.end())
+            parts.push_back(std::move(part));
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+CalculationResult CalculateAllParts(BidSession& session) {
+    if (!session.table)
+        throw std::logic_error("no bill is open");
+    TZelTable& table = *session.table;
+    const std::string& workType = session.workType;
+    const std::string filter = table.QueryExpression();
+    CalculationResult result;
+    {
+        TableCommand command(table);
+        // One display over the whole bill: the rows of every part, and the few summary rows.
+        ShowProgress(static_cast<int>(std::min<long>(table.RecCount(), INT_MAX - 1)), kCalculateAllHeadline);
+        RowSteps steps(table.RecCount());
+        try {
+            for (const std::string& part : BillParts(table, workType)) {
+                table.Query(SetViewFilterExpression(kViewConstruction, workType, part));
+                // The summary rows of the parts before hold their new totals: after the last part
+                // the total counts every part as calculated now.
+                result.grandTotal = PartCalculation(table, workType, part, &steps).Run();
+            }
+            table.Query(filter);
+            table.GoTop();
+        } catch (...) {
+            // The parts calculated before keep their amounts (flushed by the command); the row
+            // under work stays as it was, and the table gets back the filter it had.
+            try {
+                table.Cancel();
+                table.Query(filter);
+                table.GoTop();
+            } catch (...) {
+            }
+            CloseProgress();
+            throw;
+        }
+        CloseProgress();
+    }
+    result.ok = SaveMemFile(session.dataDir, NewMemValues(session.dataDir, result.grandTotal));
     return result;
 }
 

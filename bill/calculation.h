@@ -10,6 +10,7 @@
 #include "bill/price_booking.h"
 
 #include <string>
+#include <vector>
 
 namespace zel {
 
@@ -40,6 +41,29 @@ CalculationResult CalculateBill(BidSession& session);
 // The calculate command without its window: filters the session's table to every row of
 // session.currentPart and calculates it.
 CalculationResult CalculateCurrentPart(BidSession& session);
+
+// Headline of the progress display while every part is calculated.
+inline constexpr const char* kCalculateAllHeadline = "전체 내역서를 계산하고 있습니다.";
+
+// The parts of the bill, in part order: in composite works the part characters of the summary
+// rows (each once), in single works the one part "". Leaves the table filtered to the summary rows
+// in composite works.
+std::vector<std::string> BillParts(TZelTable& table, const std::string& workType);
+
+// Calculates every part of the session's bill in part order, each as the calculate command does
+// one part, under one progress display over the rows of the bill, and rewrites BID.MEM once at
+// the end with the total bid amount (then every part counts as calculated now). The table gets
+// back the filter it had, on its first row.
+//
+// An error of the table ends the run as it ends the calculation of one part: the parts calculated
+// before keep their new amounts, the row being worked on is left as it was, BID.MEM is not touched.
+CalculationResult CalculateAllParts(BidSession& session);
+
+// The calculation of one part without saving anything: the table is filtered to every row of the
+// part (as CalculateBill wants it); its rows and, in composite works, its summary row take their
+// amounts, and the total bid amount is returned. The posts stay in the table until its next flush.
+// For the calculation of every part and for working out what a calculation would change.
+long double CalculatePartAmounts(TZelTable& table, const std::string& workType, const std::string& part);
 
 // "전체금액계산 완료 ( 총입찰금액: " + the total in "#,###" + " )" (UTF-8). A total of 0 shows
 // nothing between ": " and " )", as "#,###" writes 0.

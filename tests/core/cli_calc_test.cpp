@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -56,12 +57,12 @@ struct CalcCase {
 TEST(CliCalc, CalculatesPartsAndPrintsTheTotal) {
     const CalcCase cases[] = {
         // the part's new total plus the other parts as they were last calculated
-        {"composite", "--part 3", 0, "2187612318", "", 1},
-        // parts 1, 2, 3 in turn: at the end every summary row is fresh
-        {"composite", "--all", 0, "1514424036", "", 3},
+        {"composite", "--part 3", 0, "2195907083", "", 1},
+        // parts 1, 2, 3 in one run: every summary row is fresh, one completion message
+        {"composite", "--all", 0, "1522718801", "", 1},
         // single works: both mean the one part
-        {"single", "--part 7", 0, "2177558729", "", 1},
-        {"single", "--all", 0, "2177558729", "", 1},
+        {"single", "--part 7", 0, "2190225708", "", 1},
+        {"single", "--all", 0, "2190225708", "", 1},
         {"composite", "--part 9", 1, "", "no part \"9\"", 0},
         {"composite", "", 1, "", "usage: zelbid-cli calc DIR (--part P | --all)", 0},
         {"composite", "--part", 1, "", "usage:", 0},
@@ -85,6 +86,28 @@ TEST(CliCalc, CalculatesPartsAndPrintsTheTotal) {
     }
 }
 
+// The same prices give the same total on every run, the first after the bid was handed out
+// included (start-up shows the quantities group rows hold; they must not change the sums).
+TEST(CliCalc, SameTotalOnEveryRun) {
+    const char* const samples[] = {"--type 2 --parts 3 --rows 400 --seed 5", "--type 1 --rows 500 --seed 2",
+                                   "--type 2 --parts 7 --rows 900 --seed 11"};
+    for (const char* sample : samples) {
+        SCOPED_TRACE(sample);
+        zel::test::TempDir dir;
+        const std::string bid = "'" + (dir / "bid").string() + "'";
+        ASSERT_EQ(RunCli("sample " + bid + " " + sample, dir).status, 0);
+        std::vector<std::string> totals;
+        for (int run = 0; run < 3; ++run) {
+            const CliRun r = RunCli("calc " + bid + " --all", dir);
+            ASSERT_EQ(r.status, 0) << r.err;
+            totals.push_back(LastLine(r.out));
+        }
+        EXPECT_EQ(totals[1], totals[0]);
+        EXPECT_EQ(totals[2], totals[0]);
+        EXPECT_NE(totals[0], "0");
+    }
+}
+
 TEST(CliCalc, ProjectInformationThatCannotBeSaved) {
     zel::test::TempDir dir;
     zel::test::CopyFixture("single", dir / "bid");
@@ -96,7 +119,7 @@ TEST(CliCalc, ProjectInformationThatCannotBeSaved) {
     EXPECT_NE(r.err.find("오류: 정보 화일(" + (dir / "bid").string() + "/BID.MEM를 저장할 수 없습니다."), std::string::npos)
         << r.err;
     EXPECT_EQ(zel::ReadMemVar(mem, "CMN_IPMT"), before);
-    EXPECT_NE(before, "2177558729");
+    EXPECT_NE(before, "2190225708");
 }
 
 } // namespace

@@ -134,9 +134,9 @@ private slots:
 
         QCOMPARE(rec.messages.size(), std::size_t(1));
         QCOMPARE(rec.messages[0].kind, MsgKind::Info);
-        QCOMPARE(rec.messages[0].text, std::string("전체금액계산 완료 ( 총입찰금액: 2,177,558,729 )"));
-        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,177,558,729"));
-        QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT"), std::string("2177558729"));
+        QCOMPARE(rec.messages[0].text, std::string("전체금액계산 완료 ( 총입찰금액: 2,190,225,708 )"));
+        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,190,225,708"));
+        QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT"), std::string("2190225708"));
         QVERIFY(!QApplication::overrideCursor());
         // The detail is shown again from its first row, under its own filter, with the new amounts.
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
@@ -168,8 +168,8 @@ private slots:
 
         QCOMPARE(w->Session().currentPart, std::string("3"));
         QCOMPARE(rec.messages.size(), std::size_t(1));
-        QCOMPARE(rec.messages[0].text, CalculationDoneMessage(1121817853.0L + 172595148 + 893199317));
-        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,187,612,318"));
+        QCOMPARE(rec.messages[0].text, CalculationDoneMessage(1130112618.0L + 172595148 + 893199317));
+        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,195,907,083"));
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
         QCOMPARE(panel.View(), std::string("1"));
         QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
@@ -178,8 +178,8 @@ private slots:
             if (panel.List(r).part == "T3")
                 summaryRow = r;
         QVERIFY(summaryRow > 0);
-        QCOMPARE(panel.List(summaryRow).cost, 1121817853.0);
-        QCOMPARE(AmountCell(panel, summaryRow), QStringLiteral("1121817853"));
+        QCOMPARE(panel.List(summaryRow).cost, 1130112618.0);
+        QCOMPARE(AmountCell(panel, summaryRow), QStringLiteral("1130112618"));
     }
 
     // Price entry on a detail row in both input modes: what is booked, what the limits refuse
@@ -197,15 +197,15 @@ private slots:
         const QString below = QString::fromUtf8("금액이 -1조원보다 적습니다.\n\r금액은 -1조원이상이어야 합니다.");
         using L = QList<double>;
         QTest::newRow("unit price booked as material") << true << 0 << false << 3.0 << L{1500} << QString()
-                                                       << L{1500, 700, 5, 1500, 4500, 0, 0, 4500};
+                                                       << L{1500, 0, 0, 1500, 4500, 0, 0, 4500};
         QTest::newRow("unit price: exactly the limit") << true << 1 << false << 3.0 << L{333333333333} << QString()
-                                                       << L{333333333333, 700, 5, 333333333333, 999999999999, 0,
+                                                       << L{333333333333, 0, 0, 333333333333, 999999999999, 0,
                                                             0, 999999999999};
         QTest::newRow("unit price above the limit") << true << 2 << false << 2.0 << L{500000000000} << above << L{};
         QTest::newRow("unit price below the limit") << true << 3 << false << 2.0 << L{-500000000000} << below << L{};
         QTest::newRow("unit price cancelled, last row") << true << 0 << true << 2.0 << L{} << QString() << L{};
         QTest::newRow("unit price on the last row") << true << 0 << true << 2.5 << L{1001} << QString()
-                                                    << L{1001, 700, 5, 1001, 2502, 0, 0, 2502};
+                                                    << L{1001, 0, 0, 1001, 2502, 0, 0, 2502};
         QTest::newRow("split booked") << false << 0 << false << 1.5 << L{1001, 333, 1} << QString()
                                       << L{1001, 333, 1, 1335, 1502, 499, 1, 2002};
         QTest::newRow("split: exactly the limit") << false << 1 << false << 3.0 << L{333333333333, 0, 0} << QString()
