@@ -1,11 +1,13 @@
 // zelbid-cli calc, run as the separate program it is, on copies of bids written by another tool.
 #include "data/mem_file.h"
+#include "tests/core/engine_test_util.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -106,6 +108,38 @@ TEST(CliCalc, SameTotalOnEveryRun) {
         EXPECT_EQ(totals[2], totals[0]);
         EXPECT_NE(totals[0], "0");
     }
+}
+
+// check-amounts reads the bid and writes nothing: exit 1 with the parts a calculation would change
+// until every part is calculated, then 0.
+TEST(CliCheckAmounts, TellsWhetherTheAmountsAreCalculated) {
+    zel::test::TempDir dir;
+    zel::test::CopyFixture("composite", dir / "bid");
+    const std::string bid = "'" + (dir / "bid").string() + "'";
+    auto files = [&] {
+        std::string all;
+        for (const char* name : {"BID.DBF", "BID.MEM"})
+            all += zel::test::ReadFileBytes(dir / "bid" / name);
+        return all;
+    };
+    const std::string before = files();
+    CliRun r = RunCli("check-amounts " + bid, dir);
+    EXPECT_EQ(r.status, 1);
+    for (const char* part : {"공사 1\n", "공사 2\n", "공사 3\n", "CMN_IPMT"})
+        EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    EXPECT_EQ(files(), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "bid" / "BID.CDX"));
+
+    ASSERT_EQ(RunCli("calc " + bid + " --all", dir).status, 0);
+    r = RunCli("check-amounts " + bid, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1522718801"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+
+    ASSERT_EQ(RunCli("calc " + bid + " --part 2", dir).status, 0);
+    EXPECT_EQ(RunCli("check-amounts " + bid, dir).status, 0);
+    EXPECT_EQ(RunCli("check-amounts", dir).status, 1);
+    EXPECT_EQ(RunCli("check-amounts '" + (dir / "none").string() + "'", dir).status, 1);
 }
 
 TEST(CliCalc, ProjectInformationThatCannotBeSaved) {
