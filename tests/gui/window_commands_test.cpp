@@ -3,6 +3,7 @@
 // mode dialog, find moving the panel, and the project information reaching the window.
 #include "app/Fm_BidMain.h"
 #include "bill/BidPanel.h"
+#include "bill/amount_check.h"
 #include "bill/Fm_BidFixPrice.h"
 #include "bill/Fm_BidInputType.h"
 #include "bill/Fm_BidLineInsert.h"
@@ -11,9 +12,12 @@
 #include "data/ZelTable.h"
 #include "data/code_page.h"
 #include "data/mem_file.h"
+#include "disk/Fm_BidDisk.h"
 #include "project/Fm_BidFilter.h"
 #include "project/Fm_BidFind.h"
 #include "project/Fm_BidJungBo.h"
+#include "report/Fm_BidRpt.h"
+#include "report/report_command.h"
 #include "tests/gui/bid_window_fixture.h"
 #include "tests/gui/wired_window.h"
 #include "tests/support/message_recorder.h"
@@ -22,6 +26,7 @@
 #include "ui/ZelGrid.h"
 #include "ui/gui_setup.h"
 #include "ui/num_text.h"
+#include "tests/support/progress_recorder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -126,8 +131,13 @@ private slots:
         auto w = OpenWiredWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
         QCOMPARE(panel.View(), std::string("3"));
-        panel.XGrid()->SetRow(3);
+        // The page scrolled down some rows, the cursor on its fifth row.
+        panel.Bid().GoTop();
+        panel.Bid().Skip(7);
+        panel.GoToRecord(panel.Bid().RecNo());
+        panel.XGrid()->SetRow(5);
         const long top = panel.List(1).recNo;
+        const long current = panel.CurrentRecNo();
 
         FocusGrid(*w);
         QTest::keyClick(panel.XGrid(), Qt::Key_F3);
@@ -138,11 +148,15 @@ private slots:
         QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,190,225,708"));
         QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT"), std::string("2190225708"));
         QVERIFY(!QApplication::overrideCursor());
-        // The detail is shown again from its first row, under its own filter, with the new amounts.
+        // The detail is shown again from the same rows, the cursor on the same row, under its own
+        // filter, with the new amounts.
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
         QCOMPARE(panel.View(), std::string("3"));
         QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
         QCOMPARE(panel.List(1).recNo, top);
+        QCOMPARE(panel.XGrid()->Row(), 5);
+        QCOMPARE(panel.CurrentRecNo(), current);
+        QCOMPARE(w->C_LBL_Position->text(), QStringLiteral("[5/%1]").arg(panel.PageRows()));
         TZelTable& t = panel.Bid();
         for (int r = 1; r <= panel.PageRows() && panel.List(r).HoldsRecord(); ++r) {
             t.Go(panel.List(r).recNo);
@@ -180,6 +194,156 @@ private slots:
         QVERIFY(summaryRow > 0);
         QCOMPARE(panel.List(summaryRow).cost, 1130112618.0);
         QCOMPARE(AmountCell(panel, summaryRow), QStringLiteral("1130112618"));
+        // The selection stays on the part: F3 again calculates the same part.
+        QCOMPARE(panel.XGrid()->Row(), 3);
+        QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("[%1]").arg(panel.XGrid()->Cells(1, 3).trimmed()));
+        FocusGrid(*w);
+        QTest::keyClick(panel.XGrid(), Qt::Key_F3);
+        QCOMPARE(w->Session().currentPart, std::string("3"));
+        QCOMPARE(rec.messages.size(), std::size_t(2));
+        QCOMPARE(rec.messages[1].text, rec.messages[0].text);
+        QCOMPARE(panel.XGrid()->Row(), 3);
+    }
+
+    // 전체 계산 (Shift+F3 or the menu 작업) in both work types: every part calculated under one
+    // progress display, BID.MEM with the grand total, the completion message, and the panel on
+    // the same tab, rows and cursor row as before.
+    void CalculateEveryPart_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<int>("tab"); // 0 총괄집계, 1 공사집계, 2 공사내역
+        QTest::addColumn<QString>("total");
+        QTest::newRow("composite, key, detail") << "composite" << true << 2 << "1522718801";
+        QTest::newRow("composite, menu, summary") << "composite" << false << 0 << "1522718801";
+        QTest::newRow("composite, key, construction") << "composite" << true << 1 << "1522718801";
+        QTest::newRow("single, key, detail") << "single" << true << 2 << "2190225708";
+    }
+    void CalculateEveryPart() {
+        QFETCH(QString, fixture);
+        QFETCH(bool, byKey);
+        QFETCH(int, tab);
+        QFETCH(QString, total);
+        MessageRecorder rec;
+        TempDir dir;
+        CopyFixture(fixture.toStdString(), dir.path());
+        auto w = OpenWiredWindow(dir.path());
+        TBidPanel& panel = *w->BidPanel();
+        if (tab == 0) {
+            panel.XGrid()->SetRow(2);
+        } else {
+            if (fixture == QStringLiteral("composite")) {
+                panel.XGrid()->SetRow(2);
+                w->C_Pct_Main->setCurrentIndex(tab); // leaving the summary takes part 2
+            } else if (tab == 1) {
+                w->MenuItem22Click();
+            }
+            if (tab == 2) {
+                panel.Bid().GoTop();
+                panel.Bid().Skip(4);
+                panel.GoToRecord(panel.Bid().RecNo());
+            }
+            panel.XGrid()->SetRow(3);
+        }
+        QWidget* shownTab = w->C_Pct_Main->currentWidget();
+        const std::string view = panel.View();
+        const std::string part = w->Session().currentPart;
+        const long top = panel.List(1).recNo;
+        const int row = panel.XGrid()->Row();
+        QVERIFY(!CheckAmounts(w->Session()).UpToDate());
+
+        CountingSink progress;
+        if (byKey) {
+            FocusGrid(*w);
+            QTest::keyClick(panel.XGrid(), Qt::Key_F3, Qt::ShiftModifier);
+        } else {
+            w->CommandAction(TFm_BidMain::Command::CalculateAll)->trigger();
+        }
+
+        QCOMPARE(progress.opened, 1);
+        QCOMPARE(progress.closed, 1);
+        QCOMPARE(progress.lastHeadline, std::string(kCalculateAllHeadline));
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Info);
+        QCOMPARE(QString::fromStdString(rec.messages[0].text),
+                 QString::fromStdString(CalculationDoneMessage(total.toDouble())));
+        QCOMPARE(QString::fromStdString(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT")), total);
+        QCOMPARE(w->lbl_tot->text(), QString::fromStdString(FormatThousands(total.toDouble())));
+        QVERIFY(CheckAmounts(w->Session()).UpToDate());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(w->C_Pct_Main->currentWidget(), shownTab);
+        QCOMPARE(panel.View(), view);
+        QCOMPARE(w->Session().currentPart, part);
+        QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
+        QCOMPARE(panel.List(1).recNo, top);
+        QCOMPARE(panel.XGrid()->Row(), row);
+        TZelTable& t = panel.Bid();
+        for (int r = 1; r <= panel.PageRows() && panel.List(r).HoldsRecord(); ++r) {
+            t.Go(panel.List(r).recNo);
+            QCOMPARE(panel.List(r).cost, t.GetDouble("F_COST"));
+        }
+    }
+
+    // Before a report and before the submission copy, amounts not calculated bring the question:
+    // 예 calculates every part and goes on, 아니오 goes on as it is, 취소 stops. Calculated, the
+    // command goes on without it.
+    void AskedBeforeTheBidLeaves_data() {
+        QTest::addColumn<bool>("report"); // false: the diskette
+        QTest::addColumn<int>("answer");
+        for (bool report : {true, false}) {
+            const char* name = report ? "report" : "diskette";
+            QTest::addRow("%s, yes", name) << report << int(MsgAnswer::Yes);
+            QTest::addRow("%s, no", name) << report << int(MsgAnswer::No);
+            QTest::addRow("%s, cancel", name) << report << int(MsgAnswer::Cancel);
+        }
+    }
+    void AskedBeforeTheBidLeaves() {
+        QFETCH(bool, report);
+        QFETCH(int, answer);
+        TempDir dir;
+        CopyFixture("composite", dir.path());
+        // The dialog of the command is closed whenever it is open (it opens after the calculation,
+        // whose progress display lets timers run).
+        int dialogs = 0;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<Tfm_BidRpt*>(modal); d && report) {
+                ++dialogs;
+                d->reject();
+            } else if (auto* disk = qobject_cast<TFm_BidDisk*>(modal); disk && !report) {
+                ++dialogs;
+                disk->C_BBT_ConfirmCancel->click();
+            }
+        });
+        watch.start();
+        MessageRecorder rec;
+        auto w = OpenWiredWindow(dir.path());
+        WireReportCommand(*w);
+        QAction* command = w->CommandAction(report ? TFm_BidMain::Command::Report : TFm_BidMain::Command::Diskette);
+        const std::string total = ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT");
+
+        rec.QueueAnswer(MsgAnswer(answer));
+        command->trigger();
+        QTRY_COMPARE(dialogs, answer == int(MsgAnswer::Cancel) ? 0 : 1);
+        QVERIFY(!rec.messages.empty());
+        QCOMPARE(rec.messages[0].kind, MsgKind::Confirm);
+        QCOMPARE(rec.messages[0].buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(rec.messages[0].text, std::string("계산되지 않은 금액이 있습니다. 전체 계산 후 진행하시겠습니까?"));
+        if (answer == int(MsgAnswer::Yes)) {
+            QCOMPARE(rec.messages.size(), std::size_t(2));
+            QCOMPARE(rec.messages[1].text, CalculationDoneMessage(1522718801));
+            QVERIFY(CheckAmounts(w->Session()).UpToDate());
+            // Calculated, the next time goes on without a question.
+            command->trigger();
+            QTRY_COMPARE(dialogs, 2);
+            QCOMPARE(rec.messages.size(), std::size_t(2));
+        } else {
+            QCOMPARE(rec.messages.size(), std::size_t(1));
+            QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT"), total);
+            QVERIFY(!CheckAmounts(w->Session()).UpToDate());
+        }
+        QVERIFY(w->Session().table->Active());
     }
 
     // Price entry on a detail row in both input modes: what is booked, what the limits refuse
