@@ -1,7 +1,6 @@
 #include "bill/amount_check.h"
 
 #include "bill/calculation.h"
-#include "bill/view_filter.h"
 #include "data/ZelTable.h"
 #include "data/bid_layout.h"
 #include "data/bid_levels.h"
@@ -51,20 +50,13 @@ AmountCheck CheckAmounts(const BidSession& session) {
     const std::unique_ptr<TZelTable> copy = bill.MemoryCopy();
 
     AmountCheck result;
-    std::vector<std::string> stale;
-    const std::vector<std::string> parts = BillParts(*copy, session.workType);
-    for (const std::string& part : parts) {
-        copy->Query(SetViewFilterExpression(kViewConstruction, session.workType, part));
-        try {
-            result.calculatedTotal = CalculatePartAmounts(*copy, session.workType, part);
-        } catch (const TableError&) {
-            // The calculation would stop here with the table's error: the part is not as a
-            // calculation leaves it, and no total can be given.
-            copy->Cancel();
-            stale.push_back(part);
-            result.totalDiffers = true;
-        }
-    }
+    const PartsRun run = CalculateEveryPartAmounts(*copy, session.workType);
+    result.calculatedTotal = run.grandTotal;
+    // A part whose calculation would stop with the table's error is not as a calculation leaves
+    // it, and no total can be given.
+    std::vector<std::string> stale = run.failedParts;
+    if (!run.failedParts.empty())
+        result.totalDiffers = true;
 
     // The copy's posts changed the records a calculation changes. Only the money counts: the
     // calculation also clears what group rows hold (quantity, unit text), which is no amount.
@@ -87,7 +79,7 @@ AmountCheck CheckAmounts(const BidSession& session) {
         if (std::find(stale.begin(), stale.end(), part) == stale.end())
             stale.push_back(std::move(part));
     }
-    for (const std::string& part : parts)
+    for (const std::string& part : run.parts)
         if (std::find(stale.begin(), stale.end(), part) != stale.end())
             result.staleParts.push_back(part);
 

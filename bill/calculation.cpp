@@ -84,12 +84,45 @@ private:
     long pending_ = 0;
 };
 
+// The summary rows of a composite bid in index order (record number, trimmed part code), found
+// once for a run over every part, so each part's totals reach its summary row and the grand total
+// is summed without searching the bill again.
+struct SummaryRow {
+    long recNo;
+    std::string code;
+};
+
+std::vector<SummaryRow> FindSummaryRows(TZelTable& table, const std::string& workType) {
+    table.Query(SetViewFilterExpression(kViewSummary, workType, ""));
+    std::vector<SummaryRow> rows;
+    const FieldId partField = table.FieldHandle("F_PART");
+    for (table.GoTop(); !table.Eof(); table.Skip(1))
+        rows.push_back({table.RecNo(), VarToTrimStr(table.GetString(partField))});
+    return rows;
+}
+
+// The parts of the summary rows, each once, in part order.
+std::vector<std::string> PartsOf(const std::vector<SummaryRow>& rows) {
+    std::vector<std::string> parts;
+    for (const SummaryRow& row : rows) {
+        if (row.code.size() < 2)
+            continue;
+        std::string part = row.code.substr(1, 1);
+        if (std::find(parts.begin(), parts.end(), part) == parts.end())
+            parts.push_back(std::move(part));
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
 class PartCalculation {
 public:
+    // summaryRows: the bid's summary rows when the caller found them (a run over every part);
+    // otherwise the grand total searches them under the summary filter.
     PartCalculation(TZelTable& table, const std::string& workType, const std::string& currentPart,
-                    RowSteps* steps = nullptr)
+                    RowSteps* steps = nullptr, const std::vector<SummaryRow>* summaryRows = nullptr)
         : table_(table), fields_(table), workType_(workType), currentPart_(currentPart),
-          lastPart_(BillPartCode(workType, currentPart)), steps_(steps) {}
+          lastPart_(BillPartCode(workType, currentPart)), steps_(steps), summaryRows_(summaryRows) {}
 
     long double Run() {
         table_.GoTop();
@@ -275,10 +308,9 @@ private:
         long double grand = partTotal_[kCost];
         if (workType_ == "1")
             return grand;
-        table_.Query(SetViewFilterExpression(kViewSummary, workType_, currentPart_));
         const std::string summaryPart = "T" + (lastPart_.size() >= 2 ? lastPart_.substr(1, 1) : std::string());
-        for (table_.GoTop(); !table_.Eof(); table_.Skip(1)) {
-            if (VarToTrimStr(table_.GetString(fields_.part)) == summaryPart) {
+        auto visit = [&](const std::string& code) {
+            if (code == summaryPart) {
                 table_.Edit();
                 table_.SetDouble(fields_.unitPrice[kCost], 0);
                 WriteAmounts(partTotal_);
@@ -286,7 +318,19 @@ private:
             } else {
                 grand += table_.GetDouble(fields_.amount[kCost]);
             }
+        };
+        if (summaryRows_) {
+            // The same rows in the same order as under the summary filter, the filter of the part
+            // left in force.
+            for (const SummaryRow& row : *summaryRows_) {
+                table_.Go(row.recNo);
+                visit(row.code);
+            }
+            return grand;
         }
+        table_.Query(SetViewFilterExpression(kViewSummary, workType_, currentPart_));
+        for (table_.GoTop(); !table_.Eof(); table_.Skip(1))
+            visit(VarToTrimStr(table_.GetString(fields_.part)));
         return grand;
     }
 
@@ -311,6 +355,7 @@ private:
     // a part without rows still writes its (empty) totals onto its own summary row.
     std::string lastPart_;
     RowSteps* steps_;                 // the progress display of a calculation of every part, or none
+    const std::vector<SummaryRow>* summaryRows_;
     long double acc_[kTopLevel + 1][kAmounts] = {}; // per level 1..9 (index 0 unused)
     long double partTotal_[kAmounts] = {};
 };
@@ -361,17 +406,13 @@ MemValues NewMemValues(const std::string& dataDir, long double grandTotal) {
 
 } // namespace
 
-long double CalculatePartAmounts(TZelTable& table, const std::string& workType, const std::string& part) {
-    return PartCalculation(table, workType, part).Run();
-}
-
 CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, const std::string& workType,
                                 const std::string& currentPart) {
     CalculationResult result;
     {
         TableCommand command(table);
         try {
-            result.grandTotal = CalculatePartAmounts(table, workType, currentPart);
+            result.grandTotal = PartCalculation(table, workType, currentPart).Run();
             RestorePartFilter(table, workType, currentPart);
         } catch (...) {
             // The row under work stays as it was; the rows posted before are kept (and flushed
@@ -392,27 +433,47 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
 std::vector<std::string> BillParts(TZelTable& table, const std::string& workType) {
     if (workType == "1")
         return {""};
-    // The summary rows come in index order, which sorts them by their part codes.
-    table.Query(SetViewFilterExpression(kViewSummary, workType, ""));
-    std::vector<std::string> parts;
-    const FieldId partField = table.FieldHandle("F_PART");
-    for (table.GoTop(); !table.Eof(); table.Skip(1)) {
-        const std::string code = table.GetString(partField);
-        if (code.size() < 2 || code[1] == ' ')
-            continue;
-        std::string part = code.substr(1, 1);
-        if (std::find(parts.begin(), parts.end(), part) == parts.end())
-            parts.push_back(std::move(part));
+    return PartsOf(FindSummaryRows(table, workType));
+}
+
+namespace {
+
+// Every part in part order, each under its own filter, with one search for the summary rows.
+PartsRun RunEveryPart(TZelTable& table, const std::string& workType, RowSteps* steps, bool goOnAfterErrors) {
+    PartsRun run;
+    std::vector<SummaryRow> summaryRows;
+    if (workType == "1") {
+        run.parts = {""};
+    } else {
+        summaryRows = FindSummaryRows(table, workType);
+        run.parts = PartsOf(summaryRows);
     }
-    std::sort(parts.begin(), parts.end());
-    return parts;
+    for (const std::string& part : run.parts) {
+        table.Query(SetViewFilterExpression(kViewConstruction, workType, part));
+        try {
+            // The summary rows of the parts before hold their new totals: after the last part
+            // the total counts every part as calculated now.
+            run.grandTotal = PartCalculation(table, workType, part, steps, &summaryRows).Run();
+        } catch (const TableError&) {
+            if (!goOnAfterErrors)
+                throw;
+            table.Cancel();
+            run.failedParts.push_back(part);
+        }
+    }
+    return run;
+}
+
+} // namespace
+
+PartsRun CalculateEveryPartAmounts(TZelTable& table, const std::string& workType) {
+    return RunEveryPart(table, workType, nullptr, true);
 }
 
 CalculationResult CalculateAllParts(BidSession& session) {
     if (!session.table)
         throw std::logic_error("no bill is open");
     TZelTable& table = *session.table;
-    const std::string& workType = session.workType;
     const std::string filter = table.QueryExpression();
     CalculationResult result;
     {
@@ -421,12 +482,7 @@ CalculationResult CalculateAllParts(BidSession& session) {
         ShowProgress(static_cast<int>(std::min<long>(table.RecCount(), INT_MAX - 1)), kCalculateAllHeadline);
         RowSteps steps(table.RecCount());
         try {
-            for (const std::string& part : BillParts(table, workType)) {
-                table.Query(SetViewFilterExpression(kViewConstruction, workType, part));
-                // The summary rows of the parts before hold their new totals: after the last part
-                // the total counts every part as calculated now.
-                result.grandTotal = PartCalculation(table, workType, part, &steps).Run();
-            }
+            result.grandTotal = RunEveryPart(table, session.workType, &steps, false).grandTotal;
             table.Query(filter);
             table.GoTop();
         } catch (...) {

@@ -59,11 +59,17 @@ std::vector<std::string> BillParts(TZelTable& table, const std::string& workType
 // before keep their new amounts, the row being worked on is left as it was, BID.MEM is not touched.
 CalculationResult CalculateAllParts(BidSession& session);
 
-// The calculation of one part without saving anything: the table is filtered to every row of the
-// part (as CalculateBill wants it); its rows and, in composite works, its summary row take their
-// amounts, and the total bid amount is returned. The posts stay in the table until its next flush.
-// For the calculation of every part and for working out what a calculation would change.
-long double CalculatePartAmounts(TZelTable& table, const std::string& workType, const std::string& part);
+// The calculation of every part in part order as CalculateAllParts runs it, saving nothing: the
+// posts stay in the table until its next flush, BID.MEM is not touched, the table is left under
+// the filter of the last part. A part whose calculation ends with a table error (an amount too
+// wide for its field) is noted, its posts standing as far as they came, and the next part follows.
+// For working out what a calculation would change, on a copy of the bill in memory.
+struct PartsRun {
+    std::vector<std::string> parts;       // as BillParts gives them
+    std::vector<std::string> failedParts; // in part order
+    long double grandTotal = 0;           // after the last part that was calculated
+};
+PartsRun CalculateEveryPartAmounts(TZelTable& table, const std::string& workType);
 
 // "전체금액계산 완료 ( 총입찰금액: " + the total in "#,###" + " )" (UTF-8). A total of 0 shows
 // nothing between ": " and " )", as "#,###" writes 0.
