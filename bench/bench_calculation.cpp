@@ -64,6 +64,22 @@ void RewriteInPlace(const std::string& path, const std::string& bytes) {
     ::close(fd);
 }
 
+// Every row given prices whose amounts are not calculated yet (all stale).
+void PriceEveryRow(TZelTable& t) {
+    zel::TableCommand command(t);
+    long i = 0;
+    for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
+        const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
+        t.SetDouble("F_MA0", m);
+        t.SetDouble("F_LA0", l);
+        t.SetDouble("F_EQ0", e);
+        t.SetDouble("F_PRIC", m + l + e);
+        for (const char* f : {"F_COST", "F_MA", "F_LA", "F_EQ"})
+            t.SetDouble(f, 1);
+        t.Post();
+    }
+}
+
 struct Bench {
     fs::path dir;
     std::string sample; // BID.DBF after start-up, as generated (a few rows priced)
@@ -88,20 +104,7 @@ struct Bench {
         if (!t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
             throw std::runtime_error("open");
         t.SetOrder(1);
-        {
-            zel::TableCommand command(t);
-            long i = 0;
-            for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
-                const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
-                t.SetDouble("F_MA0", m);
-                t.SetDouble("F_LA0", l);
-                t.SetDouble("F_EQ0", e);
-                t.SetDouble("F_PRIC", m + l + e);
-                for (const char* f : {"F_COST", "F_MA", "F_LA", "F_EQ"})
-                    t.SetDouble(f, 1);
-                t.Post();
-            }
-        }
+        PriceEveryRow(t);
         t.Close();
         priced = ReadAll(Path());
     }
@@ -115,22 +118,6 @@ struct Bench {
 Bench& TheBench() {
     static Bench b;
     return b;
-}
-
-// Every row of every part given prices whose amounts are not calculated yet.
-void PriceEveryRow(TZelTable& t) {
-    zel::TableCommand command(t);
-    long i = 0;
-    for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
-        const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
-        t.SetDouble("F_MA0", m);
-        t.SetDouble("F_LA0", l);
-        t.SetDouble("F_EQ0", e);
-        t.SetDouble("F_PRIC", m + l + e);
-        for (const char* f : {"F_COST", "F_MA", "F_LA", "F_EQ"})
-            t.SetDouble(f, 1);
-        t.Post();
-    }
 }
 
 // A composite bid of 100,000 rows in 5 parts, every row priced: as started (amounts stale), and
@@ -187,13 +174,14 @@ CompositeBench& TheCompositeBench() {
     return b;
 }
 
-void BM_PlainRead(benchmark::State& state) {
-    const std::string path = TheBench().Path();
+void PlainRead(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         std::string s = ReadAll(path);
         benchmark::DoNotOptimize(s.data());
     }
 }
+
+void BM_PlainRead(benchmark::State& state) { PlainRead(state, TheBench().Path()); }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRewrite(benchmark::State& state) {
@@ -245,47 +233,41 @@ BENCHMARK(BM_CalculateSampleBid)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-void BM_PlainReadOf5(benchmark::State& state) {
-    const std::string path = TheCompositeBench().Path();
-    for (auto _ : state) {
-        std::string s = ReadAll(path);
-        benchmark::DoNotOptimize(s.data());
-    }
-}
+void BM_PlainReadOf5(benchmark::State& state) { PlainRead(state, TheCompositeBench().Path()); }
 BENCHMARK(BM_PlainReadOf5)->Unit(benchmark::kMillisecond);
 
-// F3 on each of the five parts in turn, each a command of its own (flush, BID.MEM).
-void BM_CalculateEachPartOf5(benchmark::State& state) {
+// Calculates the composite bid from its priced BID.DBF, each time anew.
+template <class F> void CalculateOf5(benchmark::State& state, F&& calculate) {
     CompositeBench& b = TheCompositeBench();
     for (auto _ : state) {
         state.PauseTiming();
         auto session = b.Open(b.priced);
         state.ResumeTiming();
-        for (const char* part : {"1", "2", "3", "4", "5"}) {
-            session->currentPart = part;
-            if (!zel::CalculateCurrentPart(*session).ok)
-                state.SkipWithError("BID.MEM was not saved");
-        }
+        calculate(*session);
         state.PauseTiming();
         session->table->Close();
         state.ResumeTiming();
     }
+}
+
+// F3 on each of the five parts in turn, each a command of its own (flush, BID.MEM).
+void BM_CalculateEachPartOf5(benchmark::State& state) {
+    CalculateOf5(state, [&](zel::BidSession& session) {
+        for (const char* part : {"1", "2", "3", "4", "5"}) {
+            session.currentPart = part;
+            if (!zel::CalculateCurrentPart(session).ok)
+                state.SkipWithError("BID.MEM was not saved");
+        }
+    });
 }
 BENCHMARK(BM_CalculateEachPartOf5)->Unit(benchmark::kMillisecond);
 
 // 전체 계산: the five parts in one command.
 void BM_CalculateAllPartsOf5(benchmark::State& state) {
-    CompositeBench& b = TheCompositeBench();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto session = b.Open(b.priced);
-        state.ResumeTiming();
-        if (!zel::CalculateAllParts(*session).ok)
+    CalculateOf5(state, [&](zel::BidSession& session) {
+        if (!zel::CalculateAllParts(session).ok)
             state.SkipWithError("BID.MEM was not saved");
-        state.PauseTiming();
-        session->table->Close();
-        state.ResumeTiming();
-    }
+    });
 }
 BENCHMARK(BM_CalculateAllPartsOf5)->Unit(benchmark::kMillisecond);
 
