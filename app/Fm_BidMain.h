@@ -43,8 +43,9 @@ public:
         ProjectInfo,     // C_Sbt_JungBo2Click: the project information dialog (Ctrl+I)
         Report,          // C_Sbt_ReportClick: the report dialog (Ctrl+P)
         Diskette,        // C_SBT_DiskMakeClick: the submission diskette
+        CalculateAll,    // CalculateAllClick: calculate every part at once (Shift+F3)
     };
-    static constexpr int kCommandCount = 7;
+    static constexpr int kCommandCount = 8;
 
     // The window over the bid in dataDir (the program passes its own directory). Runs the
     // creation steps: when the data cannot be prepared the window is not to be shown

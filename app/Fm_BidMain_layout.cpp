@@ -81,6 +81,9 @@ void TFm_BidMain::BuildWindow() {
         {"C_Sbt_ModClick", "단가입력/수정", nullptr}, {"MenuItem30Click", "입력형식", nullptr},
         {"C_Sbt_JungBo2Click", "공사정보", nullptr}, {"C_Sbt_ReportClick", "보고서", nullptr},
         {"C_SBT_DiskMakeClick", "디스켓만들기", nullptr},
+        // Shift+F3: beside F3 and clashing with no key of the program; Ctrl+F3 switches the
+        // virtual desktop under some Linux desktops.
+        {"CalculateAllClick", "전체 계산", "Shift+F3"},
     };
     for (int i = 0; i < kCommandCount; ++i) {
         auto* a = new QAction(QString::fromUtf8(kCommands[i].text), this);
@@ -284,6 +287,8 @@ void TFm_BidMain::BuildMenus() {
     work->addAction(A_Summary);
     work->addAction(A_Construction);
     work->addAction(A_Detail);
+    work->addSeparator();
+    work->addAction(CommandAction(Command::CalculateAll));
     work->addSeparator();
     work->addAction(CommandAction(Command::Diskette));
     work->addSeparator();

@@ -1,12 +1,12 @@
 // zelbid-cli calc DIR (--part P | --all): starts the bid in DIR as the program does, then runs the
-// calculate command for part P, or for every part in the order of their part characters (in single
-// works both mean the one part). Each calculation prints its completion message; the last line of
-// the output is the total bid amount in plain digits, as BID.MEM holds it. Exit 1 with the message
-// on standard error when start-up, a calculation or the saving of BID.MEM fails.
+// calculate command for part P, or calculates every part at once as the window's 전체 계산 does (one
+// BID.MEM rewrite at the end; in single works both mean the one part). The completion message is
+// printed; the last line of the output is the total bid amount in plain digits, as BID.MEM holds
+// it. Exit 1 with the message on standard error when start-up, a calculation or the saving of
+// BID.MEM fails.
 #include "app/cli_commands.h"
 #include "app/cli_progress.h"
 #include "bill/calculation.h"
-#include "bill/view_filter.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
@@ -25,22 +25,6 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: zelbid-cli calc DIR (--part P | --all)\n");
     return 1;
-}
-
-// The part characters of the summary rows, in their order.
-std::vector<std::string> SummaryParts(BidSession& session) {
-    TZelTable& table = *session.table;
-    table.Query(SetViewFilterExpression(kViewSummary, session.workType, ""));
-    std::vector<std::string> parts;
-    for (table.GoTop(); !table.Eof(); table.Skip(1)) {
-        const std::string code = table.GetString("F_PART");
-        if (code.size() > 1 && code[1] != ' ')
-            parts.push_back(code.substr(1, 1));
-    }
-    table.Query("");
-    std::sort(parts.begin(), parts.end());
-    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
-    return parts;
 }
 
 } // namespace
@@ -66,33 +50,29 @@ int RunCalc(const Args& args) {
             return 1;
     }
 
-    std::vector<std::string> parts;
-    if (session.SingleWorks()) {
-        parts.push_back(""); // the one part
-    } else {
-        const std::vector<std::string> known = SummaryParts(session);
-        if (all) {
-            parts = known;
-        } else if (std::find(known.begin(), known.end(), part) != known.end()) {
-            parts.push_back(part);
-        } else {
-            std::fprintf(stderr, "zelbid-cli calc: the bid in %s has no part \"%s\"\n", dir.c_str(), part.c_str());
-            return 1;
-        }
-        if (parts.empty()) {
+    CalculationResult result;
+    if (all) {
+        if (!session.SingleWorks() && BillParts(*session.table, session.workType).empty()) {
             std::fprintf(stderr, "zelbid-cli calc: the bid in %s has no summary rows\n", dir.c_str());
             return 1;
         }
-    }
-
-    CalculationResult result;
-    for (const std::string& p : parts) {
-        session.currentPart = p;
+        TerminalProgressScope progress;
+        result = CalculateAllParts(session);
+    } else {
+        if (!session.SingleWorks()) {
+            const std::vector<std::string> known = BillParts(*session.table, session.workType);
+            if (std::find(known.begin(), known.end(), part) == known.end()) {
+                std::fprintf(stderr, "zelbid-cli calc: the bid in %s has no part \"%s\"\n", dir.c_str(),
+                             part.c_str());
+                return 1;
+            }
+        }
+        session.currentPart = session.SingleWorks() ? std::string() : part;
         result = CalculateCurrentPart(session);
-        if (!result.ok)
-            return 1; // the message has been shown
-        std::printf("%s\n", CalculationDoneMessage(result.grandTotal).c_str());
     }
+    if (!result.ok)
+        return 1; // the message has been shown
+    std::printf("%s\n", CalculationDoneMessage(result.grandTotal).c_str());
     session.table->Close();
     std::printf("%s\n", GeneralFloatText(static_cast<double>(result.grandTotal)).c_str());
     std::fflush(stdout);

@@ -8,6 +8,7 @@ int RunSample(const Args& args);
 int RunOpen(const Args& args);
 int RunDump(const Args& args);
 int RunCalc(const Args& args);
+int RunCheckAmounts(const Args& args);
 int RunReport(const Args& args);
 
 const std::vector<Command>& Commands() {
@@ -17,6 +18,7 @@ const std::vector<Command>& Commands() {
         {"mem", "FILE", RunMem},
         {"dump", "FILE.DBF [--order EXPR] [--filter EXPR]", RunDump},
         {"calc", "DIR (--part P | --all)", RunCalc},
+        {"check-amounts", "DIR", RunCheckAmounts},
         {"report", "DIR --kind 0-3 [--first-page 0-900] [--part P]", RunReport},
     };
     return commands;

@@ -3,9 +3,16 @@
 // same run, so the figures read as ratios on a noisy machine. The calculate command (filter of the
 // part, both passes, BID.MEM) must stay within 3x of the plain rewrite.
 //
+// On a composite bid of 100,000 rows in 5 parts: the calculation of every part at once must cost no
+// more than the five calculations of one part each (BM_CalculateEachPartOf5 against
+// BM_CalculateAllPartsOf5), and the check whether the amounts are calculated (BM_CheckAmountsOf5, on
+// the calculated bid, as before a report) is read against a plain read of that BID.DBF
+// (BM_PlainReadOf5).
+//
 // Each calculation starts from the same priced bill whose amounts are all stale, so every row is
 // written as on the first calculation after a day of price entry. The bid is generated in a
 // scratch directory under the system's temporary directory (set TMPDIR to measure another disk).
+#include "bill/amount_check.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
 #include "data/atomic_file.h"
@@ -57,6 +64,22 @@ void RewriteInPlace(const std::string& path, const std::string& bytes) {
     ::close(fd);
 }
 
+// Every row given prices whose amounts are not calculated yet (all stale).
+void PriceEveryRow(TZelTable& t) {
+    zel::TableCommand command(t);
+    long i = 0;
+    for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
+        const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
+        t.SetDouble("F_MA0", m);
+        t.SetDouble("F_LA0", l);
+        t.SetDouble("F_EQ0", e);
+        t.SetDouble("F_PRIC", m + l + e);
+        for (const char* f : {"F_COST", "F_MA", "F_LA", "F_EQ"})
+            t.SetDouble(f, 1);
+        t.Post();
+    }
+}
+
 struct Bench {
     fs::path dir;
     std::string sample; // BID.DBF after start-up, as generated (a few rows priced)
@@ -81,20 +104,7 @@ struct Bench {
         if (!t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
             throw std::runtime_error("open");
         t.SetOrder(1);
-        {
-            zel::TableCommand command(t);
-            long i = 0;
-            for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
-                const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
-                t.SetDouble("F_MA0", m);
-                t.SetDouble("F_LA0", l);
-                t.SetDouble("F_EQ0", e);
-                t.SetDouble("F_PRIC", m + l + e);
-                for (const char* f : {"F_COST", "F_MA", "F_LA", "F_EQ"})
-                    t.SetDouble(f, 1);
-                t.Post();
-            }
-        }
+        PriceEveryRow(t);
         t.Close();
         priced = ReadAll(Path());
     }
@@ -110,13 +120,68 @@ Bench& TheBench() {
     return b;
 }
 
-void BM_PlainRead(benchmark::State& state) {
-    const std::string path = TheBench().Path();
+// A composite bid of 100,000 rows in 5 parts, every row priced: as started (amounts stale), and
+// once every part is calculated.
+struct CompositeBench {
+    fs::path dir;
+    std::string priced;     // BID.DBF with every amount stale
+    std::string calculated; // the same after every part was calculated
+    std::string mem;        // BID.MEM of the calculated bid
+
+    CompositeBench() {
+        std::string templ = (fs::temp_directory_path() / "zelbid-bench-calc5-XXXXXX").string();
+        if (!::mkdtemp(templ.data()))
+            throw std::runtime_error("mkdtemp");
+        dir = templ;
+        zel::SampleBidOptions options;
+        options.workType = "2";
+        options.parts = 5;
+        options.rows = kRows;
+        zel::WriteSampleBid(dir.string(), options);
+        zel::BidSession session;
+        if (!zel::RunStartup(session, dir.string()))
+            throw std::runtime_error("start-up of the sample bid failed");
+        PriceEveryRow(*session.table);
+        priced = ReadAll(Path());
+        if (!zel::CalculateAllParts(session).ok)
+            throw std::runtime_error("calculation of the sample bid failed");
+        session.table->Close();
+        calculated = ReadAll(Path());
+        mem = ReadAll((dir / "BID.MEM").string());
+    }
+    ~CompositeBench() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Path() const { return (dir / "BID.DBF").string(); }
+
+    // The bid open as the window holds it, from the given BID.DBF.
+    std::unique_ptr<zel::BidSession> Open(const std::string& start) const {
+        RewriteInPlace(Path(), start);
+        auto session = std::make_unique<zel::BidSession>();
+        session->dataDir = dir.string();
+        session->workType = "2";
+        session->table = std::make_unique<TZelTable>();
+        if (!session->table->OpenTableExclusive(session->dataDir, "BID.DBF", "CDX"))
+            throw std::runtime_error("open");
+        session->table->SetOrder(1);
+        return session;
+    }
+};
+
+CompositeBench& TheCompositeBench() {
+    static CompositeBench b;
+    return b;
+}
+
+void PlainRead(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         std::string s = ReadAll(path);
         benchmark::DoNotOptimize(s.data());
     }
 }
+
+void BM_PlainRead(benchmark::State& state) { PlainRead(state, TheBench().Path()); }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRewrite(benchmark::State& state) {
@@ -163,5 +228,61 @@ BENCHMARK(BM_CalculateBill)->Unit(benchmark::kMillisecond);
 // The sample bid as generated: few rows change.
 void BM_CalculateSampleBid(benchmark::State& state) { Calculate(state, TheBench().sample); }
 BENCHMARK(BM_CalculateSampleBid)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+void BM_PlainReadOf5(benchmark::State& state) { PlainRead(state, TheCompositeBench().Path()); }
+BENCHMARK(BM_PlainReadOf5)->Unit(benchmark::kMillisecond);
+
+// Calculates the composite bid from its priced BID.DBF, each time anew.
+template <class F> void CalculateOf5(benchmark::State& state, F&& calculate) {
+    CompositeBench& b = TheCompositeBench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = b.Open(b.priced);
+        state.ResumeTiming();
+        calculate(*session);
+        state.PauseTiming();
+        session->table->Close();
+        state.ResumeTiming();
+    }
+}
+
+// F3 on each of the five parts in turn, each a command of its own (flush, BID.MEM).
+void BM_CalculateEachPartOf5(benchmark::State& state) {
+    CalculateOf5(state, [&](zel::BidSession& session) {
+        for (const char* part : {"1", "2", "3", "4", "5"}) {
+            session.currentPart = part;
+            if (!zel::CalculateCurrentPart(session).ok)
+                state.SkipWithError("BID.MEM was not saved");
+        }
+    });
+}
+BENCHMARK(BM_CalculateEachPartOf5)->Unit(benchmark::kMillisecond);
+
+// 전체 계산: the five parts in one command.
+void BM_CalculateAllPartsOf5(benchmark::State& state) {
+    CalculateOf5(state, [&](zel::BidSession& session) {
+        if (!zel::CalculateAllParts(session).ok)
+            state.SkipWithError("BID.MEM was not saved");
+    });
+}
+BENCHMARK(BM_CalculateAllPartsOf5)->Unit(benchmark::kMillisecond);
+
+// The question before a report: the bid calculated, the check finds nothing to do.
+void BM_CheckAmountsOf5(benchmark::State& state) {
+    CompositeBench& b = TheCompositeBench();
+    RewriteInPlace((b.dir / "BID.MEM").string(), b.mem);
+    auto session = b.Open(b.calculated);
+    bool upToDate = false;
+    for (auto _ : state)
+        upToDate = zel::CheckAmounts(*session).UpToDate();
+    if (!upToDate)
+        state.SkipWithError("the calculated bid is not up to date");
+    session->table->Close();
+}
+BENCHMARK(BM_CheckAmountsOf5)->Unit(benchmark::kMillisecond);
 
 } // namespace

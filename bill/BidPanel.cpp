@@ -342,6 +342,26 @@ void TBidPanel::GoToRecord(long recNo) {
 
 void TBidPanel::RefreshTotals() { GoToRecord(List(1).recNo); }
 
+TBidPanel::Place TBidPanel::CurrentPlace() const { return {List(1).recNo, m_grid->Row()}; }
+
+void TBidPanel::RestorePlace(const Place& place) {
+    TZelTable& t = Bid();
+    {
+        QuietScope quiet(m_quiet);
+        t.Query(m_filter);
+        t.Go(place.firstRecNo);
+        if (t.Eof())
+            t.GoTop();
+        LoadPage(1);
+        int row = std::clamp(place.row, 1, m_pageRows);
+        while (row > 1 && !List(row).HoldsRecord())
+            --row;
+        m_grid->SetRow(row);
+    }
+    m_grid->setFocus();
+    ShowCursorRow();
+}
+
 // ---- the cursor row: prices, scroll bar and labels
 
 void TBidPanel::ShowRowPrices(int row) {

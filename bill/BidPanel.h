@@ -45,6 +45,18 @@ public:
     void SetViewFilter(const std::string& view, const std::string& part);
     // Reloads the page from the record shown in row 1 (after the bill changed).
     void RefreshTotals();
+
+    // Where the panel stands: the record on the first row of the page, and the cursor row.
+    struct Place {
+        long firstRecNo = 0;
+        int row = 1;
+    };
+    Place CurrentPlace() const;
+    // Shows the view's rows again under its filter from the record of the place (the first row of
+    // the view when it is gone), with the cursor on the same grid row (on the last row holding a
+    // record when fewer follow), and shows that row's prices and labels: a command that changed
+    // the bill (a calculation) leaves the user where they were.
+    void RestorePlace(const Place& place);
     // Makes the record the first row of the page (the first row of the view when the record does
     // not exist) and shows the cursor row's prices and labels.
     void GoToRecord(long recNo);

@@ -10,8 +10,10 @@
 #include "ui/general_float.h"
 #include "ui/message.h"
 #include "ui/num_text.h"
+#include "ui/progress.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
@@ -65,11 +67,62 @@ struct BillFields {
     FieldId unitPrice[kAmounts];
 };
 
+// Steps the progress display of a calculation of every part: once per batch of rows, as a redraw
+// per row would cost more than the row.
+class RowSteps {
+public:
+    explicit RowSteps(long rows) : batch_(std::max(1L, rows / 200)) {}
+    void Row() {
+        if (++pending_ == batch_) {
+            StepProgress(static_cast<int>(pending_));
+            pending_ = 0;
+        }
+    }
+
+private:
+    long batch_;
+    long pending_ = 0;
+};
+
+// The summary rows of a composite bid in index order (record number, trimmed part code), found
+// once for a run over every part, so each part's totals reach its summary row and the grand total
+// is summed without searching the bill again.
+struct SummaryRow {
+    long recNo;
+    std::string code;
+};
+
+std::vector<SummaryRow> FindSummaryRows(TZelTable& table, const std::string& workType) {
+    table.Query(SetViewFilterExpression(kViewSummary, workType, ""));
+    std::vector<SummaryRow> rows;
+    const FieldId partField = table.FieldHandle("F_PART");
+    for (table.GoTop(); !table.Eof(); table.Skip(1))
+        rows.push_back({table.RecNo(), VarToTrimStr(table.GetString(partField))});
+    return rows;
+}
+
+// The parts of the summary rows, each once, in part order.
+std::vector<std::string> PartsOf(const std::vector<SummaryRow>& rows) {
+    std::vector<std::string> parts;
+    for (const SummaryRow& row : rows) {
+        if (row.code.size() < 2)
+            continue;
+        std::string part = row.code.substr(1, 1);
+        if (std::find(parts.begin(), parts.end(), part) == parts.end())
+            parts.push_back(std::move(part));
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
 class PartCalculation {
 public:
-    PartCalculation(TZelTable& table, const std::string& workType, const std::string& currentPart)
+    // summaryRows: the bid's summary rows when the caller found them (a run over every part);
+    // otherwise the grand total searches them under the summary filter.
+    PartCalculation(TZelTable& table, const std::string& workType, const std::string& currentPart,
+                    RowSteps* steps = nullptr, const std::vector<SummaryRow>* summaryRows = nullptr)
         : table_(table), fields_(table), workType_(workType), currentPart_(currentPart),
-          lastPart_(currentPart) {}
+          lastPart_(BillPartCode(workType, currentPart)), steps_(steps), summaryRows_(summaryRows) {}
 
     long double Run() {
         table_.GoTop();
@@ -95,13 +148,19 @@ private:
             ClearGroupRow(table_.GetString(fields_.level));
     }
 
+    // A group row: inside the tree (level not "0"), followed by a deeper row (trimmed F_NLVL
+    // above F_LVL) and not a summary row. The part code is looked at last: most rows fail the
+    // level test already.
+    bool IsGroupRow(const std::string& level) const {
+        return level != "0" && Trimmed(table_.GetString(fields_.nextLevel)) > level &&
+               !Trimmed(table_.GetString(fields_.part)).starts_with('T');
+    }
+
     // Clears the current row, whose level is given, when it is a group row, and posts it.
-    void ClearGroupRow(const std::string& level) {
-        // Level 0 rows and summary rows are never cleared (the part code is looked at last:
-        // most rows fail the level test already).
-        if (level == "0" || !(Trimmed(table_.GetString(fields_.nextLevel)) > level) ||
-            Trimmed(table_.GetString(fields_.part)).starts_with('T'))
-            return;
+    // Returns whether it is one.
+    bool ClearGroupRow(const std::string& level) {
+        if (!IsGroupRow(level))
+            return false;
         // The Set* begin the edit when a value changes; a row already cleared stays untouched.
         for (FieldId f : fields_.unitPrice)
             table_.SetDouble(f, 0);
@@ -111,6 +170,7 @@ private:
             table_.SetString(fields_.unit, "");
         table_.SetDouble(fields_.multiplier, 0);
         table_.Post();
+        return true;
     }
 
     // When the roll-up that clears on its way ends with an error on the current row, the rows it
@@ -147,6 +207,11 @@ private:
     // accumulators of its own level hold exactly the sum of its subtree. An item row feeds every
     // level above its own and clears its own level and those below, which drops the sums of
     // subtrees that belonged to rows already passed.
+    //
+    // A group row is always summed from its children, whatever its F_QQTY shows: start-up puts
+    // the quantity it holds (F_TQTY) into F_QQTY for display, and pricing it as an item (at the
+    // unit prices just cleared) would throw its subtree away on the first calculation of a run
+    // and not on the next, so the same prices would give different totals.
     // onePart: the view holds the rows of the part only; its code is read once, and each group
     // row is cleared (and posted) before its amounts are formed.
     void RollUp(const std::string& topLevel, bool onePart) {
@@ -155,8 +220,7 @@ private:
         table_.GoBottom();
         while (!table_.Eof() && !table_.Bof()) {
             const std::string level = table_.GetString(fields_.level);
-            if (onePart)
-                ClearGroupRow(level);
+            const bool group = onePart ? ClearGroupRow(level) : IsGroupRow(level);
             if (!onePart || first) {
                 const std::string part = table_.GetString(fields_.part);
                 if (VarToTrimStr(part).starts_with('T'))
@@ -171,7 +235,8 @@ private:
             // stand is neither copied nor compared again when it is posted.
             long double v[kAmounts] = {};
             bool inPartTotals = false;
-            if (const long double qty = table_.GetDouble(fields_.quantity); qty != 0) {
+            long double qty = 0;
+            if (!group && (qty = table_.GetDouble(fields_.quantity)) != 0) {
                 PriceItem(qty, v);
                 if (level == "0") {
                     // Outside the tree: straight into the part totals, and only here, also when
@@ -194,6 +259,8 @@ private:
                 AddTo(partTotal_, v);
             table_.Post();
             table_.Skip(-1);
+            if (steps_)
+                steps_->Row();
         }
     }
 
@@ -241,10 +308,9 @@ private:
         long double grand = partTotal_[kCost];
         if (workType_ == "1")
             return grand;
-        table_.Query(SetViewFilterExpression(kViewSummary, workType_, currentPart_));
         const std::string summaryPart = "T" + (lastPart_.size() >= 2 ? lastPart_.substr(1, 1) : std::string());
-        for (table_.GoTop(); !table_.Eof(); table_.Skip(1)) {
-            if (VarToTrimStr(table_.GetString(fields_.part)) == summaryPart) {
+        auto visit = [&](const std::string& code) {
+            if (code == summaryPart) {
                 table_.Edit();
                 table_.SetDouble(fields_.unitPrice[kCost], 0);
                 WriteAmounts(partTotal_);
@@ -252,7 +318,19 @@ private:
             } else {
                 grand += table_.GetDouble(fields_.amount[kCost]);
             }
+        };
+        if (summaryRows_) {
+            // The same rows in the same order as under the summary filter, the filter of the part
+            // left in force.
+            for (const SummaryRow& row : *summaryRows_) {
+                table_.Go(row.recNo);
+                visit(row.code);
+            }
+            return grand;
         }
+        table_.Query(SetViewFilterExpression(kViewSummary, workType_, currentPart_));
+        for (table_.GoTop(); !table_.Eof(); table_.Skip(1))
+            visit(VarToTrimStr(table_.GetString(fields_.part)));
         return grand;
     }
 
@@ -273,7 +351,11 @@ private:
     const BillFields fields_;
     const std::string& workType_;
     const std::string& currentPart_;
-    std::string lastPart_;            // part code of the row last visited
+    // Part code of the row last visited; before the first row, the code of the part calculated, so
+    // a part without rows still writes its (empty) totals onto its own summary row.
+    std::string lastPart_;
+    RowSteps* steps_;                 // the progress display of a calculation of every part, or none
+    const std::vector<SummaryRow>* summaryRows_;
     long double acc_[kTopLevel + 1][kAmounts] = {}; // per level 1..9 (index 0 unused)
     long double partTotal_[kAmounts] = {};
 };
@@ -345,6 +427,79 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
     }
     // The bill is on disk before BID.MEM names its total.
     result.ok = SaveMemFile(dataDir, NewMemValues(dataDir, result.grandTotal));
+    return result;
+}
+
+std::vector<std::string> BillParts(TZelTable& table, const std::string& workType) {
+    if (workType == "1")
+        return {""};
+    return PartsOf(FindSummaryRows(table, workType));
+}
+
+namespace {
+
+// Every part in part order, each under its own filter, with one search for the summary rows.
+PartsRun RunEveryPart(TZelTable& table, const std::string& workType, RowSteps* steps, bool goOnAfterErrors) {
+    PartsRun run;
+    std::vector<SummaryRow> summaryRows;
+    if (workType == "1") {
+        run.parts = {""};
+    } else {
+        summaryRows = FindSummaryRows(table, workType);
+        run.parts = PartsOf(summaryRows);
+    }
+    for (const std::string& part : run.parts) {
+        table.Query(SetViewFilterExpression(kViewConstruction, workType, part));
+        try {
+            // The summary rows of the parts before hold their new totals: after the last part
+            // the total counts every part as calculated now.
+            run.grandTotal = PartCalculation(table, workType, part, steps, &summaryRows).Run();
+        } catch (const TableError&) {
+            if (!goOnAfterErrors)
+                throw;
+            table.Cancel();
+            run.failedParts.push_back(part);
+        }
+    }
+    return run;
+}
+
+} // namespace
+
+PartsRun CalculateEveryPartAmounts(TZelTable& table, const std::string& workType) {
+    return RunEveryPart(table, workType, nullptr, true);
+}
+
+CalculationResult CalculateAllParts(BidSession& session) {
+    if (!session.table)
+        throw std::logic_error("no bill is open");
+    TZelTable& table = *session.table;
+    const std::string filter = table.QueryExpression();
+    CalculationResult result;
+    {
+        TableCommand command(table);
+        // One display over the whole bill: the rows of every part, and the few summary rows.
+        ShowProgress(static_cast<int>(std::min<long>(table.RecCount(), INT_MAX - 1)), kCalculateAllHeadline);
+        RowSteps steps(table.RecCount());
+        try {
+            result.grandTotal = RunEveryPart(table, session.workType, &steps, false).grandTotal;
+            table.Query(filter);
+            table.GoTop();
+        } catch (...) {
+            // The parts calculated before keep their amounts (flushed by the command); the row
+            // under work stays as it was, and the table gets back the filter it had.
+            try {
+                table.Cancel();
+                table.Query(filter);
+                table.GoTop();
+            } catch (...) {
+            }
+            CloseProgress();
+            throw;
+        }
+        CloseProgress();
+    }
+    result.ok = SaveMemFile(session.dataDir, NewMemValues(session.dataDir, result.grandTotal));
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "bill/price_booking.h"
 
 #include <string>
+#include <vector>
 
 namespace zel {
 
@@ -40,6 +41,35 @@ CalculationResult CalculateBill(BidSession& session);
 // The calculate command without its window: filters the session's table to every row of
 // session.currentPart and calculates it.
 CalculationResult CalculateCurrentPart(BidSession& session);
+
+// Headline of the progress display while every part is calculated.
+inline constexpr const char* kCalculateAllHeadline = "전체 내역서를 계산하고 있습니다.";
+
+// The parts of the bill, in part order: in composite works the part characters of the summary
+// rows (each once), in single works the one part "". Leaves the table filtered to the summary rows
+// in composite works.
+std::vector<std::string> BillParts(TZelTable& table, const std::string& workType);
+
+// Calculates every part of the session's bill in part order, each as the calculate command does
+// one part, under one progress display over the rows of the bill, and rewrites BID.MEM once at
+// the end with the total bid amount (then every part counts as calculated now). The table gets
+// back the filter it had, on its first row.
+//
+// An error of the table ends the run as it ends the calculation of one part: the parts calculated
+// before keep their new amounts, the row being worked on is left as it was, BID.MEM is not touched.
+CalculationResult CalculateAllParts(BidSession& session);
+
+// The calculation of every part in part order as CalculateAllParts runs it, saving nothing: the
+// posts stay in the table until its next flush, BID.MEM is not touched, the table is left under
+// the filter of the last part. A part whose calculation ends with a table error (an amount too
+// wide for its field) is noted, its posts standing as far as they came, and the next part follows.
+// For working out what a calculation would change, on a copy of the bill in memory.
+struct PartsRun {
+    std::vector<std::string> parts;       // as BillParts gives them
+    std::vector<std::string> failedParts; // in part order
+    long double grandTotal = 0;           // after the last part that was calculated
+};
+PartsRun CalculateEveryPartAmounts(TZelTable& table, const std::string& workType);
 
 // "전체금액계산 완료 ( 총입찰금액: " + the total in "#,###" + " )" (UTF-8). A total of 0 shows
 // nothing between ": " and " )", as "#,###" writes 0.

@@ -110,6 +110,10 @@ void ApplyUnitPrice(TZelTable& table, long double price) {
         table.SetDouble("F_PRIC", static_cast<double>(price));
         table.SetDouble("F_MA", static_cast<double>(amount));
         table.SetDouble("F_COST", static_cast<double>(amount));
+        // The one price replaces an earlier split whole: labour and expense left from it would be
+        // booked again by the next calculation beside the full price as material.
+        for (const char* field : {"F_LA0", "F_EQ0", "F_LA", "F_EQ"})
+            table.SetDouble(field, 0);
     });
 }
 

@@ -36,7 +36,7 @@ std::optional<std::string> CheckCostSplitLimit(double qty, long double material,
 
 // Books one total unit price on the current row (entered as one price, so booked as material in
 // full): F_MA0 and F_PRIC := price, F_MA and F_COST := F_QQTY x price cut to whole won; F_LA0,
-// F_EQ0, F_LA and F_EQ stay. Posts the row and flushes the table (it ends the posting of a price
+// F_EQ0, F_LA and F_EQ := 0, so no labour or expense of an earlier split stays. Posts the row and flushes the table (it ends the posting of a price
 // entry). When a value does not fit its field the table's error is raised and the row is left
 // unchanged.
 void ApplyUnitPrice(TZelTable& table, long double price);

@@ -108,6 +108,14 @@ bool TZelTable::OpenTableExclusive(const std::string& dir, const std::string& fi
     return OpenAs(dir + "/" + fileName, kind, true);
 }
 
+std::unique_ptr<TZelTable> TZelTable::MemoryCopy() const {
+    auto copy = std::make_unique<TZelTable>();
+    copy->directory_ = directory_;
+    copy->tableName_ = tableName_;
+    copy->table_ = Open().MemoryCopy();
+    return copy;
+}
+
 void TZelTable::Close() {
     opened_ = false;
     if (!table_) return;

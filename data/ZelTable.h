@@ -68,6 +68,10 @@ public:
     // Why the last open failed ("" after a successful one). UTF-8.
     const std::string& LastError() const { return lastError_; }
 
+    // A copy of the open table held in memory only (DbfTable::MemoryCopy): every operation works on
+    // it, and nothing is ever written (flushing and closing it write nothing). Raises when closed.
+    std::unique_ptr<TZelTable> MemoryCopy() const;
+
     // Posts a pending edit, flushes, writes the index when it is behind, releases the lock.
     void Close();
     bool Active() const;

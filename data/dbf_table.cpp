@@ -139,6 +139,45 @@ DbfTable::~DbfTable() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+DbfTable::DbfTable(const DbfTable& source, MemoryCopyTag)
+    : path_(source.path_), indexPath_(source.indexPath_), mode_(source.mode_), tableType_(source.tableType_),
+      writable_(true), layout_(source.layout_), fieldSlots_(source.fieldSlots_),
+      headerLength_(source.headerLength_), recordLength_(source.recordLength_),
+      recordCount_(source.recordCount_), flushedCount_(source.recordCount_), data_(source.data_),
+      blank_(source.blank_), dirtyFlag_(source.recordCount_, 0), memoryOnly_(true), natural_(source.natural_),
+      order_(source.order_), filterText_(source.filterText_), hasFilter_(source.hasFilter_),
+      watched_(source.watched_), visible_(source.visible_), viewValid_(source.viewValid_),
+      viewGeneration_(source.viewGeneration_), posHint_(source.posHint_), orderedCount_(source.orderedCount_),
+      cur_(source.cur_), eof_(source.eof_), bof_(source.bof_), softSeek_(source.softSeek_) {
+    if (source.closed_) throw TableError(path_ + ": the table is closed");
+    // The orders point at their keys, and expressions are not copied: each tag is set up anew
+    // over copies of its keys and record order, which are not computed again.
+    for (const auto& t : source.tags_) {
+        auto tag = std::make_unique<Tag>();
+        tag->name = t->name;
+        tag->expression = t->expression;
+        tag->key = Expression::Parse(t->expression, layout_.fields);
+        tag->keyLength = t->keyLength;
+        tag->keys = t->keys;
+        tag->order = t->order;
+        tag->order.SetKeys(&tag->keys);
+        tags_.push_back(std::move(tag));
+    }
+    if (hasFilter_) filter_ = Expression::Parse(filterText_, layout_.fields);
+    view_ = source.view_;
+    view_.SetKeys(CurrentKeys());
+}
+
+std::unique_ptr<DbfTable> DbfTable::MemoryCopy() const {
+    return std::unique_ptr<DbfTable>(new DbfTable(*this, MemoryCopyTag{}));
+}
+
+std::string_view DbfTable::RecordBytes(long recNo) const {
+    if (recNo < 1 || recNo > static_cast<long>(recordCount_))
+        throw TableError(path_ + ": there is no record " + std::to_string(recNo));
+    return {Record(static_cast<std::uint32_t>(recNo)), recordLength_};
+}
+
 void DbfTable::ReadAndCheck(const std::string& path) {
     struct stat st;
     if (::fstat(fd_, &st) != 0) throw TableError(path + ": cannot read the table: " + ErrnoText(errno));
@@ -904,7 +943,7 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
 // --- writing ------------------------------------------------------------------------------------------
 
 void DbfTable::Flush() {
-    if (closed_ || !writable_) return;
+    if (closed_ || !writable_ || memoryOnly_) return;
     if (!dirty_.empty() || headerDirty_) {
         if (dirty_.size() > recordCount_ / 8) {
             // Many changed records (a calculation): read them off the flags in record order,
@@ -967,6 +1006,7 @@ void DbfTable::WriteIndex() {
 
 void DbfTable::Pack() {
     RequireWritable("pack");
+    if (memoryOnly_) throw TableError(path_ + ": a copy in memory is never written; cannot pack");
     if (mode_ != DbfOpenMode::Exclusive)
         throw TableError(path_ + ": packing needs exclusive use of the table");
     AutoPost();

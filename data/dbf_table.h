@@ -68,6 +68,20 @@ public:
     // field is refused, the file is locked by someone, or writing fails.
     static void Create(const std::string& path, std::vector<DbfField> fields);
 
+    // A copy of the table as it stands (posted records, orders, filter, current row), held in
+    // memory with no file and no lock behind it: it moves, filters and takes posts like the table,
+    // but nothing it holds is ever written (Flush and Close write nothing, Pack refuses). For
+    // working out what a command would change without changing the table. A pending edit of the
+    // table is not part of the copy.
+    std::unique_ptr<DbfTable> MemoryCopy() const;
+    bool MemoryOnly() const { return memoryOnly_; }
+    // Records whose bytes were changed by posts since the last Flush (of a memory copy: since it
+    // was made), each once, in no particular order.
+    const std::vector<std::uint32_t>& ChangedRecords() const { return dirty_; }
+    // The bytes of a record as the table holds them, deleted mark first (recNo from 1; raises
+    // outside the table).
+    std::string_view RecordBytes(long recNo) const;
+
     // Posts a pending edit, flushes, writes a stale index and releases the lock. The object is
     // unusable afterwards.
     void Close();
@@ -147,6 +161,9 @@ public:
     bool Dirty() const;
 
 private:
+    struct MemoryCopyTag {};
+    DbfTable(const DbfTable& source, MemoryCopyTag);
+
     struct Tag {
         std::string name;
         std::string expression;
@@ -221,6 +238,7 @@ private:
     bool headerDirty_ = false;
     bool indexStale_ = false;
     bool closed_ = false;
+    bool memoryOnly_ = false; // a MemoryCopy(): never written
 
     std::vector<std::unique_ptr<Tag>> tags_; // Tag holds an order that points at its keys: never moved
     std::vector<std::uint32_t> natural_;     // physical order 1..n

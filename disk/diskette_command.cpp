@@ -1,6 +1,7 @@
 #include "disk/diskette_command.h"
 
 #include "app/Fm_BidMain.h"
+#include "bill/bill_commands.h"
 #include "disk/Fm_BidDisk.h"
 #include "disk/submission_copy.h"
 
@@ -20,6 +21,9 @@ void ReopenData(TFm_BidMain& window) {
 } // namespace
 
 void RunDisketteCommand(TFm_BidMain& window) {
+    // The bid handed in holds the amounts a calculation gives, unless the user wants it otherwise.
+    if (!GoOnWithCalculatedAmounts(window))
+        return;
     char drive = 'A';
     {
         TFm_BidDisk dialog(&window);

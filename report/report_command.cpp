@@ -1,6 +1,7 @@
 #include "report/report_command.h"
 
 #include "app/Fm_BidMain.h"
+#include "bill/bill_commands.h"
 #include "data/ZelTable.h"
 #include "data/code_page.h"
 #include "report/Fm_BidRpt.h"
@@ -65,6 +66,9 @@ void RunReportCommand(TFm_BidMain& window) {
         return;
     }
     if (!session.table || !session.table->Active())
+        return;
+    // No report of amounts a calculation would change, unless the user wants it so.
+    if (!GoOnWithCalculatedAmounts(window))
         return;
     TZelTable& bill = *session.table;
 

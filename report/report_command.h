@@ -8,7 +8,8 @@ namespace zel {
 class TFm_BidMain;
 
 // Without any way to print (no printer, and no data directory the PDF printer can write into):
-// the warning and nothing else. Otherwise the bill table's filter is cleared, the report dialog
+// the warning and nothing else. When the bill's amounts are not calculated, the user is asked
+// first (calculate every part, go on as is, or stop). Otherwise the bill table's filter is cleared, the report dialog
 // runs with the management number, work name and person in charge of the window, and the panel's
 // view filter and page are restored however the dialog ended (also when an error ends the command).
 void RunReportCommand(TFm_BidMain& window);

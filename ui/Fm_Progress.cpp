@@ -73,6 +73,9 @@ void TFm_Progress::Draw(int percent, const std::string& headline) {
 
 void TFm_Progress::Close() { hide(); }
 
-void TFm_Progress::ProcessEvents() { QCoreApplication::processEvents(); }
+// The window repaints while a long command runs, but keys and clicks wait until it has ended: one
+// reaching the bill now (a scroll, a price entry, another calculation) would move or change the
+// table under the command's feet.
+void TFm_Progress::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 } // namespace zel

@@ -58,7 +58,7 @@ MsgAnswer StderrPresenter::Show(MsgKind kind, const std::string& text, MsgButton
         std::fprintf(stderr, "%s: %s\n", caption, lines.c_str());
     else
         std::fprintf(stderr, "%s\n", lines.c_str());
-    return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+    return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
 }
 
 void StderrPresenter::Beep() {}

@@ -14,8 +14,10 @@ namespace zel {
 // question when the box asks Yes/No), "알림" (information). Plain is the application's simple box
 // with the text alone and no caption of its own.
 enum class MsgKind { Error, Warning, Confirm, Info, Plain };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgAnswer { Ok, Yes, No };
+// YesNoCancel asks whether to do something first: Yes (do it, then go on), No (go on without it),
+// Cancel (stop).
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
 
 // Caption of a kind, UTF-8 ("" for Plain).
 const char* MsgCaption(MsgKind kind);

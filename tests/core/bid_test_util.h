@@ -3,7 +3,7 @@
 // a test in a child process.
 #pragma once
 
-#include "ui/progress.h"
+#include "tests/support/progress_recorder.h"
 
 #include <filesystem>
 #include <functional>
@@ -26,26 +26,6 @@ struct LevelRow {
 void WriteLevelBill(const std::filesystem::path& dir, const std::vector<LevelRow>& rows);
 // BID.MEM in dir with the work type and everything else empty or 0.
 void WriteBidMem(const std::filesystem::path& dir, const std::string& workType);
-
-// Counts what the progress routines hand to a display.
-class CountingSink : public ProgressSink {
-public:
-    CountingSink() { previous_ = SetProgressSink(this); }
-    ~CountingSink() override { SetProgressSink(previous_); }
-    void Open() override { ++opened; }
-    void Draw(int percent, const std::string& headline) override {
-        ++draws;
-        lastPercent = percent;
-        lastHeadline = headline;
-    }
-    void Close() override { ++closed; }
-
-    int opened = 0, closed = 0, draws = 0, lastPercent = -1;
-    std::string lastHeadline;
-
-private:
-    ProgressSink* previous_ = nullptr;
-};
 
 struct ChildResult {
     bool exited = false; // ended by _exit (not by a signal)

@@ -8,6 +8,8 @@
 #include "data/bid_table.h"
 #include "data/code_page.h"
 #include "data/mem_file.h"
+#include "data/sample_bid.h"
+#include "tests/core/bid_test_util.h"
 #include "tests/core/engine_test_util.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -188,14 +191,18 @@ const std::vector<MoneyCase>& MoneyCases() {
          {{2, "F_COST", 600}, {2, "F_MA", 500}, {2, "F_LA", 60}, {2, "F_EQ", 0}, {2, "F_PRIC", 560},
           {2, "F_TQTY", 2}, {1, "F_COST", 600}, {1, "F_MA", 500}},
          600},
-        {"group row with a quantity priced as an item",
+        // Start-up shows a group row's held quantity in F_QQTY: the row is still summed from its
+        // children, with its unit prices cleared.
+        {"group row with a quantity summed from its children all the same",
          "1", "",
-         {Row("U", 1, "1").Nlvl("2"),
-          Row("U", 2, "2").Nlvl("3").Qty(5).Pric(1000).Ma0(1000),
-          Row("U", 3, "3").Qty(1).Pric(100),
-          Row("U", 4, "3").Qty(1).Pric(200)},
-         {{2, "F_COST", 0}, {2, "F_MA", 0}, {2, "F_PRIC", 0}, {1, "F_COST", 300}},
-         300},
+         {Row("U", 1, "1").Nlvl("2").Qty(-0.5).Tqty(-0.5),
+          Row("U", 2, "2").Nlvl("3").Qty(1.25).Pric(1000).Ma0(1000),
+          Row("U", 3, "3").Qty(1).Pric(100).Ma0(100),
+          Row("U", 4, "3").Qty(1).Pric(200).La0(200)},
+         {{2, "F_COST", 300}, {2, "F_MA", 100}, {2, "F_LA", 200}, {2, "F_PRIC", 0}, {2, "F_MA0", 0},
+          {1, "F_COST", 300}, {1, "F_TQTY", 0}},
+         300,
+         {{1, "F_QUNIT", ""}}},
         {"level-0 item straight into the part totals",
          "1", "",
          {Row("U", 1, "1").Nlvl("2"),
@@ -435,19 +442,24 @@ struct FixtureCase {
 // Worked out from the rules for these files: e.g. in part 3 of the composite bid, sequence 1023
 // (level 4) is 161 x 117388 = 18899468; sequence 1060 (level 4, summed) takes its one child 1061,
 // -4.35 x 100 = -435; the level-3 group 1020 then holds 18899468 - 435 = 18899033. Sequence 1 is a
-// group whose held quantity -0.5 became its quantity at start-up: priced as an item with its unit
-// prices cleared, so 0. The part total is the level-1 rows (1096274573 + 21821561 + 0) plus the
-// level-0 item 1072 (3721719).
+// group whose held quantity -0.5 became its quantity at start-up: summed from its children all the
+// same, 8092078 + 0 + 202687. The part total is the level-1 rows (8294765 + 1096274573 + 21821561)
+// plus the level-0 item 1072 (3721719).
+// In the single bid the groups 10 (level 8, held 1.5), 1111 (level 1, held 2.5) and 1220 (level 4,
+// held 2.5) are summed likewise: 10 = 364.358 x 778080 - 4 + 29 + 3 - 435 = 283499265 (and the
+// level-7 group 9 above it adds 118's 2502); 1111 = 435 + 12666544; 1220 = 8200 + 1005 - 64757 +
+// 1547142561.
 const std::vector<FixtureCase>& FixtureCases() {
     static const std::vector<FixtureCase> cases = {
-        {"composite", "3", 1121817853.0L + 172595148 + 893199317,
-         {{1, 0}, {38, 8092078}, {48, 0}, {85, 202687}, {88, 1096274573}, {89, 445730}, {90, 1095828843},
+        {"composite", "3", 1130112618.0L + 172595148 + 893199317,
+         {{1, 8294765}, {38, 8092078}, {48, 0}, {85, 202687}, {88, 1096274573}, {89, 445730}, {90, 1095828843},
           {91, 1763681}, {95, 736811460}, {97, 0}, {998, 24217}, {999, 357229485}, {1002, 21821561},
           {1012, 21821561}, {1013, 57}, {1020, 18899033}, {1023, 18899468}, {1060, -435}, {1061, -435},
           {1062, 2922471}, {1072, 3721719}}},
-        {"single", "", 2177558729.0L,
-         {{3, 590003273}, {9, 283501767}, {10, 0}, {47, -4}, {118, 2502}, {119, 2276104}, {1116, 12666544},
-          {1173, 1572221410}, {1220, 0}, {1224, 1547142561}, {1241, 6969800}, {1251, 8364246}}},
+        {"single", "", 2190225708.0L,
+         {{3, 590003273}, {9, 283501767}, {10, 283499265}, {47, -4}, {118, 2502}, {119, 2276104},
+          {1111, 12666979}, {1116, 12666544}, {1173, 1572221410}, {1220, 1547087009}, {1224, 1547142561},
+          {1241, 6969800}, {1251, 8364246}}},
     };
     return cases;
 }
@@ -477,14 +489,210 @@ TEST(CalculateBill, OtherToolsBids) {
             t.Query(SetViewFilterExpression(kViewSummary, session.workType, c.part));
             ASSERT_TRUE(t.Seek("T" + c.part));
             EXPECT_EQ(t.GetDouble("F_PRIC"), 0);
-            EXPECT_EQ(t.GetDouble("F_COST"), 1121817853);
-            EXPECT_EQ(t.GetDouble("F_MA"), 852493320);
-            EXPECT_EQ(t.GetDouble("F_LA"), 236904579);
-            EXPECT_EQ(t.GetDouble("F_EQ"), 28583440);
+            EXPECT_EQ(t.GetDouble("F_COST"), 1130112618);
+            EXPECT_EQ(t.GetDouble("F_MA"), 857501934);
+            EXPECT_EQ(t.GetDouble("F_LA"), 239798846);
+            EXPECT_EQ(t.GetDouble("F_EQ"), 28952714);
         }
         t.Close();
         EXPECT_EQ(MemValue(dir.path(), "CMN_IPMT"), std::to_string(static_cast<long long>(c.grandTotal)));
     }
+}
+
+// --- every part at once, and the same amounts on every calculation -----------------------------
+
+// The money fields of every record, and CMN_IPMT: what a calculation decides.
+struct BillAmounts {
+    std::vector<std::string> rows; // per record, the eight fields one after the other
+    std::string total;
+    bool operator==(const BillAmounts&) const = default;
+};
+
+BillAmounts ReadAmounts(const fs::path& dir) {
+    const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
+    BillAmounts a;
+    for (std::uint32_t rec = 1; rec <= dbf.count; ++rec) {
+        std::string row;
+        for (const char* f : {"F_PRIC", "F_MA0", "F_LA0", "F_EQ0", "F_COST", "F_MA", "F_LA", "F_EQ"})
+            row += dbf.Field(rec, f) + "|";
+        a.rows.push_back(row);
+    }
+    a.total = MemValue(dir, "CMN_IPMT");
+    return a;
+}
+
+// Starts the bid as the program does and calculates every part.
+BillAmounts StartAndCalculateAll(const fs::path& dir) {
+    BidSession session;
+    EXPECT_TRUE(RunStartup(session, dir.string()));
+    EXPECT_TRUE(CalculateAllParts(session).ok);
+    session.table->Close();
+    return ReadAmounts(dir);
+}
+
+// Group rows holding quantities with decimals or below zero, a row at level 9 holding one (it can
+// have no children), an empty part, a part whose rows are nearly all group rows, a level-0 row.
+std::vector<Row> AwkwardBill() {
+    return {Row("T1", 1, "1"), Row("T2", 2, "1"), Row("T3", 3, "1").Cost(77), Row("T4", 4, "1"),
+            Row("U1", 1, "1").Tqty(1.25).Pric(3).Ma0(3),
+            Row("U1", 2, "2").Tqty(-2.5).Unit("식"),
+            Row("U1", 3, "3").Qty(1.5).Pric(1001).Ma0(1000).Eq0(1),
+            Row("U1", 4, "3").Qty(-0.333).Pric(300).La0(300),
+            Row("U1", 5, "2").Tqty(0.4),
+            Row("U1", 6, "9").Tqty(3),
+            Row("U1", 7, "0").Qty(2).Pric(50),
+            Row("U2", 1, "8").Tqty(0.333),
+            Row("U2", 2, "9").Qty(7.777).Pric(9).Ma0(9),
+            Row("U4", 1, "1").Tqty(2),
+            Row("U4", 2, "2").Tqty(3).Qty(4),
+            Row("U4", 3, "3").Tqty(5)};
+}
+
+// Calculate, start again, calculate again: every amount and the total bid amount are the same.
+// Start-up shows each group row's held quantity in F_QQTY before the first calculation and not
+// after it (the calculation clears what they hold); neither may change a sum.
+TEST(CalculateAllParts, SameAmountsAfterStartingAgain) {
+    struct Bid {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    auto sample = [](const char* type, int parts, long rows, std::uint64_t seed) {
+        return [=](const fs::path& dir) {
+            SampleBidOptions o;
+            o.workType = type;
+            o.parts = parts;
+            o.rows = rows;
+            o.seed = seed;
+            WriteSampleBid(dir.string(), o);
+        };
+    };
+    const Bid bids[] = {
+        {"composite fixture", [](const fs::path& dir) { test::CopyFixture("composite", dir); }},
+        {"single fixture", [](const fs::path& dir) { test::CopyFixture("single", dir); }},
+        {"composite sample", sample("2", 3, 400, 5)},
+        {"single sample", sample("1", 1, 300, 3)},
+        {"awkward rows", [](const fs::path& dir) { WriteBid(dir, "2", AwkwardBill()); }},
+    };
+    for (const Bid& b : bids) {
+        SCOPED_TRACE(b.name);
+        TempDir dir;
+        b.make(dir.path());
+        MessageRecorder recorder;
+        const BillAmounts first = StartAndCalculateAll(dir.path());
+        const BillAmounts second = StartAndCalculateAll(dir.path());
+        EXPECT_EQ(second.total, first.total);
+        ASSERT_EQ(second.rows.size(), first.rows.size());
+        for (std::size_t i = 0; i < first.rows.size(); ++i)
+            EXPECT_EQ(second.rows[i], first.rows[i]) << "record " << i + 1;
+        for (const test::RecordedMessage& m : recorder.messages)
+            EXPECT_EQ(m.kind, MsgKind::Info) << m.text;
+    }
+}
+
+// What the awkward bill comes to: the held quantities are no multipliers of group rows.
+TEST(CalculateAllParts, AwkwardRows) {
+    TempDir dir;
+    WriteBid(dir.path(), "2", AwkwardBill());
+    MessageRecorder recorder;
+    BidSession session;
+    ASSERT_TRUE(RunStartup(session, dir.str()));
+    const CalculationResult result = CalculateAllParts(session);
+    TZelTable& t = *session.table;
+    auto cost = [&t](long rec) {
+        t.Go(rec);
+        return t.GetDouble("F_COST");
+    };
+    // 1.5 x 1001 = 1501 and -0.333 x 300 = -99 under both groups; the level-9 row with a held 3 has
+    // no children: 0; the level-0 item 100 goes to the part totals alone.
+    EXPECT_EQ(cost(7), 1501);
+    EXPECT_EQ(cost(8), -99);
+    EXPECT_EQ(cost(6), 1402);
+    EXPECT_EQ(cost(5), 1402);
+    EXPECT_EQ(cost(10), 0);
+    EXPECT_EQ(cost(1), 1502);
+    // part 2 has no level-1 row: its top level is 8, 7.777 x 9 = 69
+    EXPECT_EQ(cost(12), 69);
+    EXPECT_EQ(cost(2), 69);
+    // the empty part and the part of group rows without any priced row come to 0
+    EXPECT_EQ(cost(3), 0);
+    EXPECT_EQ(cost(4), 0);
+    EXPECT_EQ(result.grandTotal, 1502 + 69);
+}
+
+// All parts at once give what calculating each part in turn gives, with one progress display over
+// the bill; the table gets back the filter it had.
+TEST(CalculateAllParts, SameAsEachPartInTurn) {
+    MessageRecorder recorder;
+    TempDir each, all;
+    test::CopyFixture("composite", each.path());
+    test::CopyFixture("composite", all.path());
+    {
+        BidSession session;
+        ASSERT_TRUE(RunStartup(session, each.str()));
+        for (const char* part : {"1", "2", "3"}) {
+            session.currentPart = part;
+            ASSERT_TRUE(CalculateCurrentPart(session).ok);
+        }
+        session.table->Close();
+    }
+    test::CountingSink progress;
+    BidSession session;
+    ASSERT_TRUE(RunStartup(session, all.str()));
+    EXPECT_EQ(BillParts(*session.table, session.workType), (std::vector<std::string>{"1", "2", "3"}));
+    const std::string view = ViewFilterExpression(kViewDetail, "2", "2");
+    session.table->Query(view);
+    const int opened = progress.opened;
+    const CalculationResult result = CalculateAllParts(session);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(progress.opened, opened + 1);
+    EXPECT_EQ(progress.closed, opened + 1);
+    EXPECT_EQ(progress.lastPercent, 100);
+    EXPECT_EQ(progress.lastHeadline, kCalculateAllHeadline);
+    EXPECT_GT(progress.draws, 3);
+    EXPECT_EQ(session.table->QueryExpression(), view);
+    session.table->Close();
+
+    EXPECT_EQ(ReadAmounts(all.path()), ReadAmounts(each.path()));
+    EXPECT_EQ(static_cast<long long>(result.grandTotal), std::stoll(MemValue(all.path(), "CMN_IPMT")));
+    EXPECT_EQ(MemValue(all.path(), "CMN_IPMT"), "1522718801");
+}
+
+// An amount too wide for its field ends the run with the table's error: the part before keeps its
+// new amounts, the part after and BID.MEM are untouched.
+TEST(CalculateAllParts, OverflowEndsTheRun) {
+    TempDir dir;
+    WriteBid(dir.path(), "2",
+             {Row("T1", 1, "1"), Row("T2", 2, "1").Cost(5), Row("T3", 3, "1").Cost(6),
+              Row("U1", 1, "1").Qty(2).Pric(10),
+              Row("U2", 1, "1").Nlvl("2"),
+              Row("U2", 2, "2").Qty(1).Pric(600000000000),
+              Row("U2", 3, "2").Qty(1).Pric(600000000000),
+              Row("U3", 1, "1").Qty(1).Pric(10)});
+    const std::string mem = test::ReadFileBytes(dir / "BID.MEM");
+    MessageRecorder recorder;
+    test::CountingSink progress;
+    {
+        OpenBid bid(dir.path(), "2", "1");
+        try {
+            CalculateAllParts(bid.session);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("record 5"), std::string::npos) << what;
+            EXPECT_NE(what.find("F_COST"), std::string::npos) << what;
+        }
+        EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression("2", "2", "1"));
+        EXPECT_FALSE(ProgressShown());
+        bid.table().Close();
+    }
+    const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
+    EXPECT_EQ(Number(dbf, 4, "F_COST"), 20);
+    EXPECT_EQ(Number(dbf, 1, "F_COST"), 20);
+    EXPECT_EQ(Number(dbf, 5, "F_COST"), 0);
+    EXPECT_EQ(Number(dbf, 2, "F_COST"), 5);
+    EXPECT_EQ(Number(dbf, 8, "F_COST"), 0);
+    EXPECT_EQ(Number(dbf, 3, "F_COST"), 6);
+    EXPECT_EQ(test::ReadFileBytes(dir / "BID.MEM"), mem);
 }
 
 // --- booking entered prices --------------------------------------------------------------------------
@@ -500,14 +708,39 @@ TEST(ApplyPrices, UnitPriceIsBookedAsMaterial) {
         ApplyUnitPrice(bid.table(), 1500); // booking again changes nothing
     }
     const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
-    EXPECT_EQ(Number(dbf, 1, "F_MA0"), 1500);
-    EXPECT_EQ(Number(dbf, 1, "F_PRIC"), 1500);
-    EXPECT_EQ(Number(dbf, 1, "F_MA"), 4500);
-    EXPECT_EQ(Number(dbf, 1, "F_COST"), 4500);
-    EXPECT_EQ(Number(dbf, 1, "F_LA0"), 700);
-    EXPECT_EQ(Number(dbf, 1, "F_EQ0"), 5);
-    EXPECT_EQ(Number(dbf, 1, "F_LA"), 22);
-    EXPECT_EQ(Number(dbf, 1, "F_EQ"), 33);
+    const std::pair<const char*, double> want[] = {{"F_MA0", 1500}, {"F_PRIC", 1500}, {"F_MA", 4500},
+                                                   {"F_COST", 4500}, {"F_LA0", 0},    {"F_EQ0", 0},
+                                                   {"F_LA", 0},      {"F_EQ", 0}};
+    for (const auto& [field, value] : want)
+        EXPECT_EQ(Number(dbf, 1, field), value) << field;
+}
+
+// A unit price entered over an earlier split replaces it whole: the next calculation books no
+// labour or expense of the split, so material, labour and expense add up to the amount on the row,
+// on its group row and on the part's summary row.
+TEST(ApplyPrices, UnitPriceOverASplitLeavesNoLabourOrExpense) {
+    TempDir dir;
+    WriteBid(dir.path(), "2",
+             {Row("T1", 1, "1").Qty(1),
+              Row("U1", 1, "1").Nlvl("2"),
+              Row("U1", 2, "2").Qty(2),
+              Row("U1", 3, "2").Qty(1).Pric(10).Ma0(4).La0(6)});
+    MessageRecorder recorder;
+    OpenBid bid(dir.path(), "2", "1");
+    TZelTable& t = bid.table();
+    t.Go(3);
+    ApplyCostSplit(t, 1000, 500, 200);
+    t.Go(3);
+    ApplyUnitPrice(t, 2000);
+    EXPECT_EQ(CalculateBill(bid.session).grandTotal, 4010);
+    for (long rec : {1, 2, 3, 4}) {
+        t.Go(rec);
+        SCOPED_TRACE(rec);
+        EXPECT_EQ(t.GetDouble("F_MA") + t.GetDouble("F_LA") + t.GetDouble("F_EQ"), t.GetDouble("F_COST"));
+    }
+    t.Go(1);
+    EXPECT_EQ(t.GetDouble("F_COST"), 4010);
+    EXPECT_EQ(t.GetDouble("F_LA"), 6);
 }
 
 struct SplitCase {

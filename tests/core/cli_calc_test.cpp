@@ -1,15 +1,18 @@
 // zelbid-cli calc, run as the separate program it is, on copies of bids written by another tool.
 #include "data/mem_file.h"
+#include "tests/core/engine_test_util.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -56,12 +59,12 @@ struct CalcCase {
 TEST(CliCalc, CalculatesPartsAndPrintsTheTotal) {
     const CalcCase cases[] = {
         // the part's new total plus the other parts as they were last calculated
-        {"composite", "--part 3", 0, "2187612318", "", 1},
-        // parts 1, 2, 3 in turn: at the end every summary row is fresh
-        {"composite", "--all", 0, "1514424036", "", 3},
+        {"composite", "--part 3", 0, "2195907083", "", 1},
+        // parts 1, 2, 3 in one run: every summary row is fresh, one completion message
+        {"composite", "--all", 0, "1522718801", "", 1},
         // single works: both mean the one part
-        {"single", "--part 7", 0, "2177558729", "", 1},
-        {"single", "--all", 0, "2177558729", "", 1},
+        {"single", "--part 7", 0, "2190225708", "", 1},
+        {"single", "--all", 0, "2190225708", "", 1},
         {"composite", "--part 9", 1, "", "no part \"9\"", 0},
         {"composite", "", 1, "", "usage: zelbid-cli calc DIR (--part P | --all)", 0},
         {"composite", "--part", 1, "", "usage:", 0},
@@ -85,6 +88,60 @@ TEST(CliCalc, CalculatesPartsAndPrintsTheTotal) {
     }
 }
 
+// The same prices give the same total on every run, the first after the bid was handed out
+// included (start-up shows the quantities group rows hold; they must not change the sums).
+TEST(CliCalc, SameTotalOnEveryRun) {
+    const char* const samples[] = {"--type 2 --parts 3 --rows 400 --seed 5", "--type 1 --rows 500 --seed 2",
+                                   "--type 2 --parts 7 --rows 900 --seed 11"};
+    for (const char* sample : samples) {
+        SCOPED_TRACE(sample);
+        zel::test::TempDir dir;
+        const std::string bid = "'" + (dir / "bid").string() + "'";
+        ASSERT_EQ(RunCli("sample " + bid + " " + sample, dir).status, 0);
+        std::vector<std::string> totals;
+        for (int run = 0; run < 3; ++run) {
+            const CliRun r = RunCli("calc " + bid + " --all", dir);
+            ASSERT_EQ(r.status, 0) << r.err;
+            totals.push_back(LastLine(r.out));
+        }
+        EXPECT_EQ(totals[1], totals[0]);
+        EXPECT_EQ(totals[2], totals[0]);
+        EXPECT_NE(totals[0], "0");
+    }
+}
+
+// check-amounts reads the bid and writes nothing: exit 1 with the parts a calculation would change
+// until every part is calculated, then 0.
+TEST(CliCheckAmounts, TellsWhetherTheAmountsAreCalculated) {
+    zel::test::TempDir dir;
+    zel::test::CopyFixture("composite", dir / "bid");
+    const std::string bid = "'" + (dir / "bid").string() + "'";
+    auto files = [&] {
+        std::string all;
+        for (const char* name : {"BID.DBF", "BID.MEM"})
+            all += zel::test::ReadFileBytes(dir / "bid" / name);
+        return all;
+    };
+    const std::string before = files();
+    CliRun r = RunCli("check-amounts " + bid, dir);
+    EXPECT_EQ(r.status, 1);
+    for (const char* part : {"공사 1\n", "공사 2\n", "공사 3\n", "CMN_IPMT"})
+        EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    EXPECT_EQ(files(), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "bid" / "BID.CDX"));
+
+    ASSERT_EQ(RunCli("calc " + bid + " --all", dir).status, 0);
+    r = RunCli("check-amounts " + bid, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1522718801"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+
+    ASSERT_EQ(RunCli("calc " + bid + " --part 2", dir).status, 0);
+    EXPECT_EQ(RunCli("check-amounts " + bid, dir).status, 0);
+    EXPECT_EQ(RunCli("check-amounts", dir).status, 1);
+    EXPECT_EQ(RunCli("check-amounts '" + (dir / "none").string() + "'", dir).status, 1);
+}
+
 TEST(CliCalc, ProjectInformationThatCannotBeSaved) {
     zel::test::TempDir dir;
     zel::test::CopyFixture("single", dir / "bid");
@@ -96,7 +153,7 @@ TEST(CliCalc, ProjectInformationThatCannotBeSaved) {
     EXPECT_NE(r.err.find("오류: 정보 화일(" + (dir / "bid").string() + "/BID.MEM를 저장할 수 없습니다."), std::string::npos)
         << r.err;
     EXPECT_EQ(zel::ReadMemVar(mem, "CMN_IPMT"), before);
-    EXPECT_NE(before, "2177558729");
+    EXPECT_NE(before, "2190225708");
 }
 
 } // namespace

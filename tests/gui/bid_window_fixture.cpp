@@ -1,6 +1,9 @@
 #include "tests/gui/bid_window_fixture.h"
 
+#include "bill/calculation.h"
 #include "data/ZelTable.h"
+#include "data/bid_session.h"
+#include "data/bid_startup.h"
 #include "data/mem_file.h"
 #include "data/sample_bid.h"
 
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <vector>
 
 namespace zel::test {
@@ -22,6 +26,13 @@ void WriteBid(const std::filesystem::path& dir, const std::string& workType, lon
     options.rows = rows;
     options.parts = parts;
     WriteSampleBid(dir.string(), options);
+}
+
+void CalculateEveryPart(const std::filesystem::path& dir) {
+    BidSession session;
+    if (!RunStartup(session, dir.string()) || !CalculateAllParts(session).ok)
+        throw std::runtime_error("the bid in " + dir.string() + " could not be calculated");
+    session.table->Close();
 }
 
 void SetMemVar(const std::filesystem::path& dir, const std::string& name, const std::string& value, char type) {

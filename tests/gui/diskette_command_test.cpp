@@ -82,6 +82,7 @@ struct DiskDirs {
         fs::create_directories(a);
         fs::create_directories(b);
         CopyFixture("composite", data);
+        CalculateEveryPart(data); // no question about the amounts before the copy
         qputenv("ZELBID_DRIVE_A", QByteArray::fromStdString(a.string()));
         qputenv("ZELBID_DRIVE_B", QByteArray::fromStdString(b.string()));
     }

@@ -73,6 +73,12 @@ private slots:
         QTest::newRow("question, yes") << int(MsgKind::Confirm) << int(MsgButtons::YesNo)
                                        << int(QMessageBox::Yes) << QStringLiteral("확인")
                                        << int(QMessageBox::Question) << int(MsgAnswer::Yes);
+        QTest::newRow("ask first, cancel") << int(MsgKind::Confirm) << int(MsgButtons::YesNoCancel)
+                                           << int(QMessageBox::Cancel) << QStringLiteral("확인")
+                                           << int(QMessageBox::Question) << int(MsgAnswer::Cancel);
+        QTest::newRow("ask first, no") << int(MsgKind::Confirm) << int(MsgButtons::YesNoCancel)
+                                       << int(QMessageBox::No) << QStringLiteral("확인")
+                                       << int(QMessageBox::Question) << int(MsgAnswer::No);
         QTest::newRow("info") << int(MsgKind::Info) << int(MsgButtons::Ok) << int(QMessageBox::Ok)
                               << QStringLiteral("알림") << int(QMessageBox::Information) << int(MsgAnswer::Ok);
         QTest::newRow("plain") << int(MsgKind::Plain) << int(MsgButtons::Ok) << int(QMessageBox::Ok)
@@ -103,6 +109,11 @@ private slots:
         QCOMPARE(seen.buttons.size(), 2);
         QVERIFY2(seen.buttons.join(' ').contains(QStringLiteral("예")), qPrintable(seen.buttons.join(' ')));
         QVERIFY2(seen.buttons.join(' ').contains(QStringLiteral("아니요")), qPrintable(seen.buttons.join(' ')));
+        SeenBox asked;
+        AnswerNextBox(&asked, QMessageBox::Cancel);
+        ShowMessage(MsgKind::Confirm, "계산 후 진행하시겠습니까?", MsgButtons::YesNoCancel);
+        QCOMPARE(asked.buttons.size(), 3);
+        QVERIFY2(asked.buttons.join(' ').contains(QStringLiteral("취소")), qPrintable(asked.buttons.join(' ')));
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -274,7 +275,7 @@ private slots:
             {C::Calculate, "MenuItem25Click"},      {C::Find, "C_SBT_FindClick"},
             {C::EditPrice, "C_Sbt_ModClick"},       {C::InputModeDialog, "MenuItem30Click"},
             {C::ProjectInfo, "C_Sbt_JungBo2Click"}, {C::Report, "C_Sbt_ReportClick"},
-            {C::Diskette, "C_SBT_DiskMakeClick"},
+            {C::Diskette, "C_SBT_DiskMakeClick"},   {C::CalculateAll, "CalculateAllClick"},
         };
         for (const auto& [c, name] : commands) {
             QCOMPARE(w->CommandAction(c)->objectName(), QString::fromLatin1(name));
@@ -285,6 +286,12 @@ private slots:
             QVERIFY(!b->isEnabled());
         QCOMPARE(w->CommandAction(C::Calculate)->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(w->CommandAction(C::Find)->shortcut(), QKeySequence(Qt::Key_F4));
+        QCOMPARE(w->CommandAction(C::CalculateAll)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+        // 전체 계산 stands in the menu 작업, between the views and the diskette.
+        QMenu* work = w->menuBar()->actions().at(0)->menu();
+        QCOMPARE(work->title(), QStringLiteral("작업"));
+        QCOMPARE(work->actions().at(4), w->CommandAction(C::CalculateAll));
+        QCOMPARE(work->actions().at(4)->text(), QStringLiteral("전체 계산"));
         QCOMPARE(w->SpeedButton1->toolTip(), QStringLiteral("내역서계산(F3)"));
         QCOMPARE(w->C_Sbt_Close->toolTip(), QStringLiteral("닫기(Alt+X)"));
         QCOMPARE(w->C_SBT_DiskMake->toolTip(), QStringLiteral("배포디스켓 만들기(Ctrl+D)"));

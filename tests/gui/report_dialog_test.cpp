@@ -345,6 +345,7 @@ private slots:
         TempDir dir;
         // Part 1 holds some 2,000 itemised rows: from page 900 they would run past page 999.
         WriteBid(dir.path(), "2", 4000, 2);
+        CalculateEveryPart(dir.path()); // no question about the amounts before the report
         auto window = OpenWindow(dir.path());
         QVERIFY(!window->StartFailed());
         WireReportCommand(*window);

@@ -3,6 +3,7 @@
 // mode dialog, find moving the panel, and the project information reaching the window.
 #include "app/Fm_BidMain.h"
 #include "bill/BidPanel.h"
+#include "bill/amount_check.h"
 #include "bill/Fm_BidFixPrice.h"
 #include "bill/Fm_BidInputType.h"
 #include "bill/Fm_BidLineInsert.h"
@@ -11,9 +12,12 @@
 #include "data/ZelTable.h"
 #include "data/code_page.h"
 #include "data/mem_file.h"
+#include "disk/Fm_BidDisk.h"
 #include "project/Fm_BidFilter.h"
 #include "project/Fm_BidFind.h"
 #include "project/Fm_BidJungBo.h"
+#include "report/Fm_BidRpt.h"
+#include "report/report_command.h"
 #include "tests/gui/bid_window_fixture.h"
 #include "tests/gui/wired_window.h"
 #include "tests/support/message_recorder.h"
@@ -22,6 +26,7 @@
 #include "ui/ZelGrid.h"
 #include "ui/gui_setup.h"
 #include "ui/num_text.h"
+#include "tests/support/progress_recorder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -126,23 +131,32 @@ private slots:
         auto w = OpenWiredWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
         QCOMPARE(panel.View(), std::string("3"));
-        panel.XGrid()->SetRow(3);
+        // The page scrolled down some rows, the cursor on its fifth row.
+        panel.Bid().GoTop();
+        panel.Bid().Skip(7);
+        panel.GoToRecord(panel.Bid().RecNo());
+        panel.XGrid()->SetRow(5);
         const long top = panel.List(1).recNo;
+        const long current = panel.CurrentRecNo();
 
         FocusGrid(*w);
         QTest::keyClick(panel.XGrid(), Qt::Key_F3);
 
         QCOMPARE(rec.messages.size(), std::size_t(1));
         QCOMPARE(rec.messages[0].kind, MsgKind::Info);
-        QCOMPARE(rec.messages[0].text, std::string("전체금액계산 완료 ( 총입찰금액: 2,177,558,729 )"));
-        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,177,558,729"));
-        QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT"), std::string("2177558729"));
+        QCOMPARE(rec.messages[0].text, std::string("전체금액계산 완료 ( 총입찰금액: 2,190,225,708 )"));
+        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,190,225,708"));
+        QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT"), std::string("2190225708"));
         QVERIFY(!QApplication::overrideCursor());
-        // The detail is shown again from its first row, under its own filter, with the new amounts.
+        // The detail is shown again from the same rows, the cursor on the same row, under its own
+        // filter, with the new amounts.
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
         QCOMPARE(panel.View(), std::string("3"));
         QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
         QCOMPARE(panel.List(1).recNo, top);
+        QCOMPARE(panel.XGrid()->Row(), 5);
+        QCOMPARE(panel.CurrentRecNo(), current);
+        QCOMPARE(w->C_LBL_Position->text(), QStringLiteral("[5/%1]").arg(panel.PageRows()));
         TZelTable& t = panel.Bid();
         for (int r = 1; r <= panel.PageRows() && panel.List(r).HoldsRecord(); ++r) {
             t.Go(panel.List(r).recNo);
@@ -168,8 +182,8 @@ private slots:
 
         QCOMPARE(w->Session().currentPart, std::string("3"));
         QCOMPARE(rec.messages.size(), std::size_t(1));
-        QCOMPARE(rec.messages[0].text, CalculationDoneMessage(1121817853.0L + 172595148 + 893199317));
-        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,187,612,318"));
+        QCOMPARE(rec.messages[0].text, CalculationDoneMessage(1130112618.0L + 172595148 + 893199317));
+        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,195,907,083"));
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
         QCOMPARE(panel.View(), std::string("1"));
         QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
@@ -178,8 +192,158 @@ private slots:
             if (panel.List(r).part == "T3")
                 summaryRow = r;
         QVERIFY(summaryRow > 0);
-        QCOMPARE(panel.List(summaryRow).cost, 1121817853.0);
-        QCOMPARE(AmountCell(panel, summaryRow), QStringLiteral("1121817853"));
+        QCOMPARE(panel.List(summaryRow).cost, 1130112618.0);
+        QCOMPARE(AmountCell(panel, summaryRow), QStringLiteral("1130112618"));
+        // The selection stays on the part: F3 again calculates the same part.
+        QCOMPARE(panel.XGrid()->Row(), 3);
+        QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("[%1]").arg(panel.XGrid()->Cells(1, 3).trimmed()));
+        FocusGrid(*w);
+        QTest::keyClick(panel.XGrid(), Qt::Key_F3);
+        QCOMPARE(w->Session().currentPart, std::string("3"));
+        QCOMPARE(rec.messages.size(), std::size_t(2));
+        QCOMPARE(rec.messages[1].text, rec.messages[0].text);
+        QCOMPARE(panel.XGrid()->Row(), 3);
+    }
+
+    // 전체 계산 (Shift+F3 or the menu 작업) in both work types: every part calculated under one
+    // progress display, BID.MEM with the grand total, the completion message, and the panel on
+    // the same tab, rows and cursor row as before.
+    void CalculateEveryPart_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<int>("tab"); // 0 총괄집계, 1 공사집계, 2 공사내역
+        QTest::addColumn<QString>("total");
+        QTest::newRow("composite, key, detail") << "composite" << true << 2 << "1522718801";
+        QTest::newRow("composite, menu, summary") << "composite" << false << 0 << "1522718801";
+        QTest::newRow("composite, key, construction") << "composite" << true << 1 << "1522718801";
+        QTest::newRow("single, key, detail") << "single" << true << 2 << "2190225708";
+    }
+    void CalculateEveryPart() {
+        QFETCH(QString, fixture);
+        QFETCH(bool, byKey);
+        QFETCH(int, tab);
+        QFETCH(QString, total);
+        MessageRecorder rec;
+        TempDir dir;
+        CopyFixture(fixture.toStdString(), dir.path());
+        auto w = OpenWiredWindow(dir.path());
+        TBidPanel& panel = *w->BidPanel();
+        if (tab == 0) {
+            panel.XGrid()->SetRow(2);
+        } else {
+            if (fixture == QStringLiteral("composite")) {
+                panel.XGrid()->SetRow(2);
+                w->C_Pct_Main->setCurrentIndex(tab); // leaving the summary takes part 2
+            } else if (tab == 1) {
+                w->MenuItem22Click();
+            }
+            if (tab == 2) {
+                panel.Bid().GoTop();
+                panel.Bid().Skip(4);
+                panel.GoToRecord(panel.Bid().RecNo());
+            }
+            panel.XGrid()->SetRow(3);
+        }
+        QWidget* shownTab = w->C_Pct_Main->currentWidget();
+        const std::string view = panel.View();
+        const std::string part = w->Session().currentPart;
+        const long top = panel.List(1).recNo;
+        const int row = panel.XGrid()->Row();
+        QVERIFY(!CheckAmounts(w->Session()).UpToDate());
+
+        CountingSink progress;
+        if (byKey) {
+            FocusGrid(*w);
+            QTest::keyClick(panel.XGrid(), Qt::Key_F3, Qt::ShiftModifier);
+        } else {
+            w->CommandAction(TFm_BidMain::Command::CalculateAll)->trigger();
+        }
+
+        QCOMPARE(progress.opened, 1);
+        QCOMPARE(progress.closed, 1);
+        QCOMPARE(progress.lastHeadline, std::string(kCalculateAllHeadline));
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Info);
+        QCOMPARE(QString::fromStdString(rec.messages[0].text),
+                 QString::fromStdString(CalculationDoneMessage(total.toDouble())));
+        QCOMPARE(QString::fromStdString(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT")), total);
+        QCOMPARE(w->lbl_tot->text(), QString::fromStdString(FormatThousands(total.toDouble())));
+        QVERIFY(CheckAmounts(w->Session()).UpToDate());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(w->C_Pct_Main->currentWidget(), shownTab);
+        QCOMPARE(panel.View(), view);
+        QCOMPARE(w->Session().currentPart, part);
+        QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
+        QCOMPARE(panel.List(1).recNo, top);
+        QCOMPARE(panel.XGrid()->Row(), row);
+        TZelTable& t = panel.Bid();
+        for (int r = 1; r <= panel.PageRows() && panel.List(r).HoldsRecord(); ++r) {
+            t.Go(panel.List(r).recNo);
+            QCOMPARE(panel.List(r).cost, t.GetDouble("F_COST"));
+        }
+    }
+
+    // Before a report and before the submission copy, amounts not calculated bring the question:
+    // 예 calculates every part and goes on, 아니오 goes on as it is, 취소 stops. Calculated, the
+    // command goes on without it.
+    void AskedBeforeTheBidLeaves_data() {
+        QTest::addColumn<bool>("report"); // false: the diskette
+        QTest::addColumn<int>("answer");
+        for (bool report : {true, false}) {
+            const char* name = report ? "report" : "diskette";
+            QTest::addRow("%s, yes", name) << report << int(MsgAnswer::Yes);
+            QTest::addRow("%s, no", name) << report << int(MsgAnswer::No);
+            QTest::addRow("%s, cancel", name) << report << int(MsgAnswer::Cancel);
+        }
+    }
+    void AskedBeforeTheBidLeaves() {
+        QFETCH(bool, report);
+        QFETCH(int, answer);
+        TempDir dir;
+        CopyFixture("composite", dir.path());
+        // The dialog of the command is closed whenever it is open (it opens after the calculation,
+        // whose progress display lets timers run).
+        int dialogs = 0;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* d = qobject_cast<Tfm_BidRpt*>(modal); d && report) {
+                ++dialogs;
+                d->reject();
+            } else if (auto* disk = qobject_cast<TFm_BidDisk*>(modal); disk && !report) {
+                ++dialogs;
+                disk->C_BBT_ConfirmCancel->click();
+            }
+        });
+        watch.start();
+        MessageRecorder rec;
+        auto w = OpenWiredWindow(dir.path());
+        WireReportCommand(*w);
+        QAction* command = w->CommandAction(report ? TFm_BidMain::Command::Report : TFm_BidMain::Command::Diskette);
+        const std::string total = ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT");
+
+        rec.QueueAnswer(MsgAnswer(answer));
+        command->trigger();
+        QTRY_COMPARE(dialogs, answer == int(MsgAnswer::Cancel) ? 0 : 1);
+        QVERIFY(!rec.messages.empty());
+        QCOMPARE(rec.messages[0].kind, MsgKind::Confirm);
+        QCOMPARE(rec.messages[0].buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(rec.messages[0].text, std::string("계산되지 않은 금액이 있습니다. 전체 계산 후 진행하시겠습니까?"));
+        if (answer == int(MsgAnswer::Yes)) {
+            QCOMPARE(rec.messages.size(), std::size_t(2));
+            QCOMPARE(rec.messages[1].text, CalculationDoneMessage(1522718801));
+            QVERIFY(CheckAmounts(w->Session()).UpToDate());
+            // Calculated, the next time goes on without a question.
+            command->trigger();
+            QTRY_COMPARE(dialogs, 2);
+            QCOMPARE(rec.messages.size(), std::size_t(2));
+        } else {
+            QCOMPARE(rec.messages.size(), std::size_t(1));
+            QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT"), total);
+            QVERIFY(!CheckAmounts(w->Session()).UpToDate());
+        }
+        QVERIFY(w->Session().table->Active());
     }
 
     // Price entry on a detail row in both input modes: what is booked, what the limits refuse
@@ -197,15 +361,15 @@ private slots:
         const QString below = QString::fromUtf8("금액이 -1조원보다 적습니다.\n\r금액은 -1조원이상이어야 합니다.");
         using L = QList<double>;
         QTest::newRow("unit price booked as material") << true << 0 << false << 3.0 << L{1500} << QString()
-                                                       << L{1500, 700, 5, 1500, 4500, 0, 0, 4500};
+                                                       << L{1500, 0, 0, 1500, 4500, 0, 0, 4500};
         QTest::newRow("unit price: exactly the limit") << true << 1 << false << 3.0 << L{333333333333} << QString()
-                                                       << L{333333333333, 700, 5, 333333333333, 999999999999, 0,
+                                                       << L{333333333333, 0, 0, 333333333333, 999999999999, 0,
                                                             0, 999999999999};
         QTest::newRow("unit price above the limit") << true << 2 << false << 2.0 << L{500000000000} << above << L{};
         QTest::newRow("unit price below the limit") << true << 3 << false << 2.0 << L{-500000000000} << below << L{};
         QTest::newRow("unit price cancelled, last row") << true << 0 << true << 2.0 << L{} << QString() << L{};
         QTest::newRow("unit price on the last row") << true << 0 << true << 2.5 << L{1001} << QString()
-                                                    << L{1001, 700, 5, 1001, 2502, 0, 0, 2502};
+                                                    << L{1001, 0, 0, 1001, 2502, 0, 0, 2502};
         QTest::newRow("split booked") << false << 0 << false << 1.5 << L{1001, 333, 1} << QString()
                                       << L{1001, 333, 1, 1335, 1502, 499, 1, 2002};
         QTest::newRow("split: exactly the limit") << false << 1 << false << 3.0 << L{333333333333, 0, 0} << QString()

@@ -33,7 +33,7 @@ public:
             answers_.pop_front();
             return a;
         }
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
     }
     void Beep() override { ++beeps; }
 
