@@ -125,8 +125,9 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw ExpressionError("식의 " + std::to_string(tok_.pos + 1) + "번째 글자: " + what);
+    [[noreturn]] void Fail(const std::string& what) const { FailAt(tok_.pos, what); }
+    [[noreturn]] static void FailAt(std::size_t pos, const std::string& what) {
+        throw ExpressionError("식의 " + std::to_string(pos + 1) + "번째 글자: " + what);
     }
 
     // Parsing descends once per parenthesis, operator and call, and evaluating and freeing the tree
@@ -397,9 +398,10 @@ private:
             Fail("\"" + tok_.text + "\"이(가) 올 자리가 아닙니다");
         case Token::Ident: {
             std::string name = tok_.text;
+            const std::size_t at = tok_.pos;
             Next();
-            if (IsSym("(")) return ParseCall(name);
-            return MakeField(name);
+            if (IsSym("(")) return ParseCall(name, at);
+            return MakeField(name, at);
         }
         case Token::End:
             break;
@@ -407,7 +409,7 @@ private:
         Fail("식이 도중에 끝납니다");
     }
 
-    std::unique_ptr<Node> MakeField(const std::string& name) {
+    std::unique_ptr<Node> MakeField(const std::string& name, std::size_t at) {
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const DbfField& f = fields_[i];
             if (!EqualNoCase(f.name, name)) continue;
@@ -422,10 +424,10 @@ private:
                 used_.push_back(static_cast<int>(i));
             return n;
         }
-        Fail("필드 " + name + "이(가) 테이블에 없습니다");
+        FailAt(at, "필드 " + name + "이(가) 테이블에 없습니다");
     }
 
-    std::unique_ptr<Node> ParseCall(const std::string& name) {
+    std::unique_ptr<Node> ParseCall(const std::string& name, std::size_t at) {
         static const struct {
             const char* name;
             Op op;
@@ -466,7 +468,7 @@ private:
                 Require(*n->args[static_cast<std::size_t>(i)], f.argTypes[i], (name + "()").c_str());
             return n;
         }
-        Fail(name + "()은(는) 모르는 함수입니다");
+        FailAt(at, name + "()은(는) 모르는 함수입니다");
     }
 
     std::string_view src_;

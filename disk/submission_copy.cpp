@@ -58,19 +58,27 @@ std::string ReadWholeFile(const std::string& path, const char* failed) {
     return bytes;
 }
 
+// A temporary file's name; the file is removed with it unless the name was cleared (the file was
+// renamed into place). A member, so it also goes when the constructor of its owner throws.
+struct TempName {
+    std::string path;
+    ~TempName() {
+        if (!path.empty())
+            ::unlink(path.c_str());
+    }
+};
+
 // One file of the pair, written to the medium under a temporary name and verified there. The
 // temporary file is removed when the object goes, unless it was renamed into place.
 class StagedCopy {
 public:
     StagedCopy(const std::string& dir, std::string name, const std::string& bytes)
         : name_(std::move(name)), target_(dir + "/" + name_) {
-        temp_ = target_ + ".tmp-XXXXXX";
-        Fd out{::mkstemp(temp_.data())};
-        if (out.fd < 0) {
-            const int err = errno;
-            temp_.clear();
-            Refuse(err, target_ + "의 임시 화일을 매체에 만들 수 없습니다");
-        }
+        std::string pattern = target_ + ".tmp-XXXXXX";
+        Fd out{::mkstemp(pattern.data())};
+        if (out.fd < 0)
+            Refuse(errno, target_ + "의 임시 화일을 매체에 만들 수 없습니다");
+        temp_.path = pattern;
         ::fchmod(out.fd, 0644);
         try {
             WriteAll(out.fd, bytes.data(), bytes.size());
@@ -84,21 +92,17 @@ public:
         if (::close(fd) != 0)
             Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
         // Read the copy back from the medium: a faulty medium may accept a write it cannot keep.
-        if (ReadWholeFile(temp_, "을(를) 매체에서 다시 읽을 수 없습니다") != bytes)
+        if (ReadWholeFile(temp_.path, "을(를) 매체에서 다시 읽을 수 없습니다") != bytes)
             Refuse(0, target_ + ": 매체에서 다시 읽은 내용이 원본과 다릅니다");
-    }
-    ~StagedCopy() {
-        if (!temp_.empty())
-            ::unlink(temp_.c_str());
     }
     StagedCopy(const StagedCopy&) = delete;
     StagedCopy& operator=(const StagedCopy&) = delete;
 
     // Puts the verified copy in place of the file of its name.
     void Commit() {
-        if (::rename(temp_.c_str(), target_.c_str()) != 0)
+        if (::rename(temp_.path.c_str(), target_.c_str()) != 0)
             Refuse(errno, target_ + "(으)로 이름을 바꿀 수 없습니다");
-        temp_.clear();
+        temp_.path.clear();
     }
     const std::string& Name() const { return name_; }
     const std::string& Target() const { return target_; }
@@ -106,7 +110,7 @@ public:
 private:
     std::string name_;
     std::string target_;
-    std::string temp_;
+    TempName temp_;
 };
 
 // Another spelling of name left on the medium (a case-sensitive file system) would shadow the new

@@ -233,6 +233,7 @@ TEST(Cdx, AnotherXbaseLibraryReadsTheTag) {
 } // namespace zel
 
 #include "data/cdx_reader.h"
+#include "data/dbf_error.h"
 
 namespace zel {
 namespace {

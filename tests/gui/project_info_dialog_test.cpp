@@ -80,7 +80,8 @@ private slots:
         WriteMemFile(Mem().string(), Handed());
     }
     void cleanup() {
-        fs::permissions(Mem(), fs::perms::owner_all, fs::perm_options::add);
+        std::error_code absent; // a test may have removed the file
+        fs::permissions(Mem(), fs::perms::owner_all, fs::perm_options::add, absent);
         delete dir_;
     }
 
