@@ -316,7 +316,8 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
     try {
         kept = ReadBidMem(dataDir);
     } catch (const MemFileError& e) {
-        throw MemFileError(e.Path(), "정보 화일(BID.MEM)을 읽을 수 없어 계산하지 않았습니다: " + e.Reason() + ".");
+        throw MemFileError(e.Path(),
+                           "정보 화일(BID.MEM)을 읽을 수 없어 계산하지 않았습니다: " + e.Reason() + ".");
     }
     CalculationResult result;
     {

@@ -51,8 +51,7 @@ std::string ReadPrefix(int fd, std::size_t n, const std::string& path) {
         ssize_t r = ::pread(fd, bytes.data() + got, n - got, static_cast<off_t>(got));
         if (r < 0 && errno == EINTR)
             continue;
-        if (r < 0)
-            throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
+        if (r < 0) throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
         if (r == 0)
             break;
         got += static_cast<std::size_t>(r);
@@ -72,10 +71,8 @@ std::string SizeText(int width, int decimals, char type) {
 // earlier layout is copied into a new bill of this layout, so its fields may be narrower, never
 // wider or with more decimals, whose values the copy would lose.
 bool SizeFits(const DbfField& f, const BidFieldDef& def, bool exact) {
-    if (exact)
-        return f.width == def.width && (def.type == 'C' || f.decimals == def.decimals);
-    if (def.type == 'C')
-        return f.width <= def.width;
+    if (exact) return f.width == def.width && (def.type == 'C' || f.decimals == def.decimals);
+    if (def.type == 'C') return f.width <= def.width;
     const int wholeDigits = f.width - f.decimals - (f.decimals > 0 ? 1 : 0);
     const int wholeDigitsHeld = def.width - def.decimals - (def.decimals > 0 ? 1 : 0);
     return f.decimals <= def.decimals && wholeDigits <= wholeDigitsHeld;
@@ -100,14 +97,12 @@ BidLayout ClassifyBidLayout(const std::vector<DbfField>& fields, std::string* pr
         for (const BidFieldDef& def : kBidFields) {
             const DbfField* f = FindField(fields, def.name);
             if (f && !SizeFits(*f, def, current))
-                AddName(wrongSize, (std::string(def.name) + "(" + SizeText(f->width, f->decimals, def.type) + "; " +
-                                    SizeText(def.width, def.decimals, def.type) + "이어야 함)")
+                AddName(wrongSize, (std::string(def.name) + "(" + SizeText(f->width, f->decimals, def.type) +
+                                    "; " + SizeText(def.width, def.decimals, def.type) + "이어야 함)")
                                        .c_str());
         }
-        if (wrongSize.empty())
-            return current ? BidLayout::Current : BidLayout::Old;
-        if (problem)
-            *problem = "크기가 다른 필드: " + wrongSize;
+        if (wrongSize.empty()) return current ? BidLayout::Current : BidLayout::Old;
+        if (problem) *problem = "크기가 다른 필드: " + wrongSize;
         return BidLayout::Unknown;
     }
     if (problem) {
@@ -121,15 +116,13 @@ BidLayout ClassifyBidLayout(const std::vector<DbfField>& fields, std::string* pr
 
 BidLayout ClassifyBidLayout(const TZelTable& table, std::string* problem) {
     const DbfTable* engine = table.Engine();
-    if (!engine)
-        throw TableError(table.TableName() + ": 테이블이 열려 있지 않습니다");
+    if (!engine) throw TableError(table.TableName() + ": 테이블이 열려 있지 않습니다");
     return ClassifyBidLayout(engine->Fields(), problem);
 }
 
 BidLayout ReadBidLayout(const std::string& path, std::string* problem) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw TableError(path + ": 테이블을 열 수 없습니다: " + KoreanErrnoText(errno));
+    if (fd < 0) throw TableError(path + ": 테이블을 열 수 없습니다: " + KoreanErrnoText(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }

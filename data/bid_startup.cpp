@@ -98,9 +98,10 @@ bool FileLayoutKnown(const BidSession& session) {
 // damaged and the procuring body's copy may be too.
 // Shown once the bill passed every check and was packed, which writes the right count.
 void ReportCountPutRight(const std::string& path, long headerCount, long held) {
-    ShowMessage(MsgKind::Warning, path + "\n" + "머리의 레코드 수(" + std::to_string(headerCount) +
-                                      ")가 화일에 든 레코드 수(" + std::to_string(held) +
-                                      ")보다 적었습니다. 레코드를 모두 읽었으며 머리의 레코드 수를 바로잡았습니다.");
+    ShowMessage(MsgKind::Warning,
+                path + "\n" + "머리의 레코드 수(" + std::to_string(headerCount) + ")가 화일에 든 레코드 수(" +
+                    std::to_string(held) +
+                    ")보다 적었습니다. 레코드를 모두 읽었으며 머리의 레코드 수를 바로잡았습니다.");
 }
 
 } // namespace
@@ -109,7 +110,8 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
     SetDeleted(true);
     SetExact(true);
     session.dataDir = NormalizeDir(dataDir);
-    if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM") || !ReadSessionInfo(session))
+    if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM") ||
+        !ReadSessionInfo(session))
         return Fail(session);
     if (!DataWritable(session) || !FileLayoutKnown(session))
         return Fail(session);
@@ -148,8 +150,9 @@ bool ReadSessionInfo(BidSession& session) {
         session.companyName = MemVarValue(vars, "CMN_COMP");
         return true;
     } catch (const MemFileError& e) {
-        ShowMessage(MsgKind::Confirm, e.Path() + "\n" + "정보 화일(BID.MEM)이 손상되었거나 읽을 수 없어 시작하지 않습니다: " +
-                                          e.Reason() + ".");
+        ShowMessage(MsgKind::Confirm,
+                    e.Path() + "\n" + "정보 화일(BID.MEM)이 손상되었거나 읽을 수 없어 시작하지 않습니다: " +
+                        e.Reason() + ".");
         return Fail(session);
     }
 }
@@ -163,8 +166,7 @@ bool SetInit(BidSession& session) {
     // The record count of the header when it left whole records out (read all the same).
     long headerCount = 0, held = 0;
     if (!(table.Active() && table.Exclusive())) {
-        if (!table.OpenTableExclusive(session.dataDir, "BID.DBF", "CDX"))
-            return Fail(session);
+        if (!table.OpenTableExclusive(session.dataDir, "BID.DBF", "CDX")) return Fail(session);
         headerCount = table.Engine()->HeaderRecordCount();
         held = table.RecCount();
     }
@@ -184,16 +186,14 @@ bool SetInit(BidSession& session) {
         // A row without a part is in no view and no total. Checked before the pack, so a refused
         // bill is not written at all.
         std::string bad = FindBadLevel(table, "F_LVL");
-        if (bad.empty())
-            bad = FindRowOfNoPart(table);
+        if (bad.empty()) bad = FindRowOfNoPart(table);
         if (!bad.empty()) {
             CloseQuietly(table);
             ShowMessage(MsgKind::Error, bad);
             return Fail(session);
         }
         table.Pack();
-        if (headerCount != held)
-            ReportCountPutRight(table.Path(), headerCount, held);
+        if (headerCount != held) ReportCountPutRight(table.Path(), headerCount, held);
         const long rows = table.RecCount();
         if (layout == BidLayout::Current) {
             table.GoTop();
@@ -223,8 +223,7 @@ bool RunLevelPasses(BidSession& session) {
 }
 
 bool RunStartup(BidSession& session, const std::string& dataDir) {
-    if (!PrepareBidData(session, dataDir))
-        return false;
+    if (!PrepareBidData(session, dataDir)) return false;
     if (!SetInit(session) || !RunLevelPasses(session)) {
         ShowMessage(MsgKind::Plain, kDataErrorText);
         return false;

@@ -32,8 +32,7 @@ public:
     }
 
     const unsigned char* At(std::uint64_t offset, std::size_t n) const {
-        if (offset + n > f_.size())
-            Fail(std::to_string(offset) + "번째 바이트가 화일 끝을 넘습니다");
+        if (offset + n > f_.size()) Fail(std::to_string(offset) + "번째 바이트가 화일 끝을 넘습니다");
         return reinterpret_cast<const unsigned char*>(f_.data()) + offset;
     }
 
@@ -53,7 +52,8 @@ public:
     // All (key, record) entries of the compact tree whose header is at header, in order.
     std::vector<std::pair<std::string, std::uint32_t>> Entries(std::uint32_t header) const {
         const std::size_t kl = Le16(header + kKeyLengthOffset);
-        if (kl == 0 || kl > kMaxKeyLength) Fail("키 길이(" + std::to_string(kl) + ")가 1에서 240 사이가 아닙니다");
+        if (kl == 0 || kl > kMaxKeyLength)
+            Fail("키 길이(" + std::to_string(kl) + ")가 1에서 240 사이가 아닙니다");
         std::uint32_t node = Le32(header + kRootOffset);
         // Every page is visited at most once: a pointer back to a page already read is a loop.
         std::vector<bool> seen(f_.size() / kPage + 1, false);
@@ -100,7 +100,8 @@ private:
             const std::uint32_t rec = static_cast<std::uint32_t>(v & recMask);
             const std::size_t dup = ShiftedDown(v, recBits) & dupMask;
             const std::size_t trail = ShiftedDown(v, recBits + dupBits) & trailMask;
-            if (dup + trail > kl) Fail(std::to_string(at) + "번째 바이트의 잎 노드에 올바르지 않은 키가 있습니다");
+            if (dup + trail > kl)
+                Fail(std::to_string(at) + "번째 바이트의 잎 노드에 올바르지 않은 키가 있습니다");
             const std::size_t stored = kl - dup - trail;
             if (keyEnd < at + kNodeHeader + count * entryBytes + stored)
                 Fail(std::to_string(at) + "번째 바이트의 잎 노드에서 키가 항목과 겹칩니다");

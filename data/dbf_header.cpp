@@ -47,9 +47,10 @@ std::string CheckWidth(const DbfField& f) {
         return f.width == 8 ? std::string() : "날짜 필드 " + f.name + "의 폭(" + w + ")이 8이 아닙니다";
     case 'M':
         return (f.width == 10 || f.width == 4) ? std::string()
-                                                : "메모 필드 " + f.name + "의 폭(" + w + ")이 10이 아닙니다";
+                                               : "메모 필드 " + f.name + "의 폭(" + w + ")이 10이 아닙니다";
     default:
-        return "필드 " + f.name + "의 형식 \"" + std::string(1, f.type) + "\"은(는) 이 프로그램이 모르는 형식입니다";
+        return "필드 " + f.name + "의 형식 \"" + std::string(1, f.type) +
+               "\"은(는) 이 프로그램이 모르는 형식입니다";
     }
 }
 

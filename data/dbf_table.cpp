@@ -175,8 +175,8 @@ void DbfTable::ReadAndCheck(const std::string& path) {
         for (const DbfField* f : numeric) {
             std::string_view text(rec + f->offset, static_cast<std::size_t>(f->width));
             if (!IsFieldNumberText(text))
-                throw TableError(path + ": " + std::to_string(r) + "번째 레코드의 필드 " + f->name + "에 숫자가 아닌 \"" +
-                                 Cp949ToUtf8(text) + "\"이(가) 들어 있습니다");
+                throw TableError(path + ": " + std::to_string(r) + "번째 레코드의 필드 " + f->name +
+                                 "에 숫자가 아닌 \"" + Cp949ToUtf8(text) + "\"이(가) 들어 있습니다");
         }
     }
     dirtyFlag_.assign(recordCount_, 0);
@@ -200,8 +200,8 @@ std::uint32_t DbfTable::RecordsHeld(const std::string& path) const {
         whole = tail[at] == ' ' || tail[at] == '*';
     const std::uint64_t total = layout_.recordCount + std::uint64_t(tail.size() / recordLength_);
     if (!whole || total > 0xFFFFFFFFu)
-        throw TableError(path + ": 머리의 레코드 수(" + std::to_string(layout_.recordCount) + ") 뒤에 온전한 레코드가 아닌 " +
-                         std::to_string(tail.size()) + "바이트가 있습니다");
+        throw TableError(path + ": 머리의 레코드 수(" + std::to_string(layout_.recordCount) +
+                         ") 뒤에 온전한 레코드가 아닌 " + std::to_string(tail.size()) + "바이트가 있습니다");
     return static_cast<std::uint32_t>(total);
 }
 
@@ -374,15 +374,15 @@ double DbfTable::GetDouble(FieldId field) const {
 }
 
 void DbfTable::RefuseNotANumber(const DbfField& f, std::string_view text) const {
-    throw TableError(path_ + ": " + std::to_string(RecNo()) + "번째 레코드의 필드 " + f.name + "에 숫자가 아닌 \"" +
-                     Cp949ToUtf8(text) + "\"이(가) 들어 있습니다");
+    throw TableError(path_ + ": " + std::to_string(RecNo()) + "번째 레코드의 필드 " + f.name +
+                     "에 숫자가 아닌 \"" + Cp949ToUtf8(text) + "\"이(가) 들어 있습니다");
 }
 
 long long DbfTable::GetInteger(std::string_view field) const {
     double v = std::trunc(GetDouble(field));
     if (!(std::fabs(v) < 9.2e18))
-        throw TableError(path_ + ": " + std::to_string(RecNo()) + "번째 레코드의 필드 " + FieldAt(field).name +
-                         " 값이 정수로 읽기에 너무 큽니다");
+        throw TableError(path_ + ": " + std::to_string(RecNo()) + "번째 레코드의 필드 " +
+                         FieldAt(field).name + " 값이 정수로 읽기에 너무 큽니다");
     return static_cast<long long>(v);
 }
 
@@ -509,7 +509,8 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
 }
 
 void DbfTable::SetOrder(int n) {
-    if (n < 0 || n > TagCount()) throw TableError(path_ + ": 색인 순서 " + std::to_string(n) + "번이 없습니다");
+    if (n < 0 || n > TagCount())
+        throw TableError(path_ + ": 색인 순서 " + std::to_string(n) + "번이 없습니다");
     AutoPost();
     if (n != order_) {
         order_ = n;
@@ -518,7 +519,8 @@ void DbfTable::SetOrder(int n) {
 }
 
 const std::string& DbfTable::TagName(int n) const {
-    if (n < 1 || n > TagCount()) throw TableError(path_ + ": 색인 순서 " + std::to_string(n) + "번이 없습니다");
+    if (n < 1 || n > TagCount())
+        throw TableError(path_ + ": 색인 순서 " + std::to_string(n) + "번이 없습니다");
     return tags_[static_cast<std::size_t>(n - 1)]->name;
 }
 

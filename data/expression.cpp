@@ -137,8 +137,8 @@ private:
         Parser& p;
         explicit Depth(Parser& parser) : p(parser) {
             if (++p.depth_ > kMaxExpressionDepth)
-                p.Fail("식이 너무 깊게 중첩되어 있습니다(괄호, 연산, 함수가 " + std::to_string(kMaxExpressionDepth) +
-                       "단계를 넘습니다)");
+                p.Fail("식이 너무 깊게 중첩되어 있습니다(괄호, 연산, 함수가 " +
+                       std::to_string(kMaxExpressionDepth) + "단계를 넘습니다)");
         }
         ~Depth() { --p.depth_; }
     };
@@ -148,7 +148,8 @@ private:
         auto n = Make(op, type);
         n->height = 1 + std::max(left->height, right->height);
         if (n->height > kMaxExpressionDepth)
-            Fail("식이 너무 깊게 중첩되어 있습니다(연산이 " + std::to_string(kMaxExpressionDepth) + "단계를 넘습니다)");
+            Fail("식이 너무 깊게 중첩되어 있습니다(연산이 " + std::to_string(kMaxExpressionDepth) +
+                 "단계를 넘습니다)");
         n->args.push_back(std::move(left));
         n->args.push_back(std::move(right));
         return n;
@@ -158,7 +159,8 @@ private:
     void Adopt(Node& n, std::unique_ptr<Node> arg) {
         n.height = std::max(n.height, 1 + arg->height);
         if (n.height > kMaxExpressionDepth)
-            Fail("식이 너무 깊게 중첩되어 있습니다(연산이 " + std::to_string(kMaxExpressionDepth) + "단계를 넘습니다)");
+            Fail("식이 너무 깊게 중첩되어 있습니다(연산이 " + std::to_string(kMaxExpressionDepth) +
+                 "단계를 넘습니다)");
         n.args.push_back(std::move(arg));
     }
 
@@ -195,7 +197,8 @@ private:
                 ++i_;
             tok_.kind = Token::Num;
             tok_.text = std::string(src_.substr(b, i_ - b));
-            if (!ParseFieldNumber(tok_.text, tok_.number)) Fail("\"" + tok_.text + "\"은(는) 올바른 숫자가 아닙니다");
+            if (!ParseFieldNumber(tok_.text, tok_.number))
+                Fail("\"" + tok_.text + "\"은(는) 올바른 숫자가 아닙니다");
             return;
         }
         if (c == '.') {
@@ -253,7 +256,8 @@ private:
 
     void Require(const Node& n, Type t, const char* where) const {
         if (n.type != t)
-            Fail(std::string(where) + "에는 " + TypeName(n.type) + "이(가) 아니라 " + TypeName(t) + "이(가) 와야 합니다");
+            Fail(std::string(where) + "에는 " + TypeName(n.type) + "이(가) 아니라 " + TypeName(t) +
+                 "이(가) 와야 합니다");
     }
 
     std::unique_ptr<Node> ParseOr() {
@@ -323,7 +327,8 @@ private:
             Next();
             auto right = ParseTerm();
             if (left->type != right->type || left->type == Type::Logical)
-                Fail(std::string("\"") + (plus ? "+" : "-") + "\"은(는) 문자값 둘을 잇거나 숫자 둘을 계산합니다");
+                Fail(std::string("\"") + (plus ? "+" : "-") +
+                     "\"은(는) 문자값 둘을 잇거나 숫자 둘을 계산합니다");
             Op op =
                 left->type == Type::Text ? (plus ? Op::Concat : Op::ConcatTrim) : (plus ? Op::Add : Op::Sub);
             const Type type = left->type;
@@ -535,8 +540,10 @@ void TextInto(const Node& n, const char* rec, std::string& out) {
     }
     case Op::Str: {
         double v = Number(*n.args[0], rec);
-        const int width = n.args.size() > 1 ? static_cast<int>(WholeWithin(Number(*n.args[1], rec), 1, 255)) : 10;
-        const int decimals = n.args.size() > 2 ? static_cast<int>(WholeWithin(Number(*n.args[2], rec), 0, 18)) : 0;
+        const int width =
+            n.args.size() > 1 ? static_cast<int>(WholeWithin(Number(*n.args[1], rec), 1, 255)) : 10;
+        const int decimals =
+            n.args.size() > 2 ? static_cast<int>(WholeWithin(Number(*n.args[2], rec), 0, 18)) : 0;
         // As XbaseStr, written straight onto the text (index keys take one on every record).
         char text[255];
         if (FormatFieldNumberInto(v, width, decimals, text))

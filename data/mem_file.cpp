@@ -54,8 +54,7 @@ std::string UpperAscii(std::string s) {
 
 std::string ReadWholeFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw MemFileError(path, "화일을 열 수 없습니다: " + KoreanErrnoText(errno));
+    if (fd < 0) throw MemFileError(path, "화일을 열 수 없습니다: " + KoreanErrnoText(errno));
     std::string data;
     char buf[8192];
     for (;;) {
@@ -151,7 +150,8 @@ std::vector<MemVar> ParseMemFile(std::string_view data, std::string* problem) {
         } else {
             // Without a known type the length of the value is unknown, and with it where the next
             // variable starts: reading stops here.
-            damage = "변수 " + Cp949ToUtf8(var.name) + "의 형식 " + ToHex(h[11]) + "은(는) 알 수 없는 형식입니다";
+            damage =
+                "변수 " + Cp949ToUtf8(var.name) + "의 형식 " + ToHex(h[11]) + "은(는) 알 수 없는 형식입니다";
             break;
         }
         vars.push_back(std::move(var));
@@ -164,15 +164,13 @@ std::vector<MemVar> ParseMemFile(std::string_view data, std::string* problem) {
 std::string MemVarValue(const std::vector<MemVar>& vars, const std::string& name) {
     const std::string wanted = UpperAscii(name);
     for (const MemVar& v : vars)
-        if (UpperAscii(v.name) == wanted)
-            return v.value;
+        if (UpperAscii(v.name) == wanted) return v.value;
     return std::string();
 }
 
 std::string ReadMemVar(const std::string& fileName, const std::string& varName) {
     const std::string path = ResolvePathNoCase(fileName);
-    if (path.empty())
-        return std::string();
+    if (path.empty()) return std::string();
     try {
         return MemVarValue(ReadMemFile(path), varName);
     } catch (const MemFileError&) {
@@ -183,18 +181,15 @@ std::string ReadMemVar(const std::string& fileName, const std::string& varName) 
 std::vector<MemVar> ReadBidMem(const std::string& dataDir) {
     const std::string asked = dataDir + "/BID.MEM";
     const std::string path = ResolvePathNoCase(asked);
-    if (path.empty())
-        throw MemFileError(asked, "화일이 없습니다");
+    if (path.empty()) throw MemFileError(asked, "화일이 없습니다");
     std::string damage;
     std::vector<MemVar> vars = ReadMemFile(path, &damage);
-    if (!damage.empty())
-        throw MemFileError(path, damage);
+    if (!damage.empty()) throw MemFileError(path, damage);
     // The work type decides which rows form the bill and how it is totalled: without it a
     // calculation would give another total and write the file back without it.
     bool found = false;
     for (MemVar& v : vars) {
-        if (UpperAscii(v.name) != "CMN_TYPE")
-            continue;
+        if (UpperAscii(v.name) != "CMN_TYPE") continue;
         const std::size_t b = v.value.find_first_not_of(' ');
         const std::size_t e = v.value.find_last_not_of(' ');
         const std::string bare = b == std::string::npos ? std::string() : v.value.substr(b, e - b + 1);
@@ -205,8 +200,7 @@ std::vector<MemVar> ReadBidMem(const std::string& dataDir) {
         found = true;
         break;
     }
-    if (!found)
-        throw MemFileError(path, "공사구분(CMN_TYPE) 변수가 없습니다");
+    if (!found) throw MemFileError(path, "공사구분(CMN_TYPE) 변수가 없습니다");
     return vars;
 }
 

@@ -40,8 +40,7 @@ struct Fd {
 
 std::string ReadWholeFile(const std::string& path, const char* failed) {
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0)
-        Refuse(errno, path + failed);
+    if (f.fd < 0) Refuse(errno, path + failed);
     std::string bytes;
     char buf[1 << 16];
     for (;;) {
@@ -63,8 +62,7 @@ std::string ReadWholeFile(const std::string& path, const char* failed) {
 struct TempName {
     std::string path;
     ~TempName() {
-        if (!path.empty())
-            ::unlink(path.c_str());
+        if (!path.empty()) ::unlink(path.c_str());
     }
 };
 
@@ -76,8 +74,7 @@ public:
         : name_(std::move(name)), target_(dir + "/" + name_) {
         std::string pattern = target_ + ".tmp-XXXXXX";
         Fd out{::mkstemp(pattern.data())};
-        if (out.fd < 0)
-            Refuse(errno, target_ + "의 임시 화일을 매체에 만들 수 없습니다");
+        if (out.fd < 0) Refuse(errno, target_ + "의 임시 화일을 매체에 만들 수 없습니다");
         temp_.path = pattern;
         ::fchmod(out.fd, 0644);
         try {
@@ -85,12 +82,10 @@ public:
         } catch (const std::system_error& e) {
             Refuse(e.code().value(), target_ + "을(를) 매체에 쓸 수 없습니다");
         }
-        if (::fsync(out.fd) != 0)
-            Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
+        if (::fsync(out.fd) != 0) Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
         const int fd = out.fd;
         out.fd = -1;
-        if (::close(fd) != 0)
-            Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
+        if (::close(fd) != 0) Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
         // Read the copy back from the medium: a faulty medium may accept a write it cannot keep.
         if (ReadWholeFile(temp_.path, "을(를) 매체에서 다시 읽을 수 없습니다") != bytes)
             Refuse(0, target_ + ": 매체에서 다시 읽은 내용이 원본과 다릅니다");
@@ -197,9 +192,10 @@ bool MakeSubmissionCopy(BidSession& session, char drive) {
         return true;
     } catch (const MediumError& e) {
         CloseProgress();
-        const std::string kept = renamed ? std::string("매체의 BID.DBF는 새것으로 바뀌었으나 BID.MEM은 바꾸지 못했습니다. "
-                                                       "다시 만들어 주십시오.")
-                                         : std::string("매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
+        const std::string kept =
+            renamed ? std::string("매체의 BID.DBF는 새것으로 바뀌었으나 BID.MEM은 바꾸지 못했습니다. "
+                                  "다시 만들어 주십시오.")
+                    : std::string("매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
         const std::string head = OutOfSpace(e.err) ? std::string(kMediumFullText) + "." : kMediumFaultText;
         ShowMessage(MsgKind::Error, head + "\n" + e.what + "\n" + kept);
         return false;

@@ -40,8 +40,7 @@ void RunPanelFindCommand(TFm_BidMain& window) {
 
 void RunProjectInfoCommand(TFm_BidMain& window) {
     BidSession& session = window.Session();
-    if (!ProjectInfoFileUsable(session.dataDir))
-        return;
+    if (!ProjectInfoFileUsable(session.dataDir)) return;
     TFM_BidJungBo dialog(session.dataDir, &window);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -26,8 +26,8 @@ std::optional<std::vector<MemVar>> ReadWholeOrSay(const std::string& dataDir, co
     try {
         return ReadBidMem(dataDir);
     } catch (const MemFileError& e) {
-        ShowMessage(MsgKind::Error,
-                    e.Path() + "\n" + "정보 화일(BID.MEM)을 읽을 수 없어 " + notDone + ": " + e.Reason() + ".");
+        ShowMessage(MsgKind::Error, e.Path() + "\n" + "정보 화일(BID.MEM)을 읽을 수 없어 " + notDone + ": " +
+                                        e.Reason() + ".");
         return std::nullopt;
     }
 }
@@ -76,8 +76,7 @@ MemValues BuildProjectInfoValues(const ProjectInfo& info, const std::string& wor
 bool SaveProjectInfo(const std::string& dataDir, const ProjectInfo& info) {
     // The work type is kept from the file; a file that cannot be read whole is not replaced.
     const auto vars = ReadWholeOrSay(dataDir, "저장하지 않았습니다");
-    if (!vars)
-        return false;
+    if (!vars) return false;
     return SaveMemFile(dataDir, BuildProjectInfoValues(info, MemVarValue(*vars, "CMN_TYPE")));
 }
 

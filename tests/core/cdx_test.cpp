@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace zel {
@@ -269,9 +269,7 @@ TEST(Cdx, DamagedTagDirectoriesAreRefusedNamingTheFile) {
              b[leaf + 23] = 8;  // bytes per entry
          },
          "잎 노드 머리가 올바르지 않습니다"},
-        {"leaf pointing to itself",
-         [&](std::string& b) { put32(b, leaf + 8, leaf); },
-         "잎 노드 포인터"},
+        {"leaf pointing to itself", [&](std::string& b) { put32(b, leaf + 8, leaf); }, "잎 노드 포인터"},
         {"root past the end", [&](std::string& b) { put32(b, 0, 1u << 30); }, "노드 포인터(1073741824)"},
         {"file cut inside the leaf", [&](std::string& b) { b.resize(leaf + 100); }, "화일 끝을 넘습니다"},
     };

@@ -28,8 +28,10 @@ struct Damage {
 
 // single/BID.DBF: header 705 bytes, 21 fields, records of 254 bytes, 42 records, end mark.
 const Damage kDamages[] = {
-    {"cut inside the table header", [](std::string& b) { b.resize(20); }, "화일이 너무 짧아 테이블일 수 없습니다(20바이트)"},
-    {"cut inside the field descriptors", [](std::string& b) { b.resize(400); }, "화일이 머리 도중에 끝납니다"},
+    {"cut inside the table header", [](std::string& b) { b.resize(20); },
+     "화일이 너무 짧아 테이블일 수 없습니다(20바이트)"},
+    {"cut inside the field descriptors", [](std::string& b) { b.resize(400); },
+     "화일이 머리 도중에 끝납니다"},
     {"cut inside the records", [](std::string& b) { b.resize(705 + 10 * 254 + 100); },
      "머리의 레코드 수는 42개인데 화일에는 레코드가 10개만 들어 있습니다"},
     {"record count larger than the file", [](std::string& b) { b[4] = 43; }, "머리의 레코드 수는 43개인데"},
@@ -121,7 +123,8 @@ TEST(BadTable, ANonNumberInATextFieldIsAConversionErrorNamingFieldAndRecord) {
         t.GetDouble("F_DES");
         FAIL();
     } catch (const TableError& e) {
-        EXPECT_NE(std::string(e.what()).find("2번째 레코드의 필드 F_DES에 숫자가 아닌"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("2번째 레코드의 필드 F_DES에 숫자가 아닌"), std::string::npos)
+            << e.what();
     }
     EXPECT_THROW(t.GetString("F_NOPE"), TableError);
 }

@@ -202,9 +202,11 @@ TEST(EngineRead, InvalidQueryRaisesWithTheExpressionAndKeepsTheFilter) {
         } catch (const std::exception& e) {
             // The engine's words, then why (in Korean) and on which table.
             const std::string what = e.what();
-            EXPECT_EQ(what.rfind(std::string("Invalid Query Expression\r\r") + bad + "\r" + t.Path() + ": ", 0), 0u)
+            EXPECT_EQ(
+                what.rfind(std::string("Invalid Query Expression\r\r") + bad + "\r" + t.Path() + ": ", 0), 0u)
                 << what;
-            EXPECT_GT(what.size(), std::string("Invalid Query Expression\r\r").size() + std::strlen(bad) + t.Path().size() + 3);
+            EXPECT_GT(what.size(), std::string("Invalid Query Expression\r\r").size() + std::strlen(bad) +
+                                       t.Path().size() + 3);
         }
         EXPECT_EQ(t.Count(), before);
     }

@@ -133,7 +133,8 @@ TEST(Expression, NestingIsBoundedWithAClearError) {
             Expression::Parse(text, Fields());
             ADD_FAILURE() << "parsed";
         } catch (const ExpressionError& e) {
-            EXPECT_NE(std::string(e.what()).find("식이 너무 깊게 중첩되어 있습니다"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("식이 너무 깊게 중첩되어 있습니다"), std::string::npos)
+                << e.what();
         }
     }
     const int fits = kMaxExpressionDepth - 2;

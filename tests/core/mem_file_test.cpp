@@ -239,7 +239,8 @@ TEST(MemFile, ReadingAMissingFileIsAnError) {
         ReadMemFile((dir / "NONE.MEM").string());
         ADD_FAILURE() << "read";
     } catch (const MemFileError& e) {
-        EXPECT_EQ(std::string(e.what()), (dir / "NONE.MEM").string() + ": 화일을 열 수 없습니다: 화일이나 디렉토리가 없습니다");
+        EXPECT_EQ(std::string(e.what()),
+                  (dir / "NONE.MEM").string() + ": 화일을 열 수 없습니다: 화일이나 디렉토리가 없습니다");
     }
 }
 

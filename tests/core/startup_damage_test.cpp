@@ -68,7 +68,8 @@ TEST_F(StartupDamage, DamagedMemStopsStartUpNamingFileAndDamageAndNothingIsWritt
         const char* says;
     };
     const Case cases[] = {
-        {"cut inside a variable header", [&] { return good.substr(0, good.size() - 20); }, "변수 머리 도중에 끝납니다"},
+        {"cut inside a variable header", [&] { return good.substr(0, good.size() - 20); },
+         "변수 머리 도중에 끝납니다"},
         {"text length past the end",
          [&] {
              std::string b = good;
@@ -112,8 +113,10 @@ TEST_F(StartupDamage, DamagedMemStopsStartUpNamingFileAndDamageAndNothingIsWritt
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0].kind, MsgKind::Confirm);
         const std::string& text = rec.messages[0].text;
-        EXPECT_EQ(text.rfind(d.str() + "/BID.MEM\n정보 화일(BID.MEM)이 손상되었거나 읽을 수 없어 시작하지 않습니다: ", 0),
-                  0u)
+        EXPECT_EQ(
+            text.rfind(
+                d.str() + "/BID.MEM\n정보 화일(BID.MEM)이 손상되었거나 읽을 수 없어 시작하지 않습니다: ", 0),
+            0u)
             << text;
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_EQ(ReadFileBytes(d / "BID.MEM"), mem);
@@ -175,7 +178,8 @@ TEST_F(StartupDamage, MemDamagedLaterIsNeverWrittenBack) {
         ASSERT_EQ(rec.messages.size(), 2u);
         EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
         EXPECT_EQ(rec.messages[0].text.rfind(d.str() + "/BID.MEM", 0), 0u) << rec.messages[0].text;
-        EXPECT_NE(rec.messages[0].text.find("저장하지 않았습니다: "), std::string::npos) << rec.messages[0].text;
+        EXPECT_NE(rec.messages[0].text.find("저장하지 않았습니다: "), std::string::npos)
+            << rec.messages[0].text;
         if (missing)
             EXPECT_FALSE(fs::exists(d / "BID.MEM"));
         else
@@ -290,15 +294,17 @@ TEST_F(StartupDamage, CountLowerThanTheRecordsHeldReadsThemAllAndSaysSo) {
         EXPECT_EQ(s.table->RecCount(), static_cast<long>(kRecords));
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0].kind, MsgKind::Warning);
-        EXPECT_EQ(rec.messages[0].text, d.str() + "/BID.DBF\n머리의 레코드 수(" + std::to_string(counted) +
-                                            ")가 화일에 든 레코드 수(42)보다 적었습니다. 레코드를 모두 읽었으며 머리의 "
-                                            "레코드 수를 바로잡았습니다.");
+        EXPECT_EQ(rec.messages[0].text,
+                  d.str() + "/BID.DBF\n머리의 레코드 수(" + std::to_string(counted) +
+                      ")가 화일에 든 레코드 수(42)보다 적었습니다. 레코드를 모두 읽었으며 머리의 "
+                      "레코드 수를 바로잡았습니다.");
         s.table->Close();
         const std::string after = ReadFileBytes(d / "BID.DBF");
         EXPECT_EQ(CountInHeader(after), kRecords);
         EXPECT_EQ(after.size(), kHeader + kRecords * kRecord + 1);
         for (std::size_t r = 0; r < kRecords; ++r)
-            EXPECT_EQ(after.substr(kHeader + r * kRecord, kRecord), want.substr(kHeader + r * kRecord, kRecord))
+            EXPECT_EQ(after.substr(kHeader + r * kRecord, kRecord),
+                      want.substr(kHeader + r * kRecord, kRecord))
                 << "record " << r + 1;
     }
 }

@@ -135,8 +135,10 @@ TEST(SubmissionCopy, MissingOrReadOnlyMediumIsReportedAsABadDiskette) {
         test::MessageRecorder rec;
         EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
         ASSERT_EQ(rec.messages.size(), 1u);
-        const std::string why = readOnly ? f.medium.string() + "/BID.DBF의 임시 화일을 매체에 만들 수 없습니다: 접근 권한이 없습니다"
-                                         : f.medium.string() + ": 매체를 찾을 수 없습니다: 화일이나 디렉토리가 없습니다";
+        const std::string why =
+            readOnly
+                ? f.medium.string() + "/BID.DBF의 임시 화일을 매체에 만들 수 없습니다: 접근 권한이 없습니다"
+                : f.medium.string() + ": 매체를 찾을 수 없습니다: 화일이나 디렉토리가 없습니다";
         EXPECT_EQ(rec.messages[0].text, "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.\n" + why +
                                             "\n매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
     }

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::vector<DbfField> fields = BillFields();
     static const std::vector<std::string> records = Records(fields);
     try {
-        const Expression e = Expression::Parse(std::string_view(reinterpret_cast<const char*>(data), size), fields);
+        const Expression e =
+            Expression::Parse(std::string_view(reinterpret_cast<const char*>(data), size), fields);
         for (const std::string& r : records) {
             switch (e.ResultType()) {
             case Expression::Type::Text:

@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<MemVar> back = ParseMemFile(bytes, &again);
         if (!again.empty() || back.size() != kMemVarCount) __builtin_trap();
         for (std::size_t i = 0; i < kMemVarCount; ++i)
-            if (kMemVars[i].type == 'C' && back[i].value != values[i])
-                __builtin_trap();
+            if (kMemVars[i].type == 'C' && back[i].value != values[i]) __builtin_trap();
     } catch (const std::invalid_argument&) {
         // a number text that is not a number, or a text too long for the file
     }

@@ -9,8 +9,8 @@ namespace zel::fuzz {
 
 std::string WriteScratch(const std::uint8_t* data, std::size_t size, const char* suffix) {
     const char* dir = std::getenv("TMPDIR");
-    const std::string path = std::string(dir && *dir ? dir : "/tmp") + "/zelbid-fuzz-" +
-                             std::to_string(::getpid()) + suffix;
+    const std::string path =
+        std::string(dir && *dir ? dir : "/tmp") + "/zelbid-fuzz-" + std::to_string(::getpid()) + suffix;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         std::perror(path.c_str());

@@ -159,9 +159,10 @@ private slots:
         QVERIFY(!w.Session().closeConfirmation);
         QCOMPARE(rec.messages.size(), std::size_t(1));
         QCOMPARE(rec.messages[0].kind, MsgKind::Confirm);
-        QCOMPARE(rec.messages[0].text, dir.str() + "/BID.MEM\n정보 화일(BID.MEM)이 손상되었거나 읽을 수 없어 시작하지 "
-                                                   "않습니다: 공사구분(CMN_TYPE) \"3\"이(가) 1(단일공사)도 "
-                                                   "2(복합공사)도 아닙니다.");
+        QCOMPARE(rec.messages[0].text,
+                 dir.str() + "/BID.MEM\n정보 화일(BID.MEM)이 손상되었거나 읽을 수 없어 시작하지 "
+                             "않습니다: 공사구분(CMN_TYPE) \"3\"이(가) 1(단일공사)도 "
+                             "2(복합공사)도 아닙니다.");
         w.close();
         QCOMPARE(rec.messages.size(), std::size_t(1));
     }

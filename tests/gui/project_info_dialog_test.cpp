@@ -207,8 +207,9 @@ private slots:
         QVERIFY(dlg.isVisible());
         QCOMPARE(recorder.messages.size(), std::size_t(1));
         QCOMPARE(recorder.messages[0].kind, MsgKind::Error);
-        QCOMPARE(recorder.messages[0].text, dir_->str() + "/BID.MEM\n정보 화일(BID.MEM)을 읽을 수 없어 저장하지 않았습니다: "
-                                                          "화일이 없습니다.");
+        QCOMPARE(recorder.messages[0].text,
+                 dir_->str() + "/BID.MEM\n정보 화일(BID.MEM)을 읽을 수 없어 저장하지 않았습니다: "
+                               "화일이 없습니다.");
         QVERIFY(!fs::exists(Mem()));
     }
 
