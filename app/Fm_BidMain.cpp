@@ -63,7 +63,6 @@ void TFm_BidMain::FormCreate(const std::string& dataDir) {
     ShowInputMode();
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_session.pageRows = PageRowsForScreenWidth(screen ? screen->geometry().width() : 0);
-    ReadSessionInfo(m_session);
     FillInformation();
     C_Lbl_Path->setText(QString::fromStdString(m_session.dataDir));
     C_LBL_Part->clear();

@@ -48,7 +48,7 @@ int RunDump(const Args& args) {
     }
     if (file.empty()) return Fail("usage: zelbid-cli dump FILE.DBF [--order EXPR] [--filter EXPR]");
     std::string path = ResolvePathNoCase(file);
-    if (path.empty()) return Fail(file + ": no such file");
+    if (path.empty()) return Fail(file + ": 화일이 없습니다");
     try {
         SetDeleted(true);
         SetExact(true);

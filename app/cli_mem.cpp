@@ -7,7 +7,6 @@
 #include "data/mem_file.h"
 
 #include <cstdio>
-#include <system_error>
 
 namespace zel::cli {
 
@@ -23,7 +22,7 @@ int RunMem(const Args& args) {
     std::vector<MemVar> vars;
     try {
         vars = ReadMemFile(path, &problem);
-    } catch (const std::system_error& e) {
+    } catch (const MemFileError& e) {
         std::fprintf(stderr, "zelbid-cli mem: %s\n", e.what());
         return 1;
     }

@@ -369,26 +369,10 @@ void RestorePartFilter(TZelTable& table, const std::string& workType, const std:
     table.GoTop();
 }
 
-// BID.MEM with the new total bid amount; the project information is kept, the printing values
-// are reset.
-MemValues NewMemValues(const std::string& dataDir, long double grandTotal) {
-    // The kept values as ReadMemVar gives them (nothing for a missing or unreadable file or a
-    // missing variable, names compared upper-cased), from one reading of the file.
-    std::vector<MemVar> vars;
-    if (const std::string path = ResolvePathNoCase(dataDir + "/BID.MEM"); !path.empty()) {
-        try {
-            vars = ReadMemFile(path);
-        } catch (const std::system_error&) {
-        }
-    }
-    auto kept = [&vars](const std::string& name) {
-        for (const MemVar& v : vars)
-            if (v.name.size() == name.size() &&
-                std::equal(v.name.begin(), v.name.end(), name.begin(),
-                           [](char a, char b) { return (a >= 'a' && a <= 'z' ? a - 32 : a) == b; }))
-                return v.value;
-        return std::string();
-    };
+// BID.MEM with the new total bid amount; the project information is kept (from the file as read,
+// checked whole, before the calculation), the printing values are reset.
+MemValues NewMemValues(const std::vector<MemVar>& vars, long double grandTotal) {
+    auto kept = [&vars](const std::string& name) { return MemVarValue(vars, name); };
     MemValues values;
     for (std::size_t i = 0; i < kMemVarCount; ++i) {
         const std::string name = kMemVars[i].name;
@@ -408,6 +392,15 @@ MemValues NewMemValues(const std::string& dataDir, long double grandTotal) {
 
 CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, const std::string& workType,
                                 const std::string& currentPart) {
+    // The values BID.MEM keeps are read first: a file that cannot be read whole stops the command
+    // before the bill is touched, and is never written back with what could not be read.
+    std::vector<MemVar> kept;
+    try {
+        kept = ReadBidMem(dataDir);
+    } catch (const MemFileError& e) {
+        throw MemFileError(e.Path(),
+                           "정보 화일(BID.MEM)을 읽을 수 없어 계산하지 않았습니다: " + e.Reason() + ".");
+    }
     CalculationResult result;
     {
         TableCommand command(table);
@@ -426,7 +419,7 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
         }
     }
     // The bill is on disk before BID.MEM names its total.
-    result.ok = SaveMemFile(dataDir, NewMemValues(dataDir, result.grandTotal));
+    result.ok = SaveMemFile(dataDir, NewMemValues(kept, result.grandTotal));
     return result;
 }
 

@@ -72,7 +72,7 @@ bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool ex
     }
     int type = TypeOfKind(kind);
     if (type == 0) {
-        lastError_ = "unknown index kind \"" + kind + "\"";
+        lastError_ = path + ": 색인 종류 \"" + kind + "\"은(는) 알 수 없는 종류입니다";
         return false;
     }
     try {
@@ -134,7 +134,7 @@ bool TZelTable::ReadOnly() const {
 }
 
 void TZelTable::RefuseClosed() const {
-    throw TableError("table " + tableName_ + " is not open");
+    throw TableError(tableName_ + ": 테이블이 열려 있지 않습니다");
 }
 
 // --- creating ----------------------------------------------------------------------------------
@@ -230,7 +230,7 @@ int TZelTable::FieldCount() const {
 std::string TZelTable::FieldName(int i) const {
     const auto& fields = Open().Fields();
     if (i < 1 || i > static_cast<int>(fields.size()))
-        throw TableError("field number " + std::to_string(i) + " out of range in " + Open().Path());
+        throw TableError(Open().Path() + ": " + std::to_string(i) + "번째 필드가 없습니다");
     return fields[static_cast<std::size_t>(i - 1)].name;
 }
 

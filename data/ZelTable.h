@@ -188,12 +188,13 @@ public:
     bool SoftSeek() const;
 
     // Only rows for which the logical expression holds are visited; "" removes the filter. A
-    // non-logical or invalid expression raises "Invalid Query Expression\r\r" + expression and
-    // leaves the previous filter in place. The matching rows are found once here (the position
-    // stays where it was). Posts keep them right at once: a row whose filtered fields change
-    // joins or leaves the visible rows; a row whose key changes moves to its new place in the
-    // order, and moving goes on from there (as with an index); a current row that no longer
-    // matches stays current until the next move, which goes on from where it stands in the order.
+    // non-logical or invalid expression raises "Invalid Query Expression\r\r" + expression, then
+    // "\r", the table's path and why (Korean), and leaves the previous filter in place. The
+    // matching rows are found once here (the position stays where it was). Posts keep them right
+    // at once: a row whose filtered fields change joins or leaves the visible rows; a row whose
+    // key changes moves to its new place in the order, and moving goes on from there (as with an
+    // index); a current row that no longer matches stays current until the next move, which goes
+    // on from where it stands in the order.
     void Query(const std::string& expression);
     const std::string& QueryExpression() const;
 

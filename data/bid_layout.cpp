@@ -4,6 +4,7 @@
 #include "data/bid_table.h"
 #include "data/dbf_error.h"
 #include "data/dbf_table.h"
+#include "data/errno_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -50,14 +51,31 @@ std::string ReadPrefix(int fd, std::size_t n, const std::string& path) {
         ssize_t r = ::pread(fd, bytes.data() + got, n - got, static_cast<off_t>(got));
         if (r < 0 && errno == EINTR)
             continue;
-        if (r < 0)
-            throw TableError(path + ": cannot read the table: " + std::strerror(errno));
+        if (r < 0) throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
         if (r == 0)
             break;
         got += static_cast<std::size_t>(r);
     }
     bytes.resize(got);
     return bytes;
+}
+
+// "14,2" (or "40" for a text): a field's width and decimals as a message shows them.
+std::string SizeText(int width, int decimals, char type) {
+    return std::to_string(width) + (type == 'C' ? std::string() : "," + std::to_string(decimals));
+}
+
+// Whether a field of a bill holds its values as the layout does. A bill of the current layout must
+// have the layout's sizes exactly: a narrower or rounder field would cut what the calculation writes
+// (quantities rounded, amounts refused), a wider one what other programs expect. A bill of the
+// earlier layout is copied into a new bill of this layout, so its fields may be narrower, never
+// wider or with more decimals, whose values the copy would lose.
+bool SizeFits(const DbfField& f, const BidFieldDef& def, bool exact) {
+    if (exact) return f.width == def.width && (def.type == 'C' || f.decimals == def.decimals);
+    if (def.type == 'C') return f.width <= def.width;
+    const int wholeDigits = f.width - f.decimals - (f.decimals > 0 ? 1 : 0);
+    const int wholeDigitsHeld = def.width - def.decimals - (def.decimals > 0 ? 1 : 0);
+    return f.decimals <= def.decimals && wholeDigits <= wholeDigitsHeld;
 }
 
 } // namespace
@@ -73,8 +91,20 @@ BidLayout ClassifyBidLayout(const std::vector<DbfField>& fields, std::string* pr
     }
     if (problem)
         problem->clear();
-    if (missingShared.empty() && wrongType.empty())
-        return missingNew.empty() ? BidLayout::Current : BidLayout::Old;
+    if (missingShared.empty() && wrongType.empty()) {
+        const bool current = missingNew.empty();
+        std::string wrongSize;
+        for (const BidFieldDef& def : kBidFields) {
+            const DbfField* f = FindField(fields, def.name);
+            if (f && !SizeFits(*f, def, current))
+                AddName(wrongSize, (std::string(def.name) + "(" + SizeText(f->width, f->decimals, def.type) +
+                                    "; " + SizeText(def.width, def.decimals, def.type) + "이어야 함)")
+                                       .c_str());
+        }
+        if (wrongSize.empty()) return current ? BidLayout::Current : BidLayout::Old;
+        if (problem) *problem = "크기가 다른 필드: " + wrongSize;
+        return BidLayout::Unknown;
+    }
     if (problem) {
         if (!missingShared.empty())
             *problem = "없는 필드: " + missingShared;
@@ -86,22 +116,20 @@ BidLayout ClassifyBidLayout(const std::vector<DbfField>& fields, std::string* pr
 
 BidLayout ClassifyBidLayout(const TZelTable& table, std::string* problem) {
     const DbfTable* engine = table.Engine();
-    if (!engine)
-        throw TableError("table " + table.TableName() + " is not open");
+    if (!engine) throw TableError(table.TableName() + ": 테이블이 열려 있지 않습니다");
     return ClassifyBidLayout(engine->Fields(), problem);
 }
 
 BidLayout ReadBidLayout(const std::string& path, std::string* problem) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw TableError(path + ": cannot open the table: " + std::strerror(errno));
+    if (fd < 0) throw TableError(path + ": 테이블을 열 수 없습니다: " + KoreanErrnoText(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        throw TableError(path + ": cannot read the table: " + std::strerror(errno));
+        throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
     const auto size = static_cast<std::uint64_t>(st.st_size);
     std::string head = ReadPrefix(fd, 32, path);
     std::size_t headerLength = head.size() >= 12 ? (static_cast<unsigned char>(head[8]) |

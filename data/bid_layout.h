@@ -12,13 +12,14 @@ namespace zel {
 class TZelTable;
 
 enum class BidLayout {
-    Current, // every field of kBidFields, of its type (further fields are tolerated)
-    Old,     // every field of kBidFields except F_NLVL, F_MA, F_LA, F_EQ, lacking at least one of those
+    Current, // every field of kBidFields, of its type, width and decimals (further fields are tolerated)
+    Old,     // every field of kBidFields except F_NLVL, F_MA, F_LA, F_EQ, lacking at least one of those;
+             // none wider or with more decimals than the layout's (the conversion copies them into it)
     Unknown, // anything else
 };
 
 // Classifies a table by its fields. For Unknown, *problem (when given) says what is missing or of
-// the wrong type, in UTF-8 (field names in upper case).
+// the wrong type or size, in UTF-8 (field names in upper case).
 BidLayout ClassifyBidLayout(const std::vector<DbfField>& fields, std::string* problem = nullptr);
 // The same for an open table.
 BidLayout ClassifyBidLayout(const TZelTable& table, std::string* problem = nullptr);

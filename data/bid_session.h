@@ -16,8 +16,7 @@ struct BidSession {
     std::string dataDir;
     // The bill BID.DBF; created by PrepareBidData, opened exclusively by SetInit.
     std::unique_ptr<TZelTable> table;
-    // CMN_TYPE of BID.MEM: "1" single works, "2" composite works (anything else counts as composite
-    // where a rule says "not 1").
+    // CMN_TYPE of BID.MEM: "1" single works, "2" composite works (start-up refuses any other).
     std::string workType;
     // One part character, or empty: the part whose construction summary and detail are shown.
     std::string currentPart;

@@ -4,9 +4,11 @@
 #include "data/bid_conversion.h"
 #include "data/bid_layout.h"
 #include "data/bid_levels.h"
+#include "data/bid_row_check.h"
 #include "data/bid_session.h"
 #include "data/bid_table.h"
 #include "data/dbf_environment.h"
+#include "data/dbf_table.h"
 #include "data/file_routines.h"
 #include "data/mem_file.h"
 #include "ui/message.h"
@@ -91,13 +93,25 @@ bool FileLayoutKnown(const BidSession& session) {
     return false;
 }
 
+// A bill whose header counted fewer records than the file holds is read whole (other xBase
+// programs read every record too) and its count put right; the user is told, as the file was
+// damaged and the procuring body's copy may be too.
+// Shown once the bill passed every check and was packed, which writes the right count.
+void ReportCountPutRight(const std::string& path, long headerCount, long held) {
+    ShowMessage(MsgKind::Warning,
+                path + "\n" + "머리의 레코드 수(" + std::to_string(headerCount) + ")가 화일에 든 레코드 수(" +
+                    std::to_string(held) +
+                    ")보다 적었습니다. 레코드를 모두 읽었으며 머리의 레코드 수를 바로잡았습니다.");
+}
+
 } // namespace
 
 bool PrepareBidData(BidSession& session, const std::string& dataDir) {
     SetDeleted(true);
     SetExact(true);
     session.dataDir = NormalizeDir(dataDir);
-    if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM"))
+    if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM") ||
+        !ReadSessionInfo(session))
         return Fail(session);
     if (!DataWritable(session) || !FileLayoutKnown(session))
         return Fail(session);
@@ -129,10 +143,18 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
     return true;
 }
 
-void ReadSessionInfo(BidSession& session) {
-    const std::string mem = session.PathOf("BID.MEM");
-    session.workType = ReadMemVar(mem, "CMN_TYPE");
-    session.companyName = ReadMemVar(mem, "CMN_COMP");
+bool ReadSessionInfo(BidSession& session) {
+    try {
+        const std::vector<MemVar> vars = ReadBidMem(session.dataDir);
+        session.workType = MemVarValue(vars, "CMN_TYPE");
+        session.companyName = MemVarValue(vars, "CMN_COMP");
+        return true;
+    } catch (const MemFileError& e) {
+        ShowMessage(MsgKind::Confirm,
+                    e.Path() + "\n" + "정보 화일(BID.MEM)이 손상되었거나 읽을 수 없어 시작하지 않습니다: " +
+                        e.Reason() + ".");
+        return Fail(session);
+    }
 }
 
 bool SetInit(BidSession& session) {
@@ -141,8 +163,13 @@ bool SetInit(BidSession& session) {
     TZelTable& table = *session.table;
     if (!DataWritable(session))
         return Fail(session);
-    if (!(table.Active() && table.Exclusive()) && !table.OpenTableExclusive(session.dataDir, "BID.DBF", "CDX"))
-        return Fail(session);
+    // The record count of the header when it left whole records out (read all the same).
+    long headerCount = 0, held = 0;
+    if (!(table.Active() && table.Exclusive())) {
+        if (!table.OpenTableExclusive(session.dataDir, "BID.DBF", "CDX")) return Fail(session);
+        headerCount = table.Engine()->HeaderRecordCount();
+        held = table.RecCount();
+    }
     try {
         BidLayout layout;
         if (!LayoutKnown(table, &layout)) {
@@ -156,14 +183,17 @@ bool SetInit(BidSession& session) {
             table.Query(""); // the checks and passes see the whole bill, whatever a view left set
 
         // The levels are the bill's tree; the passes that follow cannot place a row without one.
-        // Checked before the pack, so a refused bill is not written at all.
+        // A row without a part is in no view and no total. Checked before the pack, so a refused
+        // bill is not written at all.
         std::string bad = FindBadLevel(table, "F_LVL");
+        if (bad.empty()) bad = FindRowOfNoPart(table);
         if (!bad.empty()) {
             CloseQuietly(table);
             ShowMessage(MsgKind::Error, bad);
             return Fail(session);
         }
         table.Pack();
+        if (headerCount != held) ReportCountPutRight(table.Path(), headerCount, held);
         const long rows = table.RecCount();
         if (layout == BidLayout::Current) {
             table.GoTop();
@@ -193,9 +223,7 @@ bool RunLevelPasses(BidSession& session) {
 }
 
 bool RunStartup(BidSession& session, const std::string& dataDir) {
-    if (!PrepareBidData(session, dataDir))
-        return false;
-    ReadSessionInfo(session);
+    if (!PrepareBidData(session, dataDir)) return false;
     if (!SetInit(session) || !RunLevelPasses(session)) {
         ShowMessage(MsgKind::Plain, kDataErrorText);
         return false;

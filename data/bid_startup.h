@@ -19,13 +19,18 @@ inline constexpr const char* kStartupHeadline = "데이타정보를 확인하고
 inline constexpr const char* kDataErrorText = "데이타 정보 Error ";
 
 // Sets the engine environment (deleted rows hidden, exact comparison), takes dataDir (normalised)
-// as the session's data directory, checks that BID.DBF and BID.MEM are there and that the
-// directory and the bill may be written, checks that BID.DBF is a bill, rebuilds Bid.CDX with its
-// one tag F_PS and creates the session's table object over BID.DBF, left closed.
+// as the session's data directory, checks that BID.DBF and BID.MEM are there, that BID.MEM is
+// whole (ReadSessionInfo) and that the directory and the bill may be written, checks that BID.DBF
+// is a bill, rebuilds Bid.CDX with its one tag F_PS and creates the session's table object over
+// BID.DBF, left closed.
 bool PrepareBidData(BidSession& session, const std::string& dataDir);
 
-// Reads the work type (CMN_TYPE) and the company name (CMN_COMP) of BID.MEM into the session.
-void ReadSessionInfo(BidSession& session);
+// Reads the work type (CMN_TYPE) and the company name (CMN_COMP) of BID.MEM into the session,
+// from the file checked whole (ReadBidMem). A BID.MEM that is damaged, unreadable or without a
+// known work type is refused like a missing one: the message names the file and the damage, and
+// the result is false. Every later write of BID.MEM keeps values read from it, so a file read
+// only in part would be written back with the rest lost.
+bool ReadSessionInfo(BidSession& session);
 
 // Opens BID.DBF exclusively (a session table open exclusively already is used as it is), selects
 // the F_PS order, refuses a table that is not a bill and a bill
@@ -39,7 +44,7 @@ bool SetInit(BidSession& session);
 // failed write) is shown, closes the progress display and gives false.
 bool RunLevelPasses(BidSession& session);
 
-// The whole start-up as the program runs it: PrepareBidData, ReadSessionInfo, SetInit,
+// The whole start-up as the program runs it: PrepareBidData (which reads BID.MEM), SetInit,
 // RunLevelPasses, with kDataErrorText after a failure of the last two. On success the bill is open
 // exclusively and the current part number is 1.
 bool RunStartup(BidSession& session, const std::string& dataDir);

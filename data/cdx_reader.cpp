@@ -2,6 +2,7 @@
 
 #include "data/cdx_format.h"
 #include "data/dbf_error.h"
+#include "data/errno_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,17 +17,22 @@ namespace {
 
 using namespace cdx;
 
+// v >> bits for any count of bits: the bit counts come from the file, and a shift by the width of
+// the value or more is undefined.
+std::uint64_t ShiftedDown(std::uint64_t v, unsigned bits) {
+    return bits >= 64 ? 0 : v >> bits;
+}
+
 class CdxFile {
 public:
     CdxFile(std::string bytes, const std::string& path) : f_(std::move(bytes)), path_(path) {}
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw TableError(path_ + ": damaged index: " + what);
+        throw TableError(path_ + ": 색인 화일이 손상되었습니다: " + what);
     }
 
     const unsigned char* At(std::uint64_t offset, std::size_t n) const {
-        if (offset + n > f_.size())
-            Fail("offset " + std::to_string(offset) + " lies past the end of the file");
+        if (offset + n > f_.size()) Fail(std::to_string(offset) + "번째 바이트가 화일 끝을 넘습니다");
         return reinterpret_cast<const unsigned char*>(f_.data()) + offset;
     }
 
@@ -46,19 +52,26 @@ public:
     // All (key, record) entries of the compact tree whose header is at header, in order.
     std::vector<std::pair<std::string, std::uint32_t>> Entries(std::uint32_t header) const {
         const std::size_t kl = Le16(header + kKeyLengthOffset);
-        if (kl == 0 || kl > kMaxKeyLength) Fail("key length " + std::to_string(kl));
+        if (kl == 0 || kl > kMaxKeyLength)
+            Fail("키 길이(" + std::to_string(kl) + ")가 1에서 240 사이가 아닙니다");
         std::uint32_t node = Le32(header + kRootOffset);
-        const std::size_t maxSteps = f_.size() / kPage + 1;
+        // Every page is visited at most once: a pointer back to a page already read is a loop.
+        std::vector<bool> seen(f_.size() / kPage + 1, false);
+        auto visit = [&](std::uint32_t at, const char* what) {
+            if (at % kPage != 0 || at / kPage >= seen.size() || seen[at / kPage])
+                Fail(std::string(what) + " 포인터(" + std::to_string(at) + ")가 올바르지 않습니다");
+            seen[at / kPage] = true;
+        };
         // Down the left edge to the first leaf.
-        for (std::size_t step = 0;; ++step) {
-            if (step > maxSteps || node % kPage != 0) Fail("bad node pointer " + std::to_string(node));
+        for (;;) {
+            visit(node, "노드");
             if (Le16(node) & kLeafNode) break;
-            if (Le16(node + 2) == 0) Fail("empty interior node");
+            if (Le16(node + 2) == 0) Fail(std::to_string(node) + "번째 바이트의 내부 노드가 비어 있습니다");
             node = Be32(node + 12 + kl + 4);
         }
         std::vector<std::pair<std::string, std::uint32_t>> out;
-        for (std::size_t step = 0; node != 0xFFFFFFFFu; ++step) {
-            if (step > maxSteps || node % kPage != 0) Fail("bad leaf pointer " + std::to_string(node));
+        for (bool first = true; node != 0xFFFFFFFFu; first = false) {
+            if (!first) visit(node, "잎 노드");
             ReadLeaf(node, kl, out);
             node = Le32(node + 8);
         }
@@ -74,9 +87,9 @@ private:
         const unsigned dupMask = *At(at + 18, 1), trailMask = *At(at + 19, 1);
         const unsigned recBits = *At(at + 20, 1), dupBits = *At(at + 21, 1);
         const unsigned entryBytes = *At(at + 23, 1);
-        if (entryBytes < 1 || entryBytes > 8 || recBits + dupBits > 64 ||
+        if (entryBytes < 1 || entryBytes > 8 || recBits + dupBits > 8 * entryBytes ||
             kNodeHeader + count * entryBytes > kPage)
-            Fail("bad leaf node at " + std::to_string(at));
+            Fail(std::to_string(at) + "번째 바이트의 잎 노드 머리가 올바르지 않습니다");
         std::string prev(kl, ' ');
         std::size_t keyEnd = at + kPage;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -85,12 +98,13 @@ private:
             for (unsigned b = 0; b < entryBytes; ++b)
                 v |= std::uint64_t(e[b]) << (8 * b);
             const std::uint32_t rec = static_cast<std::uint32_t>(v & recMask);
-            const std::size_t dup = (v >> recBits) & dupMask;
-            const std::size_t trail = (v >> (recBits + dupBits)) & trailMask;
-            if (dup + trail > kl) Fail("bad key entry in the leaf at " + std::to_string(at));
+            const std::size_t dup = ShiftedDown(v, recBits) & dupMask;
+            const std::size_t trail = ShiftedDown(v, recBits + dupBits) & trailMask;
+            if (dup + trail > kl)
+                Fail(std::to_string(at) + "번째 바이트의 잎 노드에 올바르지 않은 키가 있습니다");
             const std::size_t stored = kl - dup - trail;
             if (keyEnd < at + kNodeHeader + count * entryBytes + stored)
-                Fail("keys overlap the entries in the leaf at " + std::to_string(at));
+                Fail(std::to_string(at) + "번째 바이트의 잎 노드에서 키가 항목과 겹칩니다");
             keyEnd -= stored;
             std::string key = prev.substr(0, dup);
             key.append(reinterpret_cast<const char*>(At(keyEnd, stored)), stored);
@@ -106,7 +120,7 @@ private:
 
 std::string ReadWhole(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TableError(path + ": cannot open the index: " + std::strerror(errno));
+    if (fd < 0) throw TableError(path + ": 색인 화일을 열 수 없습니다: " + KoreanErrnoText(errno));
     std::string bytes;
     char buf[1 << 16];
     for (;;) {
@@ -115,7 +129,7 @@ std::string ReadWhole(const std::string& path) {
         if (n < 0) {
             int err = errno;
             ::close(fd);
-            throw TableError(path + ": cannot read the index: " + std::strerror(err));
+            throw TableError(path + ": 색인 화일을 읽을 수 없습니다: " + KoreanErrnoText(err));
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
@@ -127,8 +141,12 @@ std::string ReadWhole(const std::string& path) {
 } // namespace
 
 std::vector<CdxTagInfo> ReadCdxTags(const std::string& path) {
-    CdxFile f(ReadWhole(path), path);
-    if (f.Le16(kKeyLengthOffset) == 0) f.Fail("the tag directory has no key length");
+    return ParseCdxTags(ReadWhole(path), path);
+}
+
+std::vector<CdxTagInfo> ParseCdxTags(std::string bytes, const std::string& path) {
+    CdxFile f(std::move(bytes), path);
+    if (f.Le16(kKeyLengthOffset) == 0) f.Fail("태그 목록에 키 길이가 없습니다");
     std::vector<CdxTagInfo> tags;
     for (const auto& [key, offset] : f.Entries(0)) {
         CdxTagInfo t;
@@ -137,7 +155,7 @@ std::vector<CdxTagInfo> ReadCdxTags(const std::string& path) {
             t.name.pop_back();
         t.headerOffset = offset;
         if (offset % kPage != 0 || offset == 0)
-            f.Fail("tag " + t.name + " has its header at " + std::to_string(offset));
+            f.Fail("태그 " + t.name + "의 머리 위치(" + std::to_string(offset) + ")가 올바르지 않습니다");
         t.keyLength = static_cast<int>(f.Le16(offset + kKeyLengthOffset));
         t.options = *f.At(offset + kOptionsOffset, 1);
         t.descending = f.Le16(offset + kDescendingOffset) != 0;

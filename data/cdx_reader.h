@@ -20,7 +20,10 @@ struct CdxTagInfo {
 };
 
 // Tags in the order their headers lie in the file (the order they were made in). Throws
-// TableError naming the file when it is not a well-formed compound index.
+// TableError naming the file and the damage (in Korean) when it is not a well-formed compound
+// index or cannot be read.
 std::vector<CdxTagInfo> ReadCdxTags(const std::string& path);
+// The same over the bytes of an index file; path only names it in errors.
+std::vector<CdxTagInfo> ParseCdxTags(std::string bytes, const std::string& path);
 
 } // namespace zel

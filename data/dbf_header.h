@@ -36,9 +36,11 @@ constexpr std::uint8_t kDbfEofByte = 0x1A;
 constexpr std::uint8_t kKoreanCodePageMark = 0x79; // code page 949
 
 // Parses and checks the header at the start of file (the whole file's bytes, or at least its
-// header; fileSize is the file's real size). Throws TableError naming path and what is wrong:
-// a file shorter than its header, lengths that disagree with the descriptors, a record count the
-// file cannot hold, an unknown field type, a field running past the record.
+// header; fileSize is the file's real size). Throws TableError naming path and what is wrong (in
+// Korean): a file shorter than its header, lengths that disagree with the descriptors, a header
+// length reaching over the first record, a record count the file cannot hold, an unknown field
+// type, a field running past the record. Records the file holds beyond the count are the table
+// reader's to judge (DbfTable).
 DbfLayout ParseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const std::string& path);
 
 // Checks a field declaration for a new table; returns "" when it is fine, else what is wrong.

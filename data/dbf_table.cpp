@@ -6,6 +6,7 @@
 #include "data/code_page.h"
 #include "data/dbf_environment.h"
 #include "data/dbf_number.h"
+#include "data/errno_text.h"
 #include "data/file_lock.h"
 #include "data/file_routines.h"
 
@@ -115,10 +116,10 @@ DbfTable::DbfTable(const std::string& path, DbfOpenMode mode, int tableType, boo
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a table we may read but not write
     else
         writable_ = mode != DbfOpenMode::ReadOnly;
-    if (fd_ < 0) throw TableError(path + ": cannot open the table: " + ErrnoText(errno));
+    if (fd_ < 0) throw TableError(path + ": 테이블을 열 수 없습니다: " + KoreanErrnoText(errno));
     try {
         if (!TryLockFile(fd_, mode == DbfOpenMode::Exclusive ? LockKind::Exclusive : LockKind::Shared))
-            throw TableBusyError(path + ": the table is in use by another program");
+            throw TableBusyError(path + ": 다른 프로그램이 테이블을 사용하고 있습니다");
         ReadAndCheck(path);
         if (loadIndex && tableType_ == 2)
             LoadIndex();
@@ -180,14 +181,15 @@ std::string_view DbfTable::RecordBytes(long recNo) const {
 
 void DbfTable::ReadAndCheck(const std::string& path) {
     struct stat st;
-    if (::fstat(fd_, &st) != 0) throw TableError(path + ": cannot read the table: " + ErrnoText(errno));
+    if (::fstat(fd_, &st) != 0)
+        throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     data_.resize(size);
     std::size_t got = 0;
     while (got < size) {
         ssize_t n = ::pread(fd_, data_.data() + got, size - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw TableError(path + ": cannot read the table: " + ErrnoText(errno));
+        if (n < 0) throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
@@ -195,9 +197,10 @@ void DbfTable::ReadAndCheck(const std::string& path) {
     layout_ = ParseDbfHeader(data_, got, path);
     headerLength_ = layout_.headerLength;
     recordLength_ = layout_.recordLength;
-    recordCount_ = layout_.recordCount;
-    flushedCount_ = recordCount_;
-    data_.resize(headerLength_ + std::size_t(recordCount_) * recordLength_); // drop the end mark and any tail
+    recordCount_ = RecordsHeld(path);
+    headerCount_ = layout_.recordCount;
+    flushedCount_ = headerCount_; // a count put right reaches the file with the next write or pack
+    data_.resize(headerLength_ + std::size_t(recordCount_) * recordLength_); // drop the end mark
     blank_.assign(recordLength_, ' ');
     BuildFieldSlots();
 
@@ -211,8 +214,8 @@ void DbfTable::ReadAndCheck(const std::string& path) {
         for (const DbfField* f : numeric) {
             std::string_view text(rec + f->offset, static_cast<std::size_t>(f->width));
             if (!IsFieldNumberText(text))
-                throw TableError(path + ": record " + std::to_string(r) + ", field " + f->name + " holds \"" +
-                                 Cp949ToUtf8(text) + "\", which is not a number");
+                throw TableError(path + ": " + std::to_string(r) + "번째 레코드의 필드 " + f->name +
+                                 "에 숫자가 아닌 \"" + Cp949ToUtf8(text) + "\"이(가) 들어 있습니다");
         }
     }
     dirtyFlag_.assign(recordCount_, 0);
@@ -220,6 +223,25 @@ void DbfTable::ReadAndCheck(const std::string& path) {
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
         natural_[r - 1] = r;
     orderedCount_ = recordCount_;
+}
+
+std::uint32_t DbfTable::RecordsHeld(const std::string& path) const {
+    // What follows the counted records: nothing, or the end mark (and whatever lies after it, which
+    // is not table data), or more records the count leaves out. Other xBase programs read such
+    // records, so they are read here too (and the count is put right) when they are whole records;
+    // bytes that are neither are refused rather than dropped without a word.
+    const std::size_t counted = headerLength_ + std::size_t(layout_.recordCount) * recordLength_;
+    std::string_view tail(data_.data() + counted, data_.size() - counted);
+    if (tail.empty() || static_cast<std::uint8_t>(tail[0]) == kDbfEofByte) return layout_.recordCount;
+    if (static_cast<std::uint8_t>(tail.back()) == kDbfEofByte) tail.remove_suffix(1);
+    bool whole = tail.size() % recordLength_ == 0;
+    for (std::size_t at = 0; whole && at < tail.size(); at += recordLength_)
+        whole = tail[at] == ' ' || tail[at] == '*';
+    const std::uint64_t total = layout_.recordCount + std::uint64_t(tail.size() / recordLength_);
+    if (!whole || total > 0xFFFFFFFFu)
+        throw TableError(path + ": 머리의 레코드 수(" + std::to_string(layout_.recordCount) +
+                         ") 뒤에 온전한 레코드가 아닌 " + std::to_string(tail.size()) + "바이트가 있습니다");
+    return static_cast<std::uint32_t>(total);
 }
 
 void DbfTable::LoadIndex() {
@@ -344,18 +366,18 @@ int DbfTable::FieldIndex(std::string_view name) const {
 
 const DbfField& DbfTable::FieldAt(std::string_view name) const {
     int i = FieldIndex(name);
-    if (i < 0) throw TableError(path_ + ": no field " + std::string(name));
+    if (i < 0) throw TableError(path_ + ": 필드 " + std::string(name) + "이(가) 없습니다");
     return layout_.fields[static_cast<std::size_t>(i)];
 }
 
 FieldId DbfTable::FieldHandle(std::string_view name) const {
     int i = FieldIndex(name);
-    if (i < 0) throw TableError(path_ + ": no field " + std::string(name));
+    if (i < 0) throw TableError(path_ + ": 필드 " + std::string(name) + "이(가) 없습니다");
     return FieldId{i};
 }
 
 void DbfTable::RefuseField(FieldId field) const {
-    throw TableError(path_ + ": no field number " + std::to_string(field.index + 1));
+    throw TableError(path_ + ": " + std::to_string(field.index + 1) + "번째 필드가 없습니다");
 }
 
 std::string DbfTable::Where(std::uint32_t recNo, const DbfField& f) const {
@@ -391,15 +413,15 @@ double DbfTable::GetDouble(FieldId field) const {
 }
 
 void DbfTable::RefuseNotANumber(const DbfField& f, std::string_view text) const {
-    throw TableError(Where(static_cast<std::uint32_t>(RecNo()), f) + " holds \"" + Cp949ToUtf8(text) +
-                     "\", which is not a number");
+    throw TableError(path_ + ": " + std::to_string(RecNo()) + "번째 레코드의 필드 " + f.name +
+                     "에 숫자가 아닌 \"" + Cp949ToUtf8(text) + "\"이(가) 들어 있습니다");
 }
 
 long long DbfTable::GetInteger(std::string_view field) const {
     double v = std::trunc(GetDouble(field));
     if (!(std::fabs(v) < 9.2e18))
-        throw TableError(Where(static_cast<std::uint32_t>(RecNo()), FieldAt(field)) +
-                         " is too large for an integer");
+        throw TableError(path_ + ": " + std::to_string(RecNo()) + "번째 레코드의 필드 " +
+                         FieldAt(field).name + " 값이 정수로 읽기에 너무 큽니다");
     return static_cast<long long>(v);
 }
 
@@ -490,9 +512,9 @@ void DbfTable::EnsureView() const {
 }
 
 void DbfTable::IndexTag(const std::string& tagName, const std::string& expression) {
-    if (closed_) throw TableError(path_ + ": the table is closed");
+    if (closed_) throw TableError(path_ + ": 테이블이 닫혀 있습니다");
     if (tagName.empty() || tagName.size() > 10)
-        throw TableError(path_ + ": the tag name \"" + tagName + "\" must have 1 to 10 characters");
+        throw TableError(path_ + ": 색인 태그 이름 \"" + tagName + "\"은(는) 1자에서 10자여야 합니다");
     AutoPost();
     auto tag = std::make_unique<Tag>();
     tag->name = tagName;
@@ -502,14 +524,15 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
     try {
         tag->key = Expression::Parse(expression, layout_.fields);
     } catch (const ExpressionError& e) {
-        throw ExpressionError("Invalid Index Expression\r\r" + expression + "\r" + e.what());
+        throw ExpressionError("Invalid Index Expression\r\r" + expression + "\r" + path_ + ": " + e.what());
     }
     if (tag->key.ResultType() != Expression::Type::Text)
-        throw ExpressionError("Invalid Index Expression\r\r" + expression + "\rthe key must be a text");
+        throw ExpressionError("Invalid Index Expression\r\r" + expression + "\r" + path_ +
+                              ": 색인의 키는 문자값이어야 합니다");
     tag->keyLength = static_cast<int>(tag->key.EvalText(blank_.data()).size());
     if (tag->keyLength < 1 || tag->keyLength > 240)
-        throw ExpressionError("Invalid Index Expression\r\r" + expression +
-                              "\rthe key must have 1 to 240 bytes");
+        throw ExpressionError("Invalid Index Expression\r\r" + expression + "\r" + path_ +
+                              ": 색인의 키는 1에서 240바이트여야 합니다");
     EnsureOrders();
     BuildTag(*tag);
     auto same = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) { return t->name == tag->name; });
@@ -525,7 +548,8 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
 }
 
 void DbfTable::SetOrder(int n) {
-    if (n < 0 || n > TagCount()) throw TableError(path_ + ": there is no index order " + std::to_string(n));
+    if (n < 0 || n > TagCount())
+        throw TableError(path_ + ": 색인 순서 " + std::to_string(n) + "번이 없습니다");
     AutoPost();
     if (n != order_) {
         order_ = n;
@@ -534,7 +558,8 @@ void DbfTable::SetOrder(int n) {
 }
 
 const std::string& DbfTable::TagName(int n) const {
-    if (n < 1 || n > TagCount()) throw TableError(path_ + ": there is no index order " + std::to_string(n));
+    if (n < 1 || n > TagCount())
+        throw TableError(path_ + ": 색인 순서 " + std::to_string(n) + "번이 없습니다");
     return tags_[static_cast<std::size_t>(n - 1)]->name;
 }
 
@@ -560,7 +585,7 @@ int DbfTable::TagKeyLength(int n) const {
 }
 
 void DbfTable::Query(const std::string& expression) {
-    if (closed_) throw TableError(path_ + ": the table is closed");
+    if (closed_) throw TableError(path_ + ": 테이블이 닫혀 있습니다");
     AutoPost();
     if (hasFilter_ && expression == filterText_) {
         // The filter in force: its rows were found when it was set and kept right by every post
@@ -579,11 +604,12 @@ void DbfTable::Query(const std::string& expression) {
     Expression parsed;
     try {
         parsed = Expression::Parse(expression, layout_.fields);
-    } catch (const ExpressionError&) {
-        throw ExpressionError("Invalid Query Expression\r\r" + expression);
+    } catch (const ExpressionError& e) {
+        throw ExpressionError("Invalid Query Expression\r\r" + expression + "\r" + path_ + ": " + e.what());
     }
     if (parsed.ResultType() != Expression::Type::Logical)
-        throw ExpressionError("Invalid Query Expression\r\r" + expression);
+        throw ExpressionError("Invalid Query Expression\r\r" + expression + "\r" + path_ +
+                              ": 조건식의 결과가 참/거짓이 아닙니다");
     filter_ = std::move(parsed);
     filterText_ = expression;
     hasFilter_ = true;
@@ -713,7 +739,7 @@ long DbfTable::Count() const {
 }
 
 bool DbfTable::Seek(std::string_view key) {
-    if (order_ == 0) throw TableError(path_ + ": seek needs an index order");
+    if (order_ == 0) throw TableError(path_ + ": 색인 순서를 고르지 않아 찾을 수 없습니다");
     AutoPost();
     EnsureView();
     std::size_t p = view_.LowerBoundKey(key);
@@ -1014,6 +1040,7 @@ void DbfTable::Pack() {
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
         if (Record(r)[0] != '*') ++kept;
     if (kept == recordCount_) {
+        headerDirty_ = headerDirty_ || recordCount_ != flushedCount_; // a count put right at open
         Flush(); // nothing to remove
         return;
     }

@@ -125,6 +125,10 @@ public:
     long OrderRecNo() const;
     long Count() const;
     long RecCount() const { return static_cast<long>(recordCount_); }
+    // The record count the file's header gave when the table was opened. Lower than RecCount()
+    // when the file held whole records beyond it: they are read, and the header is put right by the
+    // next flush that writes records, or by Pack.
+    long HeaderRecordCount() const { return static_cast<long>(headerCount_); }
 
     // Field values of the current row (of the pending edit when there is one)
     std::string GetString(std::string_view field) const;
@@ -175,6 +179,7 @@ private:
 
     // storage
     void ReadAndCheck(const std::string& path);
+    std::uint32_t RecordsHeld(const std::string& path) const;
     static std::size_t NameHash(std::string_view name);
     void BuildFieldSlots();
     void LoadIndex();
@@ -231,6 +236,7 @@ private:
     std::size_t recordLength_ = 0;
     std::uint32_t recordCount_ = 0;
     std::uint32_t flushedCount_ = 0; // record count the file's header holds
+    std::uint32_t headerCount_ = 0;  // record count of the header as opened
     std::string data_;               // header + records, as in the file
     std::string blank_;              // a blank record: the phantom row at Eof, new records
     std::vector<std::uint32_t> dirty_;

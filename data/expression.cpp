@@ -58,6 +58,24 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// A character of a message: control bytes shown by their code.
+std::string Printable(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F) return std::string(1, c);
+    const char* digits = "0123456789ABCDEF";
+    return std::string("0x") + digits[u >> 4] + digits[u & 0xF];
+}
+
+// A number of an expression used as a width, a position or a count: cut toward zero, with NaN
+// taken as 0 and anything outside [lo, hi] as the nearer bound, so the conversion never leaves the
+// integer's range (str(F_SEQ, 8/0) divides by zero, Left(F_DES, 1e30) asks for too much).
+long long WholeWithin(double v, long long lo, long long hi) {
+    if (std::isnan(v)) v = 0;
+    if (v <= static_cast<double>(lo)) return lo;
+    if (v >= static_cast<double>(hi)) return hi;
+    return std::clamp(static_cast<long long>(v), lo, hi);
+}
+
 inline std::string_view TrimRight(std::string_view s) {
     std::size_t e = s.size();
     while (e > 0 && s[e - 1] == ' ')
@@ -75,6 +93,7 @@ struct Expression::Node {
     std::string text;
     double number = 0;
     bool logical = false;
+    int height = 1; // levels of the tree from this node down
     int fieldOffset = 0;
     int fieldWidth = 0;
     char fieldType = 'C';
@@ -101,13 +120,48 @@ public:
 
     std::unique_ptr<Node> ParseAll() {
         auto n = ParseOr();
-        if (tok_.kind != Token::End) Fail("unexpected \"" + tok_.text + "\"");
+        if (tok_.kind != Token::End) Fail("\"" + tok_.text + "\"이(가) 올 자리가 아닙니다");
         return n;
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw ExpressionError(what + " at position " + std::to_string(tok_.pos + 1));
+    [[noreturn]] void Fail(const std::string& what) const { FailAt(tok_.pos, what); }
+    [[noreturn]] static void FailAt(std::size_t pos, const std::string& what) {
+        throw ExpressionError("식의 " + std::to_string(pos + 1) + "번째 글자: " + what);
+    }
+
+    // Parsing descends once per parenthesis, operator and call, and evaluating and freeing the tree
+    // do the same per level: a bound on both keeps a crafted expression (thousands of parentheses,
+    // a filter typed or passed on the command line) from running the stack out.
+    struct Depth {
+        Parser& p;
+        explicit Depth(Parser& parser) : p(parser) {
+            if (++p.depth_ > kMaxExpressionDepth)
+                p.Fail("식이 너무 깊게 중첩되어 있습니다(괄호, 연산, 함수가 " +
+                       std::to_string(kMaxExpressionDepth) + "단계를 넘습니다)");
+        }
+        ~Depth() { --p.depth_; }
+    };
+
+    // Joins two operands under an operator, keeping the tree within the depth bound.
+    std::unique_ptr<Node> Join(Op op, Type type, std::unique_ptr<Node> left, std::unique_ptr<Node> right) {
+        auto n = Make(op, type);
+        n->height = 1 + std::max(left->height, right->height);
+        if (n->height > kMaxExpressionDepth)
+            Fail("식이 너무 깊게 중첩되어 있습니다(연산이 " + std::to_string(kMaxExpressionDepth) +
+                 "단계를 넘습니다)");
+        n->args.push_back(std::move(left));
+        n->args.push_back(std::move(right));
+        return n;
+    }
+
+    // One operand under a unary operator or a call's arguments: the node is one level above them.
+    void Adopt(Node& n, std::unique_ptr<Node> arg) {
+        n.height = std::max(n.height, 1 + arg->height);
+        if (n.height > kMaxExpressionDepth)
+            Fail("식이 너무 깊게 중첩되어 있습니다(연산이 " + std::to_string(kMaxExpressionDepth) +
+                 "단계를 넘습니다)");
+        n.args.push_back(std::move(arg));
     }
 
     void Next() {
@@ -130,7 +184,7 @@ private:
         if (c == '"' || c == '\'' || c == '[') {
             char close = c == '[' ? ']' : c;
             std::size_t e = src_.find(close, i_ + 1);
-            if (e == std::string_view::npos) Fail("text without its closing quote");
+            if (e == std::string_view::npos) Fail("문자값을 닫는 따옴표가 없습니다");
             tok_.kind = Token::String;
             tok_.text = std::string(src_.substr(i_ + 1, e - i_ - 1));
             i_ = e + 1;
@@ -143,7 +197,8 @@ private:
                 ++i_;
             tok_.kind = Token::Num;
             tok_.text = std::string(src_.substr(b, i_ - b));
-            if (!ParseFieldNumber(tok_.text, tok_.number)) Fail("bad number \"" + tok_.text + "\"");
+            if (!ParseFieldNumber(tok_.text, tok_.number))
+                Fail("\"" + tok_.text + "\"은(는) 올바른 숫자가 아닙니다");
             return;
         }
         if (c == '.') {
@@ -160,7 +215,7 @@ private:
                     return;
                 }
             }
-            Fail("unexpected \".\"");
+            Fail("\".\"이(가) 올 자리가 아닙니다");
         }
         static const char* const twoChar[] = {"==", "<>", "!=", "<=", ">="};
         for (const char* s : twoChar) {
@@ -177,14 +232,14 @@ private:
             ++i_;
             return;
         }
-        Fail(std::string("unexpected character \"") + c + "\"");
+        Fail(std::string("\"") + Printable(c) + "\"은(는) 식에 쓸 수 없는 글자입니다");
     }
 
     bool IsSym(const char* s) const { return tok_.kind == Token::Sym && tok_.text == s; }
     bool IsDot(const char* s) const { return tok_.kind == Token::Dot && tok_.text == s; }
 
     void Expect(const char* s) {
-        if (!IsSym(s)) Fail(std::string("\"") + s + "\" expected");
+        if (!IsSym(s)) Fail(std::string("\"") + s + "\"이(가) 있어야 합니다");
         Next();
     }
 
@@ -196,24 +251,24 @@ private:
     }
 
     static const char* TypeName(Type t) {
-        return t == Type::Text ? "text" : t == Type::Number ? "number" : "logical value";
+        return t == Type::Text ? "문자값" : t == Type::Number ? "숫자" : "참/거짓";
     }
 
     void Require(const Node& n, Type t, const char* where) const {
-        if (n.type != t) Fail(std::string(where) + " needs a " + TypeName(t) + ", not a " + TypeName(n.type));
+        if (n.type != t)
+            Fail(std::string(where) + "에는 " + TypeName(n.type) + "이(가) 아니라 " + TypeName(t) +
+                 "이(가) 와야 합니다");
     }
 
     std::unique_ptr<Node> ParseOr() {
+        Depth depth(*this);
         auto left = ParseAnd();
         while (IsDot("OR")) {
             Next();
             auto right = ParseAnd();
             Require(*left, Type::Logical, ".OR.");
             Require(*right, Type::Logical, ".OR.");
-            auto n = Make(Op::Or, Type::Logical);
-            n->args.push_back(std::move(left));
-            n->args.push_back(std::move(right));
-            left = std::move(n);
+            left = Join(Op::Or, Type::Logical, std::move(left), std::move(right));
         }
         return left;
     }
@@ -225,21 +280,19 @@ private:
             auto right = ParseNot();
             Require(*left, Type::Logical, ".AND.");
             Require(*right, Type::Logical, ".AND.");
-            auto n = Make(Op::And, Type::Logical);
-            n->args.push_back(std::move(left));
-            n->args.push_back(std::move(right));
-            left = std::move(n);
+            left = Join(Op::And, Type::Logical, std::move(left), std::move(right));
         }
         return left;
     }
 
     std::unique_ptr<Node> ParseNot() {
         if (IsDot("NOT") || IsSym("!")) {
+            Depth depth(*this);
             Next();
             auto arg = ParseNot();
             Require(*arg, Type::Logical, ".NOT.");
             auto n = Make(Op::Not, Type::Logical);
-            n->args.push_back(std::move(arg));
+            Adopt(*n, std::move(arg));
             return n;
         }
         return ParseCompare();
@@ -257,15 +310,12 @@ private:
             Next();
             auto right = ParseSum();
             if (left->type != right->type)
-                Fail(std::string("\"") + o.sym + "\" compares a " + TypeName(left->type) + " with a " +
-                     TypeName(right->type));
-            if (o.op == Op::Contains && left->type != Type::Text) Fail("\"$\" needs texts");
+                Fail(std::string("\"") + o.sym + "\"은(는) " + TypeName(left->type) + "과(와) " +
+                     TypeName(right->type) + "을(를) 비교할 수 없습니다");
+            if (o.op == Op::Contains && left->type != Type::Text) Fail("\"$\"에는 문자값이 와야 합니다");
             if (left->type == Type::Logical && o.op != Op::Eq && o.op != Op::ExactEq && o.op != Op::Ne)
-                Fail("logical values can only be compared for equality");
-            auto n = Make(o.op, Type::Logical);
-            n->args.push_back(std::move(left));
-            n->args.push_back(std::move(right));
-            return n;
+                Fail("참/거짓은 같은지 다른지만 비교할 수 있습니다");
+            return Join(o.op, Type::Logical, std::move(left), std::move(right));
         }
         return left;
     }
@@ -277,13 +327,12 @@ private:
             Next();
             auto right = ParseTerm();
             if (left->type != right->type || left->type == Type::Logical)
-                Fail(std::string("\"") + (plus ? "+" : "-") + "\" joins two texts or adds two numbers");
+                Fail(std::string("\"") + (plus ? "+" : "-") +
+                     "\"은(는) 문자값 둘을 잇거나 숫자 둘을 계산합니다");
             Op op =
                 left->type == Type::Text ? (plus ? Op::Concat : Op::ConcatTrim) : (plus ? Op::Add : Op::Sub);
-            auto n = Make(op, left->type);
-            n->args.push_back(std::move(left));
-            n->args.push_back(std::move(right));
-            left = std::move(n);
+            const Type type = left->type;
+            left = Join(op, type, std::move(left), std::move(right));
         }
         return left;
     }
@@ -296,24 +345,23 @@ private:
             auto right = ParseUnary();
             Require(*left, Type::Number, op == Op::Mul ? "\"*\"" : "\"/\"");
             Require(*right, Type::Number, op == Op::Mul ? "\"*\"" : "\"/\"");
-            auto n = Make(op, Type::Number);
-            n->args.push_back(std::move(left));
-            n->args.push_back(std::move(right));
-            left = std::move(n);
+            left = Join(op, Type::Number, std::move(left), std::move(right));
         }
         return left;
     }
 
     std::unique_ptr<Node> ParseUnary() {
         if (IsSym("-")) {
+            Depth depth(*this);
             Next();
             auto arg = ParseUnary();
             Require(*arg, Type::Number, "\"-\"");
             auto n = Make(Op::Neg, Type::Number);
-            n->args.push_back(std::move(arg));
+            Adopt(*n, std::move(arg));
             return n;
         }
         if (IsSym("+")) {
+            Depth depth(*this);
             Next();
             auto arg = ParseUnary();
             Require(*arg, Type::Number, "\"+\"");
@@ -343,7 +391,7 @@ private:
                 Next();
                 return n;
             }
-            Fail("unexpected \"." + tok_.text + ".\"");
+            Fail("\"." + tok_.text + ".\"이(가) 올 자리가 아닙니다");
         }
         case Token::Sym:
             if (IsSym("(")) {
@@ -352,20 +400,21 @@ private:
                 Expect(")");
                 return n;
             }
-            Fail("unexpected \"" + tok_.text + "\"");
+            Fail("\"" + tok_.text + "\"이(가) 올 자리가 아닙니다");
         case Token::Ident: {
             std::string name = tok_.text;
+            const std::size_t at = tok_.pos;
             Next();
-            if (IsSym("(")) return ParseCall(name);
-            return MakeField(name);
+            if (IsSym("(")) return ParseCall(name, at);
+            return MakeField(name, at);
         }
         case Token::End:
             break;
         }
-        Fail("expression ends too early");
+        Fail("식이 도중에 끝납니다");
     }
 
-    std::unique_ptr<Node> MakeField(const std::string& name) {
+    std::unique_ptr<Node> MakeField(const std::string& name, std::size_t at) {
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const DbfField& f = fields_[i];
             if (!EqualNoCase(f.name, name)) continue;
@@ -380,10 +429,10 @@ private:
                 used_.push_back(static_cast<int>(i));
             return n;
         }
-        Fail("unknown field " + name);
+        FailAt(at, "필드 " + name + "이(가) 테이블에 없습니다");
     }
 
-    std::unique_ptr<Node> ParseCall(const std::string& name) {
+    std::unique_ptr<Node> ParseCall(const std::string& name, std::size_t at) {
         static const struct {
             const char* name;
             Op op;
@@ -409,7 +458,8 @@ private:
             Next(); // "("
             if (!IsSym(")")) {
                 for (;;) {
-                    n->args.push_back(ParseOr());
+                    if (n->args.size() == 3) Fail(name + "()의 인수가 너무 많습니다");
+                    Adopt(*n, ParseOr());
                     if (!IsSym(",")) break;
                     Next();
                 }
@@ -417,17 +467,18 @@ private:
             Expect(")");
             int count = static_cast<int>(n->args.size());
             if (count < f.minArgs || count > f.maxArgs)
-                Fail(name + "() takes " + std::to_string(f.minArgs) +
-                     (f.minArgs == f.maxArgs ? "" : " to " + std::to_string(f.maxArgs)) + " arguments");
+                Fail(name + "()의 인수는 " + std::to_string(f.minArgs) +
+                     (f.minArgs == f.maxArgs ? "" : "~" + std::to_string(f.maxArgs)) + "개입니다");
             for (int i = 0; i < count; ++i)
                 Require(*n->args[static_cast<std::size_t>(i)], f.argTypes[i], (name + "()").c_str());
             return n;
         }
-        Fail("unknown function " + name + "()");
+        FailAt(at, name + "()은(는) 모르는 함수입니다");
     }
 
     std::string_view src_;
     std::size_t i_ = 0;
+    int depth_ = 0;
     Token tok_;
     const std::vector<DbfField>& fields_;
     std::vector<int>& used_;
@@ -476,27 +527,26 @@ void TextInto(const Node& n, const char* rec, std::string& out) {
     }
     case Op::SubStr: {
         std::string s = Text(*n.args[0], rec);
-        double start = std::floor(Number(*n.args[1], rec));
-        if (start < 1) start = 1;
-        if (start > static_cast<double>(s.size())) return;
-        std::size_t from = static_cast<std::size_t>(start) - 1;
+        const auto size = static_cast<long long>(s.size());
+        const long long start = WholeWithin(std::floor(Number(*n.args[1], rec)), 1, size + 1);
+        if (start > size) return;
+        const auto from = static_cast<std::size_t>(start - 1);
         std::size_t len = s.size() - from;
-        if (n.args.size() > 2) {
-            double l = std::floor(Number(*n.args[2], rec));
-            if (l <= 0) return;
-            if (l < static_cast<double>(len)) len = static_cast<std::size_t>(l);
-        }
+        if (n.args.size() > 2)
+            len = static_cast<std::size_t>(
+                WholeWithin(std::floor(Number(*n.args[2], rec)), 0, static_cast<long long>(len)));
         out.append(s, from, len);
         return;
     }
     case Op::Str: {
         double v = Number(*n.args[0], rec);
-        int width = n.args.size() > 1 ? static_cast<int>(Number(*n.args[1], rec)) : 10;
-        int decimals = n.args.size() > 2 ? static_cast<int>(Number(*n.args[2], rec)) : 0;
+        const int width =
+            n.args.size() > 1 ? static_cast<int>(WholeWithin(Number(*n.args[1], rec), 1, 255)) : 10;
+        const int decimals =
+            n.args.size() > 2 ? static_cast<int>(WholeWithin(Number(*n.args[2], rec), 0, 18)) : 0;
         // As XbaseStr, written straight onto the text (index keys take one on every record).
-        width = std::clamp(width, 1, 255);
         char text[255];
-        if (FormatFieldNumberInto(v, width, std::clamp(decimals, 0, 18), text))
+        if (FormatFieldNumberInto(v, width, decimals, text))
             out.append(text, static_cast<std::size_t>(width));
         else
             out.append(static_cast<std::size_t>(width), '*');
@@ -529,8 +579,8 @@ void TextInto(const Node& n, const char* rec, std::string& out) {
     case Op::Left:
     case Op::Right: {
         std::string s = Text(*n.args[0], rec);
-        double c = std::floor(Number(*n.args[1], rec));
-        std::size_t count = c <= 0 ? 0 : std::min(s.size(), static_cast<std::size_t>(c));
+        const auto count = static_cast<std::size_t>(
+            WholeWithin(std::floor(Number(*n.args[1], rec)), 0, static_cast<long long>(s.size())));
         out += n.op == Op::Left ? s.substr(0, count) : s.substr(s.size() - count);
         return;
     }

@@ -29,6 +29,10 @@
 
 namespace zel {
 
+// How deep an expression may nest (parentheses, operators, function calls, each one level). Real
+// keys and filters use a handful; the bound keeps parsing and evaluation off the end of the stack.
+inline constexpr int kMaxExpressionDepth = 200;
+
 class Expression {
 public:
     enum class Type { Text, Number, Logical };
@@ -39,7 +43,8 @@ public:
     Expression(Expression&&) noexcept;
     Expression& operator=(Expression&&) noexcept;
 
-    // Parses text against the fields of a table. Throws ExpressionError saying what is wrong.
+    // Parses text against the fields of a table. Throws ExpressionError saying (in Korean) what is
+    // wrong and at which character, also when the expression nests deeper than kMaxExpressionDepth.
     static Expression Parse(std::string_view text, const std::vector<DbfField>& fields);
 
     bool Empty() const { return !root_; }

@@ -2,6 +2,7 @@
 
 #include "data/atomic_file.h"
 #include "data/code_page.h"
+#include "data/errno_text.h"
 #include "data/file_routines.h"
 #include "ui/general_float.h"
 #include "ui/message.h"
@@ -53,8 +54,7 @@ std::string UpperAscii(std::string s) {
 
 std::string ReadWholeFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+    if (fd < 0) throw MemFileError(path, "화일을 열 수 없습니다: " + KoreanErrnoText(errno));
     std::string data;
     char buf[8192];
     for (;;) {
@@ -64,7 +64,7 @@ std::string ReadWholeFile(const std::string& path) {
                 continue;
             int err = errno;
             ::close(fd);
-            throw std::system_error(err, std::generic_category(), "cannot read " + path);
+            throw MemFileError(path, "화일을 읽을 수 없습니다: " + KoreanErrnoText(err));
         }
         if (n == 0)
             break;
@@ -103,7 +103,10 @@ int MemVarIndex(const std::string& name) {
 }
 
 std::vector<MemVar> ReadMemFile(const std::string& path, std::string* problem) {
-    const std::string data = ReadWholeFile(path);
+    return ParseMemFile(ReadWholeFile(path), problem);
+}
+
+std::vector<MemVar> ParseMemFile(std::string_view data, std::string* problem) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     const std::size_t size = data.size();
     std::vector<MemVar> vars;
@@ -112,7 +115,7 @@ std::vector<MemVar> ReadMemFile(const std::string& path, std::string* problem) {
     while (pos < size) {
         if (size - pos < kHeaderSize) {
             if (!(size - pos == 1 && bytes[pos] == kEndOfFile))
-                damage = "the file ends inside a variable header (byte " + std::to_string(pos) + ")";
+                damage = "화일이 " + std::to_string(pos) + "번째 바이트의 변수 머리 도중에 끝납니다";
             break;
         }
         const unsigned char* h = bytes + pos;
@@ -127,18 +130,19 @@ std::vector<MemVar> ReadMemFile(const std::string& path, std::string* problem) {
         if (var.type == 'C') {
             const std::size_t len = static_cast<std::size_t>(h[16]) | (static_cast<std::size_t>(h[17]) << 8);
             if (len > left) {
-                damage = "the text of " + Cp949ToUtf8(var.name) + " runs past the end of the file";
+                damage = "변수 " + Cp949ToUtf8(var.name) + "의 문자값(" + std::to_string(len) +
+                         "바이트)이 화일 끝을 넘습니다";
                 break;
             }
+            // The text ends at its first NUL. Texts longer than the program writes itself are kept
+            // whole: a file written back from them must not lose their end.
             std::string_view text(data.data() + valueStart, len);
             text = text.substr(0, text.find('\0'));
-            // Longer texts than the program supports keep their first characters.
-            text = text.substr(0, Cp949CutLength(text, kMemTextMax));
             var.value.assign(text);
             pos = valueStart + len;
         } else if (var.type == 'N') {
             if (kNumberSize > left) {
-                damage = "the number " + Cp949ToUtf8(var.name) + " runs past the end of the file";
+                damage = "변수 " + Cp949ToUtf8(var.name) + "의 숫자값이 화일 끝을 넘습니다";
                 break;
             }
             var.value = GeneralFloatText(LittleEndianDouble(bytes + valueStart));
@@ -146,8 +150,8 @@ std::vector<MemVar> ReadMemFile(const std::string& path, std::string* problem) {
         } else {
             // Without a known type the length of the value is unknown, and with it where the next
             // variable starts: reading stops here.
-            damage = "the variable " + Cp949ToUtf8(var.name) + " has the type " + ToHex(h[11]) +
-                     ", which this program does not read";
+            damage =
+                "변수 " + Cp949ToUtf8(var.name) + "의 형식 " + ToHex(h[11]) + "은(는) 알 수 없는 형식입니다";
             break;
         }
         vars.push_back(std::move(var));
@@ -157,21 +161,47 @@ std::vector<MemVar> ReadMemFile(const std::string& path, std::string* problem) {
     return vars;
 }
 
+std::string MemVarValue(const std::vector<MemVar>& vars, const std::string& name) {
+    const std::string wanted = UpperAscii(name);
+    for (const MemVar& v : vars)
+        if (UpperAscii(v.name) == wanted) return v.value;
+    return std::string();
+}
+
 std::string ReadMemVar(const std::string& fileName, const std::string& varName) {
     const std::string path = ResolvePathNoCase(fileName);
-    if (path.empty())
-        return std::string();
-    std::vector<MemVar> vars;
+    if (path.empty()) return std::string();
     try {
-        vars = ReadMemFile(path);
-    } catch (const std::system_error&) {
+        return MemVarValue(ReadMemFile(path), varName);
+    } catch (const MemFileError&) {
         return std::string(); // an unreadable file reads as empty for every variable
     }
-    const std::string wanted = UpperAscii(varName);
-    for (const MemVar& v : vars)
-        if (UpperAscii(v.name) == wanted)
-            return v.value;
-    return std::string();
+}
+
+std::vector<MemVar> ReadBidMem(const std::string& dataDir) {
+    const std::string asked = dataDir + "/BID.MEM";
+    const std::string path = ResolvePathNoCase(asked);
+    if (path.empty()) throw MemFileError(asked, "화일이 없습니다");
+    std::string damage;
+    std::vector<MemVar> vars = ReadMemFile(path, &damage);
+    if (!damage.empty()) throw MemFileError(path, damage);
+    // The work type decides which rows form the bill and how it is totalled: without it a
+    // calculation would give another total and write the file back without it.
+    bool found = false;
+    for (MemVar& v : vars) {
+        if (UpperAscii(v.name) != "CMN_TYPE") continue;
+        const std::size_t b = v.value.find_first_not_of(' ');
+        const std::size_t e = v.value.find_last_not_of(' ');
+        const std::string bare = b == std::string::npos ? std::string() : v.value.substr(b, e - b + 1);
+        if (bare != kSingleWorksType && bare != kCompositeWorksType)
+            throw MemFileError(path, "공사구분(CMN_TYPE) \"" + Cp949ToUtf8(v.value) +
+                                         "\"이(가) 1(단일공사)도 2(복합공사)도 아닙니다");
+        v.value = bare;
+        found = true;
+        break;
+    }
+    if (!found) throw MemFileError(path, "공사구분(CMN_TYPE) 변수가 없습니다");
+    return vars;
 }
 
 std::string BuildMemFile(const MemValues& values) {

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <array>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel {
@@ -28,25 +30,53 @@ using MemValues = std::array<std::string, kMemVarCount>;
 // Index of a variable in kMemVars, or -1.
 int MemVarIndex(const std::string& name);
 
-// Text values longer than this are cut to it (on a character boundary) when read.
-inline constexpr std::size_t kMemTextMax = 1000;
-
 struct MemVar {
     std::string name;  // as stored (bytes 0-10 up to the first NUL)
     char type;         // 'C' or 'N'
     std::string value; // "C": the text up to its first NUL; "N": general float text
 };
 
-// All variables of a memory-variable file, in file order. Reading stops, keeping what was read
-// whole, at a header cut short by the end of the file, at a value that runs past the end, and at a
-// type other than C and N (its value length is unknown, so nothing after it can be trusted).
-// When damage stopped it and `problem` is given, *problem says what and where (UTF-8); otherwise it
-// is cleared. Throws std::system_error when the file cannot be opened or read.
+// A memory-variable file that cannot be used: missing, unreadable or damaged. what() is
+// "<path>: <reason>"; Reason() alone says what is wrong (Korean, UTF-8).
+class MemFileError : public std::runtime_error {
+public:
+    MemFileError(const std::string& path, const std::string& reason)
+        : std::runtime_error(path + ": " + reason), path_(path), reason_(reason) {}
+    const std::string& Path() const { return path_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string path_;
+    std::string reason_;
+};
+
+// All variables of a memory-variable file, in file order, texts whole whatever their length.
+// Reading stops, keeping what was read whole, at a header cut short by the end of the file, at a
+// value that runs past the end, and at a type other than C and N (its value length is unknown, so
+// nothing after it can be trusted). When damage stopped it and `problem` is given, *problem says
+// what and where (Korean, UTF-8); otherwise it is cleared. Throws MemFileError when the file cannot
+// be opened or read.
 std::vector<MemVar> ReadMemFile(const std::string& path, std::string* problem = nullptr);
+// The same over the bytes of a file.
+std::vector<MemVar> ParseMemFile(std::string_view bytes, std::string* problem = nullptr);
+
+// The value of a variable of vars (names compared upper-cased), "" when it is missing.
+std::string MemVarValue(const std::vector<MemVar>& vars, const std::string& name);
 
 // The value of one variable as text (compared upper-cased), or "" when the variable is missing or
-// the file is missing or unreadable. The file's last name part is found regardless of case.
+// the file is missing or unreadable. The file's last name part is found regardless of case. For
+// showing values only: whatever is written back to a BID.MEM is read with ReadBidMem.
 std::string ReadMemVar(const std::string& fileName, const std::string& varName);
+
+// The work type of a bid's BID.MEM: "1" single works, "2" composite works.
+inline constexpr const char* kSingleWorksType = "1";
+inline constexpr const char* kCompositeWorksType = "2";
+
+// The variables of dataDir's BID.MEM (found regardless of case), checked whole as start-up and
+// every command that writes the file back need them: the file is there and readable, no variable
+// is cut short or of an unknown type, and CMN_TYPE is "1" or "2" (blanks around it ignored; the
+// value returned is the bare digit). Throws MemFileError naming the file and the damage otherwise.
+std::vector<MemVar> ReadBidMem(const std::string& dataDir);
 
 // The bytes of a file holding the 15 variables of kMemVars with these values (texts as CP949
 // bytes, numbers as number text). A number text that is not a number, or a text too long for the

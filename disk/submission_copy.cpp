@@ -1,6 +1,7 @@
 #include "disk/submission_copy.h"
 
 #include "data/atomic_file.h"
+#include "data/errno_text.h"
 #include "data/file_routines.h"
 #include "ui/message.h"
 #include "ui/progress.h"
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -17,6 +17,17 @@
 namespace zel {
 
 namespace {
+
+// A step of the copy that failed: the system error behind it (0 when the read-back differed) and
+// what failed on which file, in Korean.
+struct MediumError {
+    int err;
+    std::string what;
+};
+
+[[noreturn]] void Refuse(int err, const std::string& what) {
+    throw MediumError{err, what + (err ? ": " + KoreanErrnoText(err) : std::string())};
+}
 
 // Closes a descriptor when the scope ends.
 struct Fd {
@@ -27,10 +38,9 @@ struct Fd {
     }
 };
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, const char* failed) {
     Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0)
-        throw std::system_error(errno, std::generic_category(), "open " + path);
+    if (f.fd < 0) Refuse(errno, path + failed);
     std::string bytes;
     char buf[1 << 16];
     for (;;) {
@@ -38,7 +48,7 @@ std::string ReadWholeFile(const std::string& path) {
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::system_error(errno, std::generic_category(), "read " + path);
+            Refuse(errno, path + failed);
         }
         if (r == 0)
             break;
@@ -47,14 +57,55 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-// Removes the temporary copy unless it was renamed into place.
-struct TempCopy {
+// A temporary file's name; the file is removed with it unless the name was cleared (the file was
+// renamed into place). A member, so it also goes when the constructor of its owner throws.
+struct TempName {
     std::string path;
-    bool kept = false;
-    ~TempCopy() {
-        if (!kept && !path.empty())
-            ::unlink(path.c_str());
+    ~TempName() {
+        if (!path.empty()) ::unlink(path.c_str());
     }
+};
+
+// One file of the pair, written to the medium under a temporary name and verified there. The
+// temporary file is removed when the object goes, unless it was renamed into place.
+class StagedCopy {
+public:
+    StagedCopy(const std::string& dir, std::string name, const std::string& bytes)
+        : name_(std::move(name)), target_(dir + "/" + name_) {
+        std::string pattern = target_ + ".tmp-XXXXXX";
+        Fd out{::mkstemp(pattern.data())};
+        if (out.fd < 0) Refuse(errno, target_ + "의 임시 화일을 매체에 만들 수 없습니다");
+        temp_.path = pattern;
+        ::fchmod(out.fd, 0644);
+        try {
+            WriteAll(out.fd, bytes.data(), bytes.size());
+        } catch (const std::system_error& e) {
+            Refuse(e.code().value(), target_ + "을(를) 매체에 쓸 수 없습니다");
+        }
+        if (::fsync(out.fd) != 0) Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
+        const int fd = out.fd;
+        out.fd = -1;
+        if (::close(fd) != 0) Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
+        // Read the copy back from the medium: a faulty medium may accept a write it cannot keep.
+        if (ReadWholeFile(temp_.path, "을(를) 매체에서 다시 읽을 수 없습니다") != bytes)
+            Refuse(0, target_ + ": 매체에서 다시 읽은 내용이 원본과 다릅니다");
+    }
+    StagedCopy(const StagedCopy&) = delete;
+    StagedCopy& operator=(const StagedCopy&) = delete;
+
+    // Puts the verified copy in place of the file of its name.
+    void Commit() {
+        if (::rename(temp_.path.c_str(), target_.c_str()) != 0)
+            Refuse(errno, target_ + "(으)로 이름을 바꿀 수 없습니다");
+        temp_.path.clear();
+    }
+    const std::string& Name() const { return name_; }
+    const std::string& Target() const { return target_; }
+
+private:
+    std::string name_;
+    std::string target_;
+    TempName temp_;
 };
 
 // Another spelling of name left on the medium (a case-sensitive file system) would shadow the new
@@ -74,6 +125,10 @@ void ShowCopyFailed(const std::string& dataDir, const char* name) {
     ShowMessage(MsgKind::Error, dataDir + "/" + name + " 화일을 복사하는데 실패하였습니다.");
 }
 
+bool OutOfSpace(int err) {
+    return err == ENOSPC || err == EDQUOT;
+}
+
 } // namespace
 
 std::string DriveDirectory(char drive) {
@@ -84,70 +139,69 @@ std::string DriveDirectory(char drive) {
     return b ? "/media/floppy1" : "/media/floppy0";
 }
 
-bool CopyFileVerified(const std::string& src, const std::string& dir, const std::string& name) {
-    std::string source = ResolvePathNoCase(src);
-    if (source.empty())
-        return false;
-    const std::string bytes = ReadWholeFile(source);
-
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw std::system_error(ENOENT, std::generic_category(), "no medium at " + dir);
-
-    TempCopy temp;
-    temp.path = dir + "/" + name + ".tmp-XXXXXX";
-    Fd out{::mkstemp(temp.path.data())};
-    if (out.fd < 0) {
-        temp.path.clear();
-        throw std::system_error(errno, std::generic_category(), "create a file in " + dir);
-    }
-    ::fchmod(out.fd, 0644);
-    WriteAll(out.fd, bytes.data(), bytes.size());
-    if (::fsync(out.fd) != 0)
-        throw std::system_error(errno, std::generic_category(), "fsync " + temp.path);
-    int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0)
-        throw std::system_error(errno, std::generic_category(), "close " + temp.path);
-
-    // Read the copy back from the medium: a faulty medium may accept a write it cannot keep.
-    if (ReadWholeFile(temp.path) != bytes)
-        throw std::runtime_error("the copy on " + dir + " differs from " + source);
-
-    const std::string target = dir + "/" + name;
-    if (::rename(temp.path.c_str(), target.c_str()) != 0)
-        throw std::system_error(errno, std::generic_category(), "rename to " + target);
-    temp.kept = true;
-    FsyncDirectoryOf(target);
-    RemoveOtherSpellings(dir, name);
-    return true;
-}
-
 bool MakeSubmissionCopy(BidSession& session, char drive) {
     const std::string dir = DriveDirectory(drive);
     ShowProgress(2, "전산입찰 제출디스켓을 만들고 있습니다.");
     StepProgress(1);
-    // The old copies on the medium are not deleted first: each is replaced only once its successor
-    // is complete, so a failed copy never leaves the medium with less than it had.
+    // The old copies on the medium are not deleted first: they are replaced only once both new
+    // files are whole on the medium, so a failed copy never leaves it with less than it had.
+    const char* renamed = nullptr; // the file already replaced when the second rename failed
     try {
         if (session.table)
             session.table->Close();
-        if (!CopyFileVerified(session.PathOf("BID.DBF"), dir, "BID.DBF")) {
+        // Both sources must be there before anything is written: the pair is copied or nothing.
+        const std::string dbf = ResolvePathNoCase(session.PathOf("BID.DBF"));
+        if (dbf.empty()) {
             ShowCopyFailed(session.dataDir, "BID.DBF");
             return false;
         }
-        StepProgress(1);
-        if (!CopyFileVerified(session.PathOf("BID.MEM"), dir, "BID.MEM")) {
+        const std::string mem = ResolvePathNoCase(session.PathOf("BID.MEM"));
+        if (mem.empty()) {
             ShowCopyFailed(session.dataDir, "BID.MEM");
             return false;
         }
+        std::string dbfBytes, memBytes;
+        const char* reading = "BID.DBF";
+        try {
+            dbfBytes = ReadWholeFile(dbf, "을(를) 읽을 수 없습니다");
+            reading = "BID.MEM";
+            memBytes = ReadWholeFile(mem, "을(를) 읽을 수 없습니다");
+        } catch (const MediumError& e) {
+            CloseProgress();
+            ShowMessage(MsgKind::Error,
+                        session.dataDir + "/" + reading + " 화일을 복사하는데 실패하였습니다.\n" + e.what);
+            return false;
+        }
+
+        struct stat st;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            Refuse(ENOENT, dir + ": 매체를 찾을 수 없습니다");
+        StagedCopy bill(dir, "BID.DBF", dbfBytes);
+        StepProgress(1);
+        StagedCopy info(dir, "BID.MEM", memBytes);
+        bill.Commit();
+        renamed = "BID.DBF";
+        info.Commit();
+        renamed = nullptr;
+        FsyncDirectoryOf(bill.Target());
+        RemoveOtherSpellings(dir, "BID.DBF");
+        RemoveOtherSpellings(dir, "BID.MEM");
         StepProgress(1);
         CloseProgress();
         ShowMessage(MsgKind::Info, "정상적으로 완료 되었습니다.");
         return true;
-    } catch (const std::exception&) {
+    } catch (const MediumError& e) {
         CloseProgress();
-        ShowMessage(MsgKind::Error, "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
+        const std::string kept =
+            renamed ? std::string("매체의 BID.DBF는 새것으로 바뀌었으나 BID.MEM은 바꾸지 못했습니다. "
+                                  "다시 만들어 주십시오.")
+                    : std::string("매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
+        const std::string head = OutOfSpace(e.err) ? std::string(kMediumFullText) + "." : kMediumFaultText;
+        ShowMessage(MsgKind::Error, head + "\n" + e.what + "\n" + kept);
+        return false;
+    } catch (const std::exception& e) {
+        CloseProgress();
+        ShowMessage(MsgKind::Error, std::string(kMediumFaultText) + "\n" + e.what());
         return false;
     }
 }

@@ -1,10 +1,11 @@
 // Copying the priced bid to the submission medium: BID.DBF and BID.MEM, byte for byte, into the
 // root of drive A or B, which on this system are directories.
 //
-// Each file is written under a temporary name on the medium, flushed, read back and compared with
-// the source byte for byte, and only then renamed to BID.DBF / BID.MEM. A copy that fails half-way
-// (full or faulty medium, medium pulled out) therefore never leaves a file on the medium that looks
-// complete, and an older copy on the medium stays until the new one is whole.
+// The two files go onto the medium as a pair. Both are first written under temporary names, flushed,
+// read back and compared with the sources byte for byte; only when both are whole are they renamed
+// to BID.DBF and BID.MEM. A copy that fails on the way (full or faulty medium, medium pulled out)
+// removes both temporary files and leaves the medium's older pair as it was, so the medium never
+// holds a new BID.DBF beside an old BID.MEM, nor a file that looks complete and is not.
 #pragma once
 
 #include "data/bid_session.h"
@@ -17,15 +18,18 @@ namespace zel {
 // empty, else /media/floppy0 / /media/floppy1 (where the system mounts floppy drives).
 std::string DriveDirectory(char drive);
 
-// Copies src into dir under the name `name`, verified, as described above. False (nothing written)
-// when src does not exist. Write, read-back and rename errors throw std::system_error (or
-// std::runtime_error when the read-back differs); the temporary file is removed first.
-bool CopyFileVerified(const std::string& src, const std::string& dir, const std::string& name);
+// The message of a medium that ran out of space.
+inline constexpr const char* kMediumFullText = "매체에 공간이 부족합니다";
+// The message of any other failure to write the medium.
+inline constexpr const char* kMediumFaultText = "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.";
 
 // The copy command after the drive was chosen, with its progress display and messages: closes the
-// bill table (its exclusive hold must end before the file is read), copies BID.DBF then BID.MEM,
-// and reports success or the failure. The table stays closed: the caller reopens the data through
-// the start-up steps, whatever happened. Returns true when both files were copied.
+// bill table (its exclusive hold must end before the file is read), copies BID.DBF and BID.MEM as
+// a pair, and reports success or the failure: a missing source names the file (nothing is
+// written), a full medium says kMediumFullText, any other fault kMediumFaultText, each followed by
+// what failed on which file and that the medium's older files were kept. The table stays closed:
+// the caller reopens the data through the start-up steps, whatever happened. Returns true when
+// both files were copied.
 bool MakeSubmissionCopy(BidSession& session, char drive);
 
 } // namespace zel

@@ -5,6 +5,7 @@
 #include "data/code_page.h"
 #include "project/Fm_BidJungBo.h"
 #include "project/find_command.h"
+#include "project/project_info.h"
 #include "ui/ZelGrid.h"
 #include "ui/qt_text.h"
 
@@ -39,6 +40,7 @@ void RunPanelFindCommand(TFm_BidMain& window) {
 
 void RunProjectInfoCommand(TFm_BidMain& window) {
     BidSession& session = window.Session();
+    if (!ProjectInfoFileUsable(session.dataDir)) return;
     TFM_BidJungBo dialog(session.dataDir, &window);
     if (dialog.exec() != QDialog::Accepted)
         return;

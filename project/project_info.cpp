@@ -1,16 +1,16 @@
 #include "project/project_info.h"
 
 #include "ui/general_float.h"
+#include "ui/message.h"
 #include "ui/num_text.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace zel {
 
 namespace {
-
-std::string MemPath(const std::string& dataDir) { return dataDir + "/BID.MEM"; }
 
 double TotalOf(const std::string& text) {
     try {
@@ -21,7 +21,22 @@ double TotalOf(const std::string& text) {
     }
 }
 
+// dataDir's BID.MEM read whole, or nothing after a message saying what was not done and why.
+std::optional<std::vector<MemVar>> ReadWholeOrSay(const std::string& dataDir, const char* notDone) {
+    try {
+        return ReadBidMem(dataDir);
+    } catch (const MemFileError& e) {
+        ShowMessage(MsgKind::Error, e.Path() + "\n" + "정보 화일(BID.MEM)을 읽을 수 없어 " + notDone + ": " +
+                                        e.Reason() + ".");
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+bool ProjectInfoFileUsable(const std::string& dataDir) {
+    return ReadWholeOrSay(dataDir, "공사정보를 열지 않습니다").has_value();
+}
 
 ProjectInfo ReadProjectInfo(const std::string& memPath) {
     auto read = [&](const char* var) { return VarToTrimStr(ReadMemVar(memPath, var)); };
@@ -59,8 +74,10 @@ MemValues BuildProjectInfoValues(const ProjectInfo& info, const std::string& wor
 }
 
 bool SaveProjectInfo(const std::string& dataDir, const ProjectInfo& info) {
-    const std::string workType = ReadMemVar(MemPath(dataDir), "CMN_TYPE");
-    return SaveMemFile(dataDir, BuildProjectInfoValues(info, workType));
+    // The work type is kept from the file; a file that cannot be read whole is not replaced.
+    const auto vars = ReadWholeOrSay(dataDir, "저장하지 않았습니다");
+    if (!vars) return false;
+    return SaveMemFile(dataDir, BuildProjectInfoValues(info, MemVarValue(*vars, "CMN_TYPE")));
 }
 
 } // namespace zel

@@ -31,8 +31,13 @@ ProjectInfo ReadProjectInfo(const std::string& memPath);
 // CMN_WRIT empty.
 MemValues BuildProjectInfoValues(const ProjectInfo& info, const std::string& workType);
 
+// True when dataDir's BID.MEM can be read whole (ReadBidMem); otherwise shows why, naming the file,
+// and gives false: the project information is then not offered for editing.
+bool ProjectInfoFileUsable(const std::string& dataDir);
+
 // Writes dataDir's BID.MEM anew from info, keeping its present CMN_TYPE (read from the file again
-// just before). Creates the file when it is missing. When the file cannot be replaced, shows
+// just before, whole). A file that is missing, unreadable or damaged is not written: the message
+// names it and the damage, and the result is false. When the file cannot be replaced, shows
 // "정보 화일(<dataDir>/BID.MEM를 저장할 수 없습니다." and returns false with the old file untouched.
 // A text too long for the file throws std::invalid_argument with nothing written.
 bool SaveProjectInfo(const std::string& dataDir, const ProjectInfo& info);

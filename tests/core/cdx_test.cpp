@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace zel {
@@ -226,6 +227,65 @@ TEST(Cdx, AnotherXbaseLibraryReadsTheTag) {
     for (const auto& [key, rec] : ExpectedEntries(RawDbf::Load(dir / "BID.DBF")))
         expected += key + "|" + std::to_string(rec) + "\n";
     EXPECT_EQ(test::ReadFileBytes(out), expected);
+}
+
+} // namespace
+} // namespace zel
+
+#include "data/cdx_reader.h"
+#include "data/dbf_error.h"
+
+namespace zel {
+namespace {
+
+// Crafted damage in the tag directory of an index we wrote: each is refused with the file named,
+// without reading past the file, looping or shifting by the width of a number.
+TEST(Cdx, DamagedTagDirectoriesAreRefusedNamingTheFile) {
+    TempDir dir;
+    test::MakeBill(dir / "BID.DBF", {{"U1", 1, "1", "", "", 0}});
+    {
+        TZelTable t;
+        ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+        t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
+        t.Close();
+    }
+    const std::string good = test::ReadFileBytes(dir / "BID.CDX");
+    ASSERT_EQ(ParseCdxTags(good, "BID.CDX").size(), 1u);
+    CdxCheck check(good);
+    const std::uint32_t leaf = check.Le32(0); // the directory's root: one leaf
+    auto put32 = [](std::string& b, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> apply;
+        const char* says;
+    } cases[] = {
+        {"bit counts wider than the entry",
+         [&](std::string& b) {
+             b[leaf + 20] = 64; // record-number bits
+             b[leaf + 21] = 8;  // duplicate-count bits
+             b[leaf + 23] = 8;  // bytes per entry
+         },
+         "잎 노드 머리가 올바르지 않습니다"},
+        {"leaf pointing to itself", [&](std::string& b) { put32(b, leaf + 8, leaf); }, "잎 노드 포인터"},
+        {"root past the end", [&](std::string& b) { put32(b, 0, 1u << 30); }, "노드 포인터(1073741824)"},
+        {"file cut inside the leaf", [&](std::string& b) { b.resize(leaf + 100); }, "화일 끝을 넘습니다"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.apply(bytes);
+        try {
+            ParseCdxTags(bytes, "/bid/BID.CDX");
+            ADD_FAILURE() << "read";
+        } catch (const TableError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("/bid/BID.CDX: 색인 화일이 손상되었습니다: ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
 }
 
 } // namespace

@@ -103,11 +103,17 @@ TEST(CliDump, ErrorsAreOneLineAndExitOne) {
     test::WriteFileBytes(dir / "CUT.DBF", bytes.substr(0, 2000));
     const struct {
         std::string args;
-        const char* says;
+        std::string says;
     } cases[] = {
-        {"'" + dir.str() + "/NONE.DBF'", "no such file"},
-        {"'" + dir.str() + "/CUT.DBF'", "CUT.DBF: the header counts 42 records"},
-        {"'" + dir.str() + "/BID.DBF' --filter 'F_PART'", "Invalid Query Expression  F_PART"},
+        {"'" + dir.str() + "/NONE.DBF'", dir.str() + "/NONE.DBF: 화일이 없습니다"},
+        {"'" + dir.str() + "/CUT.DBF'",
+         "CUT.DBF: 머리의 레코드 수는 42개인데 화일에는 레코드가 5개만 들어 있습니다"},
+        {"'" + dir.str() + "/BID.DBF' --filter 'F_PART'",
+         "Invalid Query Expression  F_PART " + dir.str() + "/BID.DBF: 조건식의 결과가 참/거짓이 아닙니다"},
+        // Nesting deep enough to overflow a recursive parser's stack is refused with a message.
+        {"'" + dir.str() + "/BID.DBF' --filter '" + std::string(3812, '(') + "F_PART=\"U\"" +
+             std::string(3812, ')') + "'",
+         "식이 너무 깊게 중첩되어 있습니다"},
         {"'" + dir.str() + "/BID.DBF' --order 'F_NONE'", "Invalid Index Expression"},
         {"", "usage"},
         {"'" + dir.str() + "/BID.DBF' --order", "usage"},

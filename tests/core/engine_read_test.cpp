@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <charconv>
 #include <functional>
@@ -198,7 +200,13 @@ TEST(EngineRead, InvalidQueryRaisesWithTheExpressionAndKeepsTheFilter) {
             t.Query(bad);
             ADD_FAILURE() << bad;
         } catch (const std::exception& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("Invalid Query Expression\r\r") + bad);
+            // The engine's words, then why (in Korean) and on which table.
+            const std::string what = e.what();
+            EXPECT_EQ(
+                what.rfind(std::string("Invalid Query Expression\r\r") + bad + "\r" + t.Path() + ": ", 0), 0u)
+                << what;
+            EXPECT_GT(what.size(), std::string("Invalid Query Expression\r\r").size() + std::strlen(bad) +
+                                       t.Path().size() + 3);
         }
         EXPECT_EQ(t.Count(), before);
     }

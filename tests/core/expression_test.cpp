@@ -83,18 +83,20 @@ TEST(Expression, ErrorsSayWhatIsWrong) {
         const char* expr;
         const char* says;
     } cases[] = {
-        {"F_NONE = \"x\"", "unknown field F_NONE"},
-        {"Foo(F_PART)", "unknown function Foo()"},
-        {"F_PART + 1", "joins two texts or adds two numbers"},
-        {"str(F_PART, 6)", "needs a number"},
-        {"SubStr(F_PART)", "takes 2 to 3 arguments"},
-        {"F_PART = \"U1", "closing quote"},
-        {"F_PART = ", "ends too early"},
-        {"(F_PART = \"U1\"", "\")\" expected"},
-        {"F_PART .and. .T.", "needs a logical value"},
-        {"F_PART \"x\"", "unexpected \"x\""},
-        {"F_PART = 1", "compares a text with a number"},
-        {"F_PART @ 1", "unexpected character \"@\""},
+        {"F_NONE = \"x\"", "1번째 글자: 필드 F_NONE이(가) 테이블에 없습니다"},
+        {"Foo(F_PART)", "Foo()은(는) 모르는 함수입니다"},
+        {"F_PART + 1", "\"+\"은(는) 문자값 둘을 잇거나 숫자 둘을 계산합니다"},
+        {"str(F_PART, 6)", "str()에는 문자값이(가) 아니라 숫자이(가) 와야 합니다"},
+        {"SubStr(F_PART)", "SubStr()의 인수는 2~3개입니다"},
+        {"SubStr(F_PART, 1, 2, 3)", "SubStr()의 인수가 너무 많습니다"},
+        {"F_PART = \"U1", "문자값을 닫는 따옴표가 없습니다"},
+        {"F_PART = ", "식이 도중에 끝납니다"},
+        {"(F_PART = \"U1\"", "\")\"이(가) 있어야 합니다"},
+        {"F_PART .and. .T.", "참/거짓이(가) 와야 합니다"},
+        {"F_PART \"x\"", "8번째 글자: \"x\"이(가) 올 자리가 아닙니다"},
+        {"F_PART = 1", "문자값과(와) 숫자을(를) 비교할 수 없습니다"},
+        {"F_PART @ 1", "\"@\"은(는) 식에 쓸 수 없는 글자입니다"},
+        {"F_PART = \"a\"\x01", "\"0x01\"은(는) 식에 쓸 수 없는 글자입니다"},
     };
     for (const auto& c : cases) {
         try {
@@ -104,6 +106,69 @@ TEST(Expression, ErrorsSayWhatIsWrong) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.expr << ": " << e.what();
         }
     }
+}
+
+// Nesting beyond kMaxExpressionDepth is an error, not a stack overflow, whichever way it nests:
+// parentheses, signs, negations, function calls, or a long chain of one operator (whose tree is as
+// deep as the chain is long, and is evaluated and freed recursively). Up to the bound it parses.
+TEST(Expression, NestingIsBoundedWithAClearError) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const int deep = 3812;
+    const std::string cases[] = {
+        repeat("(", deep) + "F_PART = \"U1\"" + repeat(")", deep),
+        repeat("-", deep) + "F_SEQ = 1",
+        repeat(".not. ", deep) + ".T.",
+        repeat("Trim(", deep) + "F_PART" + repeat(")", deep) + " = \"U1\"",
+        "F_PART" + repeat(" + F_PART", 100000) + " = \"x\"",
+        "F_SEQ = 1" + repeat(" .and. F_SEQ = 1", 100000),
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        try {
+            Expression::Parse(text, Fields());
+            ADD_FAILURE() << "parsed";
+        } catch (const ExpressionError& e) {
+            EXPECT_NE(std::string(e.what()).find("식이 너무 깊게 중첩되어 있습니다"), std::string::npos)
+                << e.what();
+        }
+    }
+    const int fits = kMaxExpressionDepth - 2;
+    const Expression nested =
+        Expression::Parse(repeat("(", fits) + "F_PART = \"U1\"" + repeat(")", fits), Fields());
+    EXPECT_TRUE(nested.EvalLogical(kRecord.data()));
+    const Expression chain = Expression::Parse("F_SEQ" + repeat(" + 1", kMaxExpressionDepth - 1), Fields());
+    EXPECT_EQ(chain.EvalNumber(kRecord.data()), 42 + kMaxExpressionDepth - 1);
+}
+
+// Widths, positions and counts that are no whole number in range (a division by zero, a huge or
+// negative value) are taken as the nearest bound, never converted out of range.
+TEST(Expression, WidthsPositionsAndCountsOutOfRangeAreBounded) {
+    const struct {
+        const char* expr;
+        std::string result;
+    } cases[] = {
+        {"str(F_SEQ, 8/0)", std::string(253, ' ') + "42"},
+        {"str(F_SEQ, -8/0)", "*"},
+        {"str(F_SEQ, 0/0)", "*"},
+        {"str(F_SEQ, 4, 8/0)", "****"},
+        {"str(F_SEQ, 6, -1000000000000000000000000000000)", "    42"},
+        {"Left(F_PART, 1000000000000000000000000000000)", "U1"},
+        {"Left(F_PART, 8/0)", "U1"},
+        {"Left(F_PART, 0/0)", ""},
+        {"Right(F_PART, -1000000000000000000000000000000)", ""},
+        {"Right(F_PART, 8/0)", "U1"},
+        {"SubStr(F_PART, 0/0, 1)", "U"},
+        {"SubStr(F_PART, 8/0)", ""},
+        {"SubStr(F_PART, -8/0, 8/0)", "U1"},
+        {"SubStr(F_PART, 2, 0/0)", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Expression::Parse(c.expr, Fields()).EvalText(kRecord.data()), c.result) << c.expr;
 }
 
 } // namespace

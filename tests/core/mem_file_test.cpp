@@ -224,17 +224,24 @@ TEST(MemFile, DamagedFilesKeepWhatWasReadWhole) {
     EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), "");
     WriteBytes(path, Var("ABCDEFGHIJK", 0xC3, 2, std::string("z\0", 2)));
     EXPECT_EQ(ReadMemVar(path.string(), "abcdefghijk"), "z");
+    // Texts longer than the program writes itself are kept whole, so writing them back loses nothing.
     WriteBytes(path, TextVar("CMN_DESC", longText));
-    EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), std::string(kMemTextMax, 'a'));
+    EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), longText);
     WriteBytes(path, TextVar("CMN_DESC", cutKorean));
-    EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), std::string(999, 'a'));
+    EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), cutKorean);
     WriteBytes(path, Var("CMN_DESC", 0xC3, 6, std::string("ab\0cd\0", 6)));
     EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), "ab"); // the text ends at its first NUL
 }
 
 TEST(MemFile, ReadingAMissingFileIsAnError) {
     test::TempDir dir;
-    EXPECT_THROW(ReadMemFile((dir / "NONE.MEM").string()), std::system_error);
+    try {
+        ReadMemFile((dir / "NONE.MEM").string());
+        ADD_FAILURE() << "read";
+    } catch (const MemFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  (dir / "NONE.MEM").string() + ": 화일을 열 수 없습니다: 화일이나 디렉토리가 없습니다");
+    }
 }
 
 TEST(MemFile, ABadNumberWritesNothing) {

@@ -90,8 +90,10 @@ TEST(SubmissionCopy, DriveBGetsByteIdenticalCopiesReplacingOlderOnesAndOtherFile
     EXPECT_FALSE(ProgressShown());
 }
 
-TEST(SubmissionCopy, AFullMediumLeavesNoCompleteLookingFileAndKeepsTheOldCopy) {
-    // Fail the first file half-way, then the second file half-way.
+// The medium fills up inside BID.DBF, or inside BID.MEM after BID.DBF was written whole: either way
+// the medium keeps its old pair (never a new BID.DBF beside an old BID.MEM), no temporary file
+// stays, and the message says the medium is full and on which file.
+TEST(SubmissionCopy, AFullMediumKeepsTheOldPairWhole) {
     const auto dbfSize = static_cast<long long>(fs::file_size(test::XbaseFixture("composite") / "BID.DBF"));
     for (long long budget : {dbfSize / 2, dbfSize + 100}) {
         SCOPED_TRACE(budget);
@@ -104,13 +106,15 @@ TEST(SubmissionCopy, AFullMediumLeavesNoCompleteLookingFileAndKeepsTheOldCopy) {
         EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
         ClearWriteFault();
 
-        const bool dbfDone = budget > dbfSize;
-        EXPECT_EQ(Slurp(f.medium / "BID.DBF"), dbfDone ? Slurp(f.data / "BID.DBF") : "old bill");
+        EXPECT_EQ(Slurp(f.medium / "BID.DBF"), "old bill");
         EXPECT_EQ(Slurp(f.medium / "BID.MEM"), "old info");
         EXPECT_TRUE(f.Leftovers().empty()) << "a temporary copy was left on the medium";
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
-        EXPECT_EQ(rec.messages[0].text, "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
+        const std::string file = f.medium.string() + (budget > dbfSize ? "/BID.MEM" : "/BID.DBF");
+        EXPECT_EQ(rec.messages[0].text, "매체에 공간이 부족합니다.\n" + file +
+                                            "을(를) 매체에 쓸 수 없습니다: 디스크 공간이 부족합니다\n"
+                                            "매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
         EXPECT_FALSE(ProgressShown());
         // Nothing in the data directory was touched.
         EXPECT_EQ(Slurp(f.data / "BID.MEM"), Slurp(test::XbaseFixture("composite") / "BID.MEM"));
@@ -131,7 +135,12 @@ TEST(SubmissionCopy, MissingOrReadOnlyMediumIsReportedAsABadDiskette) {
         test::MessageRecorder rec;
         EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
         ASSERT_EQ(rec.messages.size(), 1u);
-        EXPECT_EQ(rec.messages[0].text, "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
+        const std::string why =
+            readOnly
+                ? f.medium.string() + "/BID.DBF의 임시 화일을 매체에 만들 수 없습니다: 접근 권한이 없습니다"
+                : f.medium.string() + ": 매체를 찾을 수 없습니다: 화일이나 디렉토리가 없습니다";
+        EXPECT_EQ(rec.messages[0].text, "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.\n" + why +
+                                            "\n매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
     }
 }
 
@@ -143,6 +152,8 @@ TEST(SubmissionCopy, AMissingSourceNamesTheFile) {
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
     EXPECT_EQ(rec.messages[0].text, f.session.dataDir + "/BID.MEM 화일을 복사하는데 실패하였습니다.");
-    EXPECT_EQ(Slurp(f.medium / "BID.DBF"), Slurp(f.data / "BID.DBF")) << "the bill was copied first";
+    // The pair or nothing: the bill alone is not put on the medium.
+    EXPECT_FALSE(fs::exists(f.medium / "BID.DBF"));
     EXPECT_FALSE(fs::exists(f.medium / "BID.MEM"));
+    EXPECT_TRUE(f.Leftovers().empty());
 }

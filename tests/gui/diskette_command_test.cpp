@@ -201,7 +201,10 @@ private slots:
 
         QCOMPARE(watcher.messages.size(), std::size_t(1));
         QCOMPARE(watcher.messages[0].kind, MsgKind::Error);
-        QCOMPARE(watcher.messages[0].text, std::string("디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다."));
+        QCOMPARE(watcher.messages[0].text,
+                 "매체에 공간이 부족합니다.\n" + dirs.a.string() +
+                     "/BID.DBF을(를) 매체에 쓸 수 없습니다: 디스크 공간이 부족합니다\n"
+                     "매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
         QCOMPARE(Names(dirs.a), (QStringList{"BID.DBF", "BID.MEM"}));
         QCOMPARE(Slurp(dirs.a / "BID.DBF"), std::string("old bill"));
         QCOMPARE(Slurp(dirs.a / "BID.MEM"), std::string("old info"));

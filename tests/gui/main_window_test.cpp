@@ -148,17 +148,24 @@ private slots:
         QCOMPARE(rec.messages.size(), std::size_t(2));
     }
 
-    void OtherWorkTypeIsCompositeButOpensOnTheDetail() {
+    // A work type other than 1 and 2 decides no view and no total: the start ends with the message
+    // naming BID.MEM, as for a missing file, and without the question.
+    void OtherWorkTypeEndsTheStart() {
         MessageRecorder rec;
         TempDir dir;
         WriteBid(dir.path(), "1", 40);
         SetMemVar(dir.path(), "CMN_TYPE", "3", 'C');
-        auto w = OpenWindow(dir.path());
-        QVERIFY(w->BidPanel());
-        QCOMPARE(w->C_LBL_Type->text(), QStringLiteral("[복합공사]"));
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
-        QCOMPARE(w->BidPanel()->View(), std::string("3"));
-        QVERIFY(w->BidPanel()->List(1).HoldsRecord());
+        TFm_BidMain w(dir.str());
+        QVERIFY(w.StartFailed());
+        QVERIFY(!w.Session().closeConfirmation);
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Confirm);
+        QCOMPARE(rec.messages[0].text,
+                 dir.str() + "/BID.MEM\n정보 화일(BID.MEM)이 손상되었거나 읽을 수 없어 시작하지 "
+                             "않습니다: 공사구분(CMN_TYPE) \"3\"이(가) 1(단일공사)도 "
+                             "2(복합공사)도 아닙니다.");
+        w.close();
+        QCOMPARE(rec.messages.size(), std::size_t(1));
     }
 
     // A total that is missing or not a number is reported, and the bid opens all the same.

@@ -80,7 +80,8 @@ private slots:
         WriteMemFile(Mem().string(), Handed());
     }
     void cleanup() {
-        fs::permissions(Mem(), fs::perms::owner_all, fs::perm_options::add);
+        std::error_code absent; // a test may have removed the file
+        fs::permissions(Mem(), fs::perms::owner_all, fs::perm_options::add, absent);
         delete dir_;
     }
 
@@ -194,20 +195,22 @@ private slots:
         QCOMPARE(ReadVars(Mem())["CMN_DESC"], Cp(QStringLiteral("도로길")));
     }
 
-    void CreatesMissingFile() {
+    // A BID.MEM gone since start-up is not made again from the dialog's entries: its work type is
+    // not known, and a file without one would stop the next start.
+    void RefusesToSaveWithoutTheFile() {
         fs::remove(Mem());
+        test::MessageRecorder recorder;
         TFM_BidJungBo dlg(dir_->str());
         ShowActive(dlg);
-        QCOMPARE(dlg.C_EDT_DES->text(), QString());
-        QCOMPARE(dlg.C_NED_IPMT->text(), QStringLiteral("0"));
         dlg.C_EDT_DES->setText(QStringLiteral("공사"));
         QTest::mouseClick(dlg.C_Bbt_Ok, Qt::LeftButton);
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        auto vars = ReadVars(Mem());
-        QCOMPARE(vars.size(), kMemVars.size());
-        QCOMPARE(vars["CMN_DESC"], Cp(QStringLiteral("공사")));
-        QCOMPARE(vars["CMN_IPMT"], std::string("0"));
-        QCOMPARE(vars["CMN_TYPE"], std::string());
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(recorder.messages.size(), std::size_t(1));
+        QCOMPARE(recorder.messages[0].kind, MsgKind::Error);
+        QCOMPARE(recorder.messages[0].text,
+                 dir_->str() + "/BID.MEM\n정보 화일(BID.MEM)을 읽을 수 없어 저장하지 않았습니다: "
+                               "화일이 없습니다.");
+        QVERIFY(!fs::exists(Mem()));
     }
 
     void FailureKeepsDialogAndFile() {

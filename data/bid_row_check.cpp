@@ -1,0 +1,24 @@
+#include "data/bid_row_check.h"
+
+#include "data/ZelTable.h"
+#include "data/code_page.h"
+
+namespace zel {
+
+std::string FindRowOfNoPart(TZelTable& table) {
+    const FieldId part = table.FieldHandle("F_PART");
+    for (table.GoTop(); !table.Eof(); table.Skip(1)) {
+        const std::string v = table.GetString(part);
+        if (!v.empty() && (v[0] == 'T' || v[0] == 'U')) continue;
+        const std::string shown =
+            v.find_first_not_of(' ') == std::string::npos ? "(공백)" : "\"" + Cp949ToUtf8(v) + "\"";
+        return table.Path() + "\n" + std::to_string(table.RecNo()) + "번째 레코드(F_SEQ " +
+               std::to_string(table.GetInteger("F_SEQ")) + ")의 F_PART 값 " + shown +
+               "이(가) T(총괄집계)나 U(내역)로 시작하지 않습니다. 이 행은 어느 화면에도 보이지 않고 "
+               "총액에서도 "
+               "빠지므로 시작하지 않습니다.";
+    }
+    return {};
+}
+
+} // namespace zel
