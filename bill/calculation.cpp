@@ -388,19 +388,22 @@ MemValues NewMemValues(const std::vector<MemVar>& vars, long double grandTotal) 
     return values;
 }
 
-} // namespace
-
-CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, const std::string& workType,
-                                const std::string& currentPart) {
-    // The values BID.MEM keeps are read first: a file that cannot be read whole stops the command
-    // before the bill is touched, and is never written back with what could not be read.
-    std::vector<MemVar> kept;
+// The values BID.MEM keeps, read before the bill is touched: a file that cannot be read whole stops
+// the command, and is never written back with what could not be read.
+std::vector<MemVar> ReadKeptMemValues(const std::string& dataDir) {
     try {
-        kept = ReadBidMem(dataDir);
+        return ReadBidMem(dataDir);
     } catch (const MemFileError& e) {
         throw MemFileError(e.Path(),
                            "정보 화일(BID.MEM)을 읽을 수 없어 계산하지 않았습니다: " + e.Reason() + ".");
     }
+}
+
+} // namespace
+
+CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, const std::string& workType,
+                                const std::string& currentPart) {
+    const std::vector<MemVar> kept = ReadKeptMemValues(dataDir);
     CalculationResult result;
     {
         TableCommand command(table);
@@ -467,6 +470,7 @@ CalculationResult CalculateAllParts(BidSession& session) {
     if (!session.table)
         throw std::logic_error("no bill is open");
     TZelTable& table = *session.table;
+    const std::vector<MemVar> kept = ReadKeptMemValues(session.dataDir);
     const std::string filter = table.QueryExpression();
     CalculationResult result;
     {
@@ -492,7 +496,7 @@ CalculationResult CalculateAllParts(BidSession& session) {
         }
         CloseProgress();
     }
-    result.ok = SaveMemFile(session.dataDir, NewMemValues(session.dataDir, result.grandTotal));
+    result.ok = SaveMemFile(session.dataDir, NewMemValues(kept, result.grandTotal));
     return result;
 }
 
