@@ -6,6 +6,7 @@
 #include "data/code_page.h"
 #include "data/dbf_error.h"
 #include "data/file_routines.h"
+#include "data/interrupted_calculation.h"
 #include "data/mem_file.h"
 #include "ui/general_float.h"
 #include "ui/message.h"
@@ -327,8 +328,12 @@ MemValues NewMemValues(const std::string& dataDir, long double grandTotal) {
 CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, const std::string& workType,
                                 const std::string& currentPart) {
     CalculationResult result;
+    // The part is named in the bill's note until BID.MEM holds its total, so a run that dies in
+    // between is reported at the next start (data/interrupted_calculation.h).
+    const std::string part = CalculatedPart(workType, currentPart);
     {
         TableCommand command(table);
+        NoteCalculationBegun(table, part);
         try {
             result.grandTotal = PartCalculation(table, workType, currentPart).Run();
             RestorePartFilter(table, workType, currentPart);
@@ -337,6 +342,7 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
             // by the command). The part's filter is put back for the window's redisplay.
             try {
                 table.Cancel();
+                NoteCalculationStopped(table, part);
                 RestorePartFilter(table, workType, currentPart);
             } catch (...) {
             }
@@ -345,6 +351,8 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
     }
     // The bill is on disk before BID.MEM names its total.
     result.ok = SaveMemFile(dataDir, NewMemValues(dataDir, result.grandTotal));
+    if (result.ok)
+        NoteCalculationDone(table, part);
     return result;
 }
 

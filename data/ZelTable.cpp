@@ -63,7 +63,7 @@ std::string TZelTable::Path() const {
     return table_ ? table_->Path() : std::string();
 }
 
-bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool exclusive) {
+bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool exclusive, bool readIndex) {
     lastError_.clear();
     std::string found = ResolvePathNoCase(path);
     if (found.empty()) {
@@ -76,8 +76,8 @@ bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool ex
         return false;
     }
     try {
-        table_ =
-            std::make_unique<DbfTable>(found, exclusive ? DbfOpenMode::Exclusive : DbfOpenMode::Shared, type);
+        table_ = std::make_unique<DbfTable>(found, exclusive ? DbfOpenMode::Exclusive : DbfOpenMode::Shared, type,
+                                            readIndex);
     } catch (const TableBusyError& e) {
         lastError_ = e.what();
         if (exclusive) ShowMessage(MsgKind::Error, path + "\r" + "다른 사용자가 사용하고 있습니다.");
@@ -101,11 +101,11 @@ bool TZelTable::OpenTable(const std::string& dir, const std::string& fileName, c
     return OpenAs(path, kind, false);
 }
 
-bool TZelTable::OpenTableExclusive(const std::string& dir, const std::string& fileName,
-                                   const std::string& kind) {
+bool TZelTable::OpenTableExclusive(const std::string& dir, const std::string& fileName, const std::string& kind,
+                                   IndexFile index) {
     if (Active()) Close();
     if (!SetDirectory(dir) || !SetTableName(fileName)) return false;
-    return OpenAs(dir + "/" + fileName, kind, true);
+    return OpenAs(dir + "/" + fileName, kind, true, index == IndexFile::Read);
 }
 
 void TZelTable::Close() {
@@ -315,6 +315,12 @@ void TZelTable::Pack() {
 }
 void TZelTable::Flush() {
     Open().Flush();
+}
+const std::string& TZelTable::WorkNote() const {
+    return Open().WorkNote();
+}
+void TZelTable::SetWorkNote(const std::string& note) {
+    Open().SetWorkNote(note);
 }
 
 // --- TableCommand ------------------------------------------------------------------------------

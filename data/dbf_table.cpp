@@ -8,6 +8,7 @@
 #include "data/dbf_number.h"
 #include "data/file_lock.h"
 #include "data/file_routines.h"
+#include "data/system_error_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,7 +70,7 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 }
 
 std::string ErrnoText(int err) {
-    return std::strerror(err);
+    return SystemErrorText(err);
 }
 
 // The shortest text of a double, for messages.
@@ -119,6 +120,7 @@ DbfTable::DbfTable(const std::string& path, DbfOpenMode mode, int tableType, boo
     try {
         if (!TryLockFile(fd_, mode == DbfOpenMode::Exclusive ? LockKind::Exclusive : LockKind::Shared))
             throw TableBusyError(path + ": the table is in use by another program");
+        RecoverFromJournal();
         ReadAndCheck(path);
         if (loadIndex && tableType_ == 2)
             LoadIndex();
@@ -153,6 +155,7 @@ void DbfTable::ReadAndCheck(const std::string& path) {
         got += static_cast<std::size_t>(n);
     }
     data_.resize(got);
+    ApplyJournalInMemory();
     layout_ = ParseDbfHeader(data_, got, path);
     headerLength_ = layout_.headerLength;
     recordLength_ = layout_.recordLength;
@@ -227,6 +230,7 @@ void DbfTable::Close() {
     if (writable_) {
         AutoPost();
         Flush();
+        if (mode_ == DbfOpenMode::Exclusive) journal_->Close(note_);
     }
 }
 
@@ -903,8 +907,14 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
 
 // --- writing ------------------------------------------------------------------------------------------
 
+void DbfTable::RefuseFlush(const std::string& what, int err) const {
+    throw TableError(path_ + ": " + what + ": " + SystemErrorText(err) + ".");
+}
+
 void DbfTable::Flush() {
     if (closed_ || !writable_) return;
+    const bool journaled = mode_ == DbfOpenMode::Exclusive;
+    bool journalWritten = false;
     if (!dirty_.empty() || headerDirty_) {
         if (dirty_.size() > recordCount_ / 8) {
             // Many changed records (a calculation): read them off the flags in record order,
@@ -923,38 +933,168 @@ void DbfTable::Flush() {
         // record of the gap meanwhile, so there only the changed records are written.
         const std::uint32_t gap =
             mode_ == DbfOpenMode::Exclusive ? static_cast<std::uint32_t>(kFlushGapBytes / recordLength_) : 0;
+        struct Run {
+            std::uint32_t first, last;
+        };
+        std::vector<Run> runs;
         for (std::size_t i = 0; i < dirty_.size();) {
             std::size_t j = i + 1;
             while (j < dirty_.size() && dirty_[j] - dirty_[j - 1] <= gap + 1)
                 ++j;
-            const std::uint32_t first = dirty_[i];
-            const std::size_t count = dirty_[j - 1] - first + 1;
-            WriteAllAt(fd_, Record(first), count * recordLength_,
-                       static_cast<long long>(headerLength_ + std::size_t(first - 1) * recordLength_));
+            runs.push_back({dirty_[i], dirty_[j - 1]});
             i = j;
+        }
+        // The records the file holds already go into the journal first; once it is on disk the
+        // table may be written in any order and cut anywhere. A changed note goes with it.
+        if (journaled) {
+            journal_->Begin(JournalIdentity());
+            for (const Run& run : runs)
+                if (run.first <= flushedCount_) {
+                    const std::uint32_t last = std::min(run.last, flushedCount_);
+                    journal_->Add(static_cast<std::uint64_t>(OffsetOf(run.first)), Record(run.first),
+                                  std::size_t(last - run.first + 1) * recordLength_);
+                }
+            if (!journal_->Empty() || (!dirty_.empty() && !journal_->NoteWritten(note_))) {
+                try {
+                    journal_->Commit(note_);
+                } catch (const std::system_error& e) {
+                    throw TableError(path_ + ": 변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다). " +
+                                     e.what() + ".");
+                }
+                journalWritten = true;
+            }
+        }
+        for (const Run& run : runs) {
+            try {
+                WriteAllAt(fd_, Record(run.first), std::size_t(run.last - run.first + 1) * recordLength_,
+                           OffsetOf(run.first));
+            } catch (const std::system_error& e) {
+                RefuseFlush("레코드 " + std::to_string(run.first) +
+                                (run.last != run.first ? "~" + std::to_string(run.last) : std::string()) +
+                                "을(를) 저장하지 못했습니다",
+                            e.code().value());
+            }
         }
         if (recordCount_ != flushedCount_) {
             const char eof = static_cast<char>(kDbfEofByte);
-            WriteAllAt(fd_, &eof, 1,
-                       static_cast<long long>(headerLength_ + std::size_t(recordCount_) * recordLength_));
+            try {
+                WriteAllAt(fd_, &eof, 1, OffsetOf(recordCount_ + 1));
+            } catch (const std::system_error& e) {
+                RefuseFlush("화일 끝 표시를 저장하지 못했습니다", e.code().value());
+            }
             // The new records are on disk before the header counts them.
-            if (::fdatasync(fd_) != 0)
-                throw TableError(path_ + ": cannot write the table: " + ErrnoText(errno));
+            if (::fdatasync(fd_) != 0) RefuseFlush("추가한 레코드를 디스크에 기록하지 못했습니다", errno);
         }
         StampDbfDate(data_.data());
         PutLe32(data_.data() + kDbfCountOffset, recordCount_);
-        WriteAllAt(fd_, data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
-        if (::fsync(fd_) != 0) throw TableError(path_ + ": cannot write the table: " + ErrnoText(errno));
+        try {
+            WriteAllAt(fd_, data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
+        } catch (const std::system_error& e) {
+            RefuseFlush("화일 머리(날짜, 레코드 수)를 저장하지 못했습니다", e.code().value());
+        }
+        if (::fsync(fd_) != 0) RefuseFlush("화일을 디스크에 기록하지 못했습니다", errno);
+        if (journalWritten) journal_->Retire();
         for (std::uint32_t r : dirty_)
             dirtyFlag_[r - 1] = 0;
         dirty_.clear();
         headerDirty_ = false;
         flushedCount_ = recordCount_;
     }
+    // A note that no record went with waits in memory for its first records; a note on disk is
+    // kept up to date (a finished work takes its part off).
+    if (journaled && !journal_->NoteWritten(note_) && journal_->HoldsNote()) {
+        try {
+            journal_->WriteNote(note_);
+        } catch (const std::system_error& e) {
+            throw TableError(path_ + ": 작업 메모를 저장하지 못했습니다. " + std::string(e.what()) + ".");
+        }
+    }
     if (indexStale_) {
         if (!tags_.empty() && tableType_ == 2) WriteIndex();
         indexStale_ = false;
     }
+}
+
+void DbfTable::SetWorkNote(std::string note) {
+    RequireWritable("작업 메모를 기록");
+    if (note.size() > kJournalNoteMax)
+        throw TableError(path_ + ": 작업 메모가 너무 깁니다 (" + std::to_string(note.size()) + "바이트).");
+    note_ = std::move(note);
+}
+
+// --- the journal --------------------------------------------------------------------------------------
+
+JournalTable DbfTable::JournalIdentity() const {
+    return {inode_, static_cast<std::uint32_t>(headerLength_), static_cast<std::uint32_t>(recordLength_),
+            flushedCount_};
+}
+
+// Whether a journal was written for this very file and every range lies in its records.
+bool DbfTable::JournalFits(const JournalContent& journal) const {
+    struct stat st;
+    char head[12];
+    if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_ino) != journal.table.inode ||
+        ::pread(fd_, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
+        return false;
+    auto u16 = [&](int at) {
+        return std::uint32_t(static_cast<unsigned char>(head[at])) |
+               std::uint32_t(static_cast<unsigned char>(head[at + 1])) << 8;
+    };
+    const std::uint32_t count = u16(4) | u16(6) << 16;
+    const std::uint64_t hl = journal.table.headerLength, rl = journal.table.recordLength;
+    if (u16(8) != hl || u16(10) != rl || rl == 0 || count < journal.table.recordCount) return false;
+    const std::uint64_t end = hl + std::uint64_t(journal.table.recordCount) * rl;
+    if (static_cast<std::uint64_t>(st.st_size) < end) return false;
+    for (const JournalRange& r : journal.ranges)
+        if (r.offset < hl || r.offset > end || r.bytes.size() > end - r.offset || (r.offset - hl) % rl != 0 ||
+            r.bytes.size() % rl != 0)
+            return false;
+    return true;
+}
+
+// A flush that an earlier run did not finish is finished here, before the table is read: each
+// record of its journal is written again whole. A table that cannot be written now (read-only, or
+// shared with another reader) takes the journal's records in memory only and stays read-only, so
+// nothing is written over them before they are in the file.
+void DbfTable::RecoverFromJournal() {
+    journal_ = std::make_unique<DbfJournal>(path_);
+    struct stat st;
+    inode_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+    JournalContent journal = journal_->Read();
+    note_ = journal.note;
+    const bool fits = journal.complete && JournalFits(journal);
+    const bool mine = mode_ == DbfOpenMode::Exclusive ||
+                      (mode_ == DbfOpenMode::Shared && writable_ && fits && TryLockFile(fd_, LockKind::Exclusive));
+    if (!mine) {
+        if (fits) {
+            unapplied_ = std::move(journal);
+            writable_ = false;
+        }
+        return;
+    }
+    if (fits) {
+        for (const JournalRange& r : journal.ranges) {
+            try {
+                WriteAllAt(fd_, r.bytes.data(), r.bytes.size(), static_cast<long long>(r.offset));
+            } catch (const std::system_error& e) {
+                RefuseFlush("중단되었던 저장을 마치지 못했습니다", e.code().value());
+            }
+        }
+        if (::fsync(fd_) != 0) RefuseFlush("중단되었던 저장을 마치지 못했습니다", errno);
+    }
+    try {
+        journal_->Recovered(note_);
+    } catch (const std::system_error& e) {
+        throw TableError(path_ + ": " + e.what() + ".");
+    }
+    if (mode_ == DbfOpenMode::Shared) TryLockFile(fd_, LockKind::Shared); // back to sharing it
+}
+
+void DbfTable::ApplyJournalInMemory() {
+    for (const JournalRange& r : unapplied_.ranges)
+        if (r.offset + r.bytes.size() <= data_.size())
+            std::memcpy(data_.data() + r.offset, r.bytes.data(), r.bytes.size());
+    unapplied_ = JournalContent();
 }
 
 void DbfTable::WriteIndex() {
@@ -966,9 +1106,9 @@ void DbfTable::WriteIndex() {
 }
 
 void DbfTable::Pack() {
-    RequireWritable("pack");
+    RequireWritable("삭제 표시된 레코드를 지울");
     if (mode_ != DbfOpenMode::Exclusive)
-        throw TableError(path_ + ": packing needs exclusive use of the table");
+        throw TableError(path_ + ": 삭제 표시된 레코드를 지우려면(pack) 화일을 혼자 열어야 합니다.");
     AutoPost();
     std::uint32_t kept = 0;
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
@@ -987,27 +1127,35 @@ void DbfTable::Pack() {
     bytes += static_cast<char>(kDbfEofByte);
 
     // The new file is locked before it takes the table's name, through a second descriptor of the
-    // same open, so the table is never without its lock.
+    // same open, so the table is never without its lock. No journal of the old file may outlive it:
+    // its records lie elsewhere in the new one.
+    const std::string failed = "삭제 표시된 레코드를 지운 화일을 저장하지 못했습니다";
     int keep = -1;
     {
         AtomicFileWriter writer(path_);
         keep = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
-        if (keep < 0) throw TableError(path_ + ": cannot pack the table: " + ErrnoText(errno));
+        if (keep < 0) RefuseFlush(failed, errno);
         try {
             if (!TryLockFile(keep, LockKind::Exclusive))
-                throw TableError(path_ + ": cannot lock the packed table");
+                throw TableError(path_ + ": " + failed + ": 새 화일을 잠그지 못했습니다.");
             writer.Write(bytes);
+            journal_->Discard();
             writer.Commit();
         } catch (const TableError&) {
             ::close(keep);
             throw;
+        } catch (const std::system_error& e) {
+            ::close(keep);
+            throw TableError(path_ + ": " + failed + ". " + e.what() + ".");
         } catch (const std::exception& e) {
             ::close(keep);
-            throw TableError(path_ + ": cannot pack the table: " + e.what());
+            throw TableError(path_ + ": " + failed + ". " + e.what());
         }
     }
     ::close(fd_);
     fd_ = keep;
+    struct stat st;
+    inode_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
 
     bytes.pop_back();
     data_ = std::move(bytes);

@@ -239,28 +239,42 @@ TEST_F(Startup, MissingDataFilesStopItWithTheirMessage) {
     }
 }
 
-TEST_F(Startup, BillHeldByAnotherProcess) {
+TEST_F(Startup, BillHeldByAnotherProcessLeavesTheDirectoryAsItWas) {
     CopyFixture("composite", dir.path());
-    // Held before start-up: the index cannot be rebuilt.
     {
-        LockHolder other(dir.str());
-        ASSERT_TRUE(other.Locked());
-        BidSession s;
-        EXPECT_FALSE(RunStartup(s, dir.str()));
-        EXPECT_FALSE(s.closeConfirmation);
-        EXPECT_EQ(Messages(), "오류|" + dir.str() + "/Bid.dbf\r다른 사용자가 사용하고 있습니다.\n");
+        BidSession first;
+        ASSERT_TRUE(RunStartup(first, dir.str()));
     }
-    // Taken between the preparation and the show: SetInit's open fails and says so.
-    messages.messages.clear();
-    BidSession s;
-    ASSERT_TRUE(PrepareBidData(s, dir.str()));
-    EXPECT_FALSE(s.table->Active());
+    // What a running copy has in the directory: its index, and a temporary file it is writing.
+    const std::string index = ReadFileBytes(dir / "BID.CDX");
+    WriteFileBytes(dir / ".BID.MEM.new-Ab12Cd", "being written");
+    const std::string bill = ReadFileBytes(dir / "BID.DBF");
+    const std::set<std::string> before = Entries(dir.path());
     LockHolder other(dir.str());
     ASSERT_TRUE(other.Locked());
-    EXPECT_FALSE(SetInit(s));
+    BidSession s;
+    EXPECT_FALSE(RunStartup(s, dir.str()));
     EXPECT_FALSE(s.closeConfirmation);
-    EXPECT_FALSE(ProgressShown());
-    EXPECT_EQ(Messages(), "오류|" + dir.str() + "/BID.DBF\r다른 사용자가 사용하고 있습니다.\n");
+    EXPECT_EQ(Messages(), "오류|" + dir.str() + "/Bid.dbf\r다른 사용자가 사용하고 있습니다.\n");
+    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(ReadFileBytes(dir / "BID.CDX"), index);
+    EXPECT_EQ(ReadFileBytes(dir / ".BID.MEM.new-Ab12Cd"), "being written");
+    EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), bill);
+}
+
+TEST_F(Startup, TheBillStaysHeldFromThePreparationToTheEnd) {
+    CopyFixture("composite", dir.path());
+    BidSession s;
+    ASSERT_TRUE(PrepareBidData(s, dir.str()));
+    EXPECT_TRUE(s.table->Active() && s.table->Exclusive());
+    // A copy started between the preparation and the show of the window cannot win the bill.
+    EXPECT_FALSE(LockHolder(dir.str()).Locked());
+    ASSERT_TRUE(SetInit(s));
+    ASSERT_TRUE(RunLevelPasses(s));
+    EXPECT_FALSE(LockHolder(dir.str()).Locked());
+    s.table->Close();
+    EXPECT_TRUE(LockHolder(dir.str()).Locked());
+    EXPECT_EQ(Messages(), "");
 }
 
 TEST_F(Startup, RefusesATableThatIsNotABillWithoutTouchingItOrItsIndex) {
