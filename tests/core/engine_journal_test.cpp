@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <random>
 
 namespace zel {
@@ -263,6 +264,8 @@ TEST_F(JournalOnDisk, AReadOnlyOpenSeesTheFinishedFlushWithoutWriting) {
 }
 
 TEST_F(Journal, TheNoteStaysUntilCleared) {
+    // The journal holds the bill's records: it is as private as the bill.
+    ASSERT_EQ(::chmod((dir / "BID.DBF").c_str(), 0600), 0);
     {
         TZelTable t;
         ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
@@ -274,6 +277,8 @@ TEST_F(Journal, TheNoteStaysUntilCleared) {
         // Ended without clearing it, as a process that dies would.
         t.Close();
     }
+    EXPECT_EQ(fs::status(dir / DbfJournalName()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     for (int open = 0; open < 2; ++open) {
         TZelTable t;
         ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
