@@ -46,8 +46,8 @@ int LevelNumber(const TZelTable& table, const std::string& level) {
     const std::string_view text = Trimmed(level);
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
         return text[0] - '0';
-    throw TableError(table.Path() + ": record " + std::to_string(table.RecNo()) + ", field F_LVL: the level \"" +
-                     Cp949ToUtf8(level) + "\" is not a digit");
+    throw TableError(table.Path() + ": 레코드 " + std::to_string(table.RecNo()) + ", 필드 F_LVL: 단계 \"" +
+                     Cp949ToUtf8(level) + "\"이(가) 0에서 9까지의 숫자가 아닙니다.");
 }
 
 // The fields the calculation reads and writes on every row, found once per run.

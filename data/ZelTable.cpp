@@ -72,7 +72,7 @@ bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool ex
     }
     int type = TypeOfKind(kind);
     if (type == 0) {
-        lastError_ = "unknown index kind \"" + kind + "\"";
+        lastError_ = "알 수 없는 인덱스 종류 \"" + kind + "\"입니다.";
         return false;
     }
     try {
@@ -126,7 +126,7 @@ bool TZelTable::ReadOnly() const {
 }
 
 void TZelTable::RefuseClosed() const {
-    throw TableError("table " + tableName_ + " is not open");
+    throw TableError(tableName_ + " 화일이 열려 있지 않습니다.");
 }
 
 // --- creating ----------------------------------------------------------------------------------
@@ -140,7 +140,7 @@ void TZelTable::CreateNew(const std::string& path, int tableType, int fieldCount
 }
 
 void TZelTable::CreateField(const std::string& name, const std::string& type, int width, int decimals) {
-    if (!newTable_) throw TableError("CreateField without CreateNew");
+    if (!newTable_) throw TableError("새 화일의 필드는 CreateNew 다음에 정할 수 있습니다.");
     DbfField f;
     f.name = name;
     f.type = type.size() == 1 ? static_cast<char>(type[0] & ~0x20) : '?';
@@ -222,7 +222,7 @@ int TZelTable::FieldCount() const {
 std::string TZelTable::FieldName(int i) const {
     const auto& fields = Open().Fields();
     if (i < 1 || i > static_cast<int>(fields.size()))
-        throw TableError("field number " + std::to_string(i) + " out of range in " + Open().Path());
+        throw TableError(Open().Path() + ": " + std::to_string(i) + "번째 필드가 없습니다.");
     return fields[static_cast<std::size_t>(i - 1)].name;
 }
 

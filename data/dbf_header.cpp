@@ -119,16 +119,15 @@ DbfLayout ParseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const s
 
 std::string CheckNewField(const DbfField& field) {
     if (field.name.empty() || field.name.size() > 10)
-        return "field name \"" + field.name + "\" must have 1 to 10 characters";
+        return "필드 이름 \"" + field.name + "\"은(는) 1자에서 10자까지여야 합니다.";
     for (std::size_t i = 0; i < field.name.size(); ++i) {
         char c = field.name[i];
         bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         bool ok = letter || c == '_' || (i > 0 && c >= '0' && c <= '9');
         if (!ok || (i == 0 && !letter))
-            return "field name \"" + field.name +
-                   "\" must start with a letter and hold letters, digits and _";
+            return "필드 이름 \"" + field.name + "\"은(는) 영문자로 시작하고 영문자, 숫자, _만 써야 합니다.";
     }
-    if (field.type == 'M') return "memo field " + field.name + " is not supported";
+    if (field.type == 'M') return "메모 필드 " + field.name + "은(는) 만들 수 없습니다.";
     return CheckWidth(field);
 }
 

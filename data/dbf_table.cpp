@@ -73,10 +73,13 @@ std::string ErrnoText(int err) {
     return SystemErrorText(err);
 }
 
-// The shortest text of a double, for messages.
+// The shortest text of a double, for messages: plain digits as the user typed or reads them
+// (1200000000000, not 1.2e+12), and the exponent form only for magnitudes no field could hold.
 std::string NumberText(double v) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const bool plain = std::isfinite(v) && std::fabs(v) < 1e21;
+    auto r = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                   : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
@@ -235,13 +238,13 @@ void DbfTable::Close() {
 }
 
 void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
-    if (fields.empty() || fields.size() > 255) throw TableError(path + ": a table needs 1 to 255 fields");
+    if (fields.empty() || fields.size() > 255) throw TableError(path + ": 필드는 1개에서 255개까지 둘 수 있습니다.");
     for (std::size_t i = 0; i < fields.size(); ++i) {
         std::string bad = CheckNewField(fields[i]);
         if (!bad.empty()) throw TableError(path + ": " + bad);
         for (std::size_t j = 0; j < i; ++j)
             if (SameNoCase(fields[i].name, fields[j].name))
-                throw TableError(path + ": the field name " + fields[i].name + " appears twice");
+                throw TableError(path + ": 필드 이름 " + fields[i].name + "이(가) 두 번 나옵니다.");
     }
     // A table in use elsewhere is not replaced under its user.
     int old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -253,7 +256,7 @@ void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
         }
         if (!locked) {
             ::close(old);
-            throw TableBusyError(path + ": the table is in use by another program");
+            throw TableBusyError(path + ": 다른 사용자가 사용하고 있어 새로 만들 수 없습니다.");
         }
     }
     try {
@@ -262,7 +265,7 @@ void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
         WriteFileAtomically(path, bytes);
     } catch (const std::exception& e) {
         if (old >= 0) ::close(old);
-        throw TableError(path + ": cannot write the table: " + e.what());
+        throw TableError(path + ": 새 화일을 만들지 못했습니다. " + e.what() + ".");
     }
     if (old >= 0) ::close(old);
     // An index left from the table this one replaces describes records that are gone.
@@ -309,22 +312,22 @@ int DbfTable::FieldIndex(std::string_view name) const {
 
 const DbfField& DbfTable::FieldAt(std::string_view name) const {
     int i = FieldIndex(name);
-    if (i < 0) throw TableError(path_ + ": no field " + std::string(name));
+    if (i < 0) throw TableError(path_ + ": " + std::string(name) + " 필드가 없습니다.");
     return layout_.fields[static_cast<std::size_t>(i)];
 }
 
 FieldId DbfTable::FieldHandle(std::string_view name) const {
     int i = FieldIndex(name);
-    if (i < 0) throw TableError(path_ + ": no field " + std::string(name));
+    if (i < 0) throw TableError(path_ + ": " + std::string(name) + " 필드가 없습니다.");
     return FieldId{i};
 }
 
 void DbfTable::RefuseField(FieldId field) const {
-    throw TableError(path_ + ": no field number " + std::to_string(field.index + 1));
+    throw TableError(path_ + ": " + std::to_string(field.index + 1) + "번째 필드가 없습니다.");
 }
 
 std::string DbfTable::Where(std::uint32_t recNo, const DbfField& f) const {
-    return path_ + ": record " + std::to_string(recNo) + ", field " + f.name;
+    return path_ + ": 레코드 " + std::to_string(recNo) + ", 필드 " + f.name;
 }
 
 const char* DbfTable::CurrentImage() const {
@@ -356,15 +359,15 @@ double DbfTable::GetDouble(FieldId field) const {
 }
 
 void DbfTable::RefuseNotANumber(const DbfField& f, std::string_view text) const {
-    throw TableError(Where(static_cast<std::uint32_t>(RecNo()), f) + " holds \"" + Cp949ToUtf8(text) +
-                     "\", which is not a number");
+    throw TableError(Where(static_cast<std::uint32_t>(RecNo()), f) + ": 값 \"" + Cp949ToUtf8(text) +
+                     "\"은(는) 숫자가 아닙니다.");
 }
 
 long long DbfTable::GetInteger(std::string_view field) const {
     double v = std::trunc(GetDouble(field));
     if (!(std::fabs(v) < 9.2e18))
         throw TableError(Where(static_cast<std::uint32_t>(RecNo()), FieldAt(field)) +
-                         " is too large for an integer");
+                         ": 정수로 다루기에는 너무 큰 값입니다.");
     return static_cast<long long>(v);
 }
 
@@ -455,9 +458,9 @@ void DbfTable::EnsureView() const {
 }
 
 void DbfTable::IndexTag(const std::string& tagName, const std::string& expression) {
-    if (closed_) throw TableError(path_ + ": the table is closed");
+    if (closed_) throw TableError(path_ + ": 닫힌 화일입니다.");
     if (tagName.empty() || tagName.size() > 10)
-        throw TableError(path_ + ": the tag name \"" + tagName + "\" must have 1 to 10 characters");
+        throw TableError(path_ + ": 인덱스 태그 이름 \"" + tagName + "\"은(는) 1자에서 10자까지여야 합니다.");
     AutoPost();
     auto tag = std::make_unique<Tag>();
     tag->name = tagName;
@@ -490,7 +493,7 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
 }
 
 void DbfTable::SetOrder(int n) {
-    if (n < 0 || n > TagCount()) throw TableError(path_ + ": there is no index order " + std::to_string(n));
+    if (n < 0 || n > TagCount()) throw TableError(path_ + ": 인덱스 순서 " + std::to_string(n) + "번이 없습니다.");
     AutoPost();
     if (n != order_) {
         order_ = n;
@@ -499,7 +502,7 @@ void DbfTable::SetOrder(int n) {
 }
 
 const std::string& DbfTable::TagName(int n) const {
-    if (n < 1 || n > TagCount()) throw TableError(path_ + ": there is no index order " + std::to_string(n));
+    if (n < 1 || n > TagCount()) throw TableError(path_ + ": 인덱스 순서 " + std::to_string(n) + "번이 없습니다.");
     return tags_[static_cast<std::size_t>(n - 1)]->name;
 }
 
@@ -525,7 +528,7 @@ int DbfTable::TagKeyLength(int n) const {
 }
 
 void DbfTable::Query(const std::string& expression) {
-    if (closed_) throw TableError(path_ + ": the table is closed");
+    if (closed_) throw TableError(path_ + ": 닫힌 화일입니다.");
     AutoPost();
     if (hasFilter_ && expression == filterText_) {
         // The filter in force: its rows were found when it was set and kept right by every post
@@ -678,7 +681,7 @@ long DbfTable::Count() const {
 }
 
 bool DbfTable::Seek(std::string_view key) {
-    if (order_ == 0) throw TableError(path_ + ": seek needs an index order");
+    if (order_ == 0) throw TableError(path_ + ": 인덱스 순서를 고르지 않아 찾을 수 없습니다.");
     AutoPost();
     EnsureView();
     std::size_t p = view_.LowerBoundKey(key);
@@ -703,12 +706,12 @@ bool DbfTable::Seek(std::string_view key) {
 // --- changing -----------------------------------------------------------------------------------------
 
 void DbfTable::RefuseWrite(const char* what) const {
-    if (closed_) throw TableError(path_ + ": the table is closed");
-    throw TableError(path_ + ": the table is open read-only; cannot " + what);
+    if (closed_) throw TableError(path_ + ": 닫힌 화일이라 " + what + " 수 없습니다.");
+    throw TableError(path_ + ": 읽기 전용으로 연 화일이라 " + what + " 수 없습니다.");
 }
 
 void DbfTable::RefuseNoRow(const char* what) const {
-    throw TableError(path_ + ": no current record to " + what + " (end of table)");
+    throw TableError(path_ + ": 현재 레코드가 없어(화일의 끝) " + what + " 수 없습니다.");
 }
 
 void DbfTable::MarkDirty(std::uint32_t recNo) {
@@ -723,9 +726,9 @@ bool DbfTable::Dirty() const {
 }
 
 void DbfTable::Append() {
-    RequireWritable("append");
+    RequireWritable("레코드를 추가할");
     AutoPost();
-    if (recordCount_ == 0xFFFFFFFFu) throw TableError(path_ + ": the table is full");
+    if (recordCount_ == 0xFFFFFFFFu) throw TableError(path_ + ": 레코드 수가 한도에 이르러 더 추가할 수 없습니다.");
     data_.append(blank_);
     const std::uint32_t r = ++recordCount_;
     dirtyFlag_.push_back(0);
@@ -742,8 +745,8 @@ void DbfTable::Append() {
 }
 
 void DbfTable::Edit() {
-    RequireWritable("edit");
-    RequireRow("edit");
+    RequireWritable("레코드를 고칠");
+    RequireRow("고칠");
     if (!editing_) {
         editImage_.resize(recordLength_); // keeps its buffer from row to row
         std::memcpy(editImage_.data(), Record(cur_), recordLength_);
@@ -760,13 +763,13 @@ void DbfTable::SetString(FieldId field, std::string_view value) {
     if (f.type == 'N' || f.type == 'F') {
         double v = 0;
         if (!ParseFieldNumber(value, v))
-            throw TableError(Where(cur_, f) + ": \"" + Cp949ToUtf8(value) + "\" is not a number");
+            throw TableError(Where(cur_, f) + ": \"" + Cp949ToUtf8(value) + "\"은(는) 숫자가 아닙니다.");
         SetDouble(field, v);
         return;
     }
-    if (f.type == 'M') throw TableError(Where(cur_, f) + ": memo fields cannot be written");
-    RequireWritable("edit");
-    RequireRow("edit");
+    if (f.type == 'M') throw TableError(Where(cur_, f) + ": 메모 필드에는 기록할 수 없습니다.");
+    RequireWritable("레코드를 고칠");
+    RequireRow("고칠");
     const std::size_t width = static_cast<std::size_t>(f.width);
     const std::size_t n = Cp949CutLength(value, width);
     const char* now = CurrentImage() + f.offset;
@@ -786,8 +789,8 @@ void DbfTable::SetDouble(std::string_view field, double value) {
 void DbfTable::SetDouble(FieldId field, double value) {
     const DbfField& f = FieldAt(field);
     if (f.type != 'N' && f.type != 'F') RefuseNotNumeric(f);
-    RequireWritable("edit");
-    RequireRow("edit");
+    RequireWritable("레코드를 고칠");
+    RequireRow("고칠");
     const std::size_t width = static_cast<std::size_t>(f.width);
     char text[32]; // the header check allows numeric fields of 1 to 20 bytes
     if (width > sizeof text || !FormatFieldNumberInto(value, f.width, f.decimals, text))
@@ -800,13 +803,12 @@ void DbfTable::SetDouble(FieldId field, double value) {
 }
 
 void DbfTable::RefuseNotNumeric(const DbfField& f) const {
-    throw TableError(Where(cur_, f) + " is not a numeric field");
+    throw TableError(Where(cur_, f) + ": 숫자 필드가 아닙니다.");
 }
 
 void DbfTable::RefuseTooWide(const DbfField& f, double value) const {
-    throw TableError(Where(cur_, f) + ": the number " + NumberText(value) +
-                     " does not fit the field (width " + std::to_string(f.width) + ", " +
-                     std::to_string(f.decimals) + " decimals)");
+    throw TableError(Where(cur_, f) + ": 숫자 " + NumberText(value) + "이(가) 필드에 들어가지 않습니다 (폭 " +
+                     std::to_string(f.width) + ", 소수 " + std::to_string(f.decimals) + "자리).");
 }
 
 void DbfTable::Post() {
@@ -1016,7 +1018,7 @@ void DbfTable::Flush() {
 }
 
 void DbfTable::SetWorkNote(std::string note) {
-    RequireWritable("작업 메모를 기록");
+    RequireWritable("작업 메모를 기록할");
     if (note.size() > kJournalNoteMax)
         throw TableError(path_ + ": 작업 메모가 너무 깁니다 (" + std::to_string(note.size()) + "바이트).");
     note_ = std::move(note);

@@ -290,8 +290,10 @@ TEST_F(Startup, RemovesOnlyOurOwnLeftoversOfACrash) {
     for (const std::string& name : others)
         WriteFileBytes(dir / name, "not ours");
     fs::create_directory(dir / ".BID.MEM.new-Dir123"); // a directory of that name is not ours either
-    BidSession s;
-    ASSERT_TRUE(RunStartup(s, dir.str()));
+    {
+        BidSession s;
+        ASSERT_TRUE(RunStartup(s, dir.str()));
+    }
     std::set<std::string> expected = {"BID.DBF", "BID.MEM", "BID.CDX", ".BID.MEM.new-Dir123"};
     expected.insert(others.begin(), others.end());
     EXPECT_EQ(Entries(dir.path()), expected);

@@ -335,7 +335,7 @@ TEST(CalculateBill, ProjectInformationNotSaved) {
     }
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, MsgKind::Error);
-    EXPECT_EQ(recorder.messages[0].text, "정보 화일(" + dir.str() + "/BID.MEM를 저장할 수 없습니다.");
+    EXPECT_EQ(recorder.messages[0].text, "정보 화일(" + dir.str() + "/BID.MEM를 저장할 수 없습니다.\n읽기 전용 화일입니다.");
     EXPECT_EQ(test::ReadFileBytes(mem), before);
     EXPECT_EQ(Number(RawDbf::Load(dir / "BID.DBF"), 1, "F_COST"), 20);
 }
@@ -357,8 +357,8 @@ TEST(CalculateBill, OverflowEndsTheRun) {
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             const std::string what = e.what();
-            EXPECT_NE(what.find("record 1"), std::string::npos) << what;
-            EXPECT_NE(what.find("F_COST"), std::string::npos) << what;
+            EXPECT_EQ(what, dir.str() + "/BID.DBF: 레코드 1, 필드 F_COST: 숫자 1200000000000이(가) 필드에 들어가지 "
+                            "않습니다 (폭 12, 소수 0자리).");
         }
         EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression("2", "1", ""));
         bid.table().Close();
@@ -437,7 +437,7 @@ TEST(CalculateBill, AnErrorLeavesEveryGroupRowCleared) {
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             const std::string what = e.what();
-            EXPECT_NE(what.find("record 2"), std::string::npos) << what;
+            EXPECT_NE(what.find("레코드 2, 필드 F_COST"), std::string::npos) << what;
         }
         bid.table().Close();
     }
@@ -468,8 +468,7 @@ TEST(CalculateBill, LevelThatIsNotADigit) {
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find("record 2"), std::string::npos) << what;
-        EXPECT_NE(what.find("F_LVL"), std::string::npos) << what;
+        EXPECT_EQ(what, dir.str() + "/BID.DBF: 레코드 2, 필드 F_LVL: 단계 \"A\"이(가) 0에서 9까지의 숫자가 아닙니다.");
     }
 }
 

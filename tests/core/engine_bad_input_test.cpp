@@ -103,7 +103,7 @@ TEST(BadTable, ANonNumberInATextFieldIsAConversionErrorNamingFieldAndRecord) {
         t.GetDouble("F_DES");
         FAIL();
     } catch (const TableError& e) {
-        EXPECT_NE(std::string(e.what()).find("record 2, field F_DES"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("레코드 2, 필드 F_DES"), std::string::npos) << e.what();
     }
     EXPECT_THROW(t.GetString("F_NOPE"), TableError);
 }
