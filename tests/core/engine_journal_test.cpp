@@ -298,3 +298,54 @@ TEST_F(Journal, TheNoteStaysUntilCleared) {
 
 } // namespace
 } // namespace zel
+
+namespace zel {
+namespace {
+
+// A disk that fills during a flush: the message names the file, the records and the reason, and
+// says when the table was left as it was; nothing is lost, the same flush goes through later.
+TEST_F(Journal, AFullDiskDuringAFlushSaysWhatWasNotSavedAndLosesNothing) {
+    SaveImages();
+    const std::string path = (dir / "BID.DBF").string();
+    int journalFull = 0, tableFull = 0;
+    for (long long after : {0LL, 4000LL, 20000LL, 40000LL, 60000LL}) {
+        SCOPED_TRACE("disk full after " + std::to_string(after) + " bytes");
+        Restore();
+        TZelTable t;
+        ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+        for (t.GoTop(); !t.Eof(); t.Skip(1)) {
+            t.SetString("F_DES", "new " + std::to_string(t.RecNo()) + " " + std::string(20, 'x'));
+            t.Post();
+        }
+        SetWriteFaultAfterBytes(after);
+        std::string what;
+        try {
+            t.Flush();
+        } catch (const TableError& e) {
+            what = e.what();
+        }
+        ClearWriteFault();
+        ASSERT_FALSE(what.empty());
+        EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
+        EXPECT_NE(what.find("디스크 공간이 부족합니다."), std::string::npos) << what;
+        if (what.find("변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다).") != std::string::npos) {
+            ++journalFull;
+            EXPECT_NE(what.find(dir.str() + "/.BID.DBF.journal 화일(변경 기록)에 기록하지 못했습니다"),
+                      std::string::npos)
+                << what;
+            EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), old);
+        } else {
+            ++tableFull;
+            EXPECT_NE(what.find(": 레코드 1~" + std::to_string(kRows) + "을(를) 저장하지 못했습니다: "), std::string::npos)
+                << what;
+        }
+        // With room again the same changes reach the file.
+        t.Close();
+        EXPECT_EQ(WholeState(), 1);
+    }
+    EXPECT_GT(journalFull, 0);
+    EXPECT_GT(tableFull, 0);
+}
+
+} // namespace
+} // namespace zel
