@@ -916,7 +916,6 @@ void DbfTable::RefuseFlush(const std::string& what, int err) const {
 void DbfTable::Flush() {
     if (closed_ || !writable_) return;
     const bool journaled = mode_ == DbfOpenMode::Exclusive;
-    bool journalWritten = false;
     if (!dirty_.empty() || headerDirty_) {
         if (dirty_.size() > recordCount_ / 8) {
             // Many changed records (a calculation): read them off the flags in record order,
@@ -935,9 +934,6 @@ void DbfTable::Flush() {
         // record of the gap meanwhile, so there only the changed records are written.
         const std::uint32_t gap =
             mode_ == DbfOpenMode::Exclusive ? static_cast<std::uint32_t>(kFlushGapBytes / recordLength_) : 0;
-        struct Run {
-            std::uint32_t first, last;
-        };
         std::vector<Run> runs;
         for (std::size_t i = 0; i < dirty_.size();) {
             std::size_t j = i + 1;
@@ -946,56 +942,21 @@ void DbfTable::Flush() {
             runs.push_back({dirty_[i], dirty_[j - 1]});
             i = j;
         }
-        // The records the file holds already go into the journal first; once it is on disk the
-        // table may be written in any order and cut anywhere. A changed note goes with it.
-        if (journaled) {
-            journal_->Begin(JournalIdentity());
-            for (const Run& run : runs)
-                if (run.first <= flushedCount_) {
-                    const std::uint32_t last = std::min(run.last, flushedCount_);
-                    journal_->Add(static_cast<std::uint64_t>(OffsetOf(run.first)), Record(run.first),
-                                  std::size_t(last - run.first + 1) * recordLength_);
-                }
-            if (!journal_->Empty() || (!dirty_.empty() && !journal_->NoteWritten(note_))) {
-                try {
-                    journal_->Commit(note_);
-                } catch (const std::system_error& e) {
-                    throw TableError(path_ + ": 변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다). " +
-                                     e.what() + ".");
-                }
-                journalWritten = true;
-            }
-        }
-        for (const Run& run : runs) {
-            try {
-                WriteAllAt(fd_, Record(run.first), std::size_t(run.last - run.first + 1) * recordLength_,
-                           OffsetOf(run.first));
-            } catch (const std::system_error& e) {
-                RefuseFlush("레코드 " + std::to_string(run.first) +
-                                (run.last != run.first ? "~" + std::to_string(run.last) : std::string()) +
-                                "을(를) 저장하지 못했습니다",
-                            e.code().value());
-            }
-        }
-        if (recordCount_ != flushedCount_) {
-            const char eof = static_cast<char>(kDbfEofByte);
-            try {
-                WriteAllAt(fd_, &eof, 1, OffsetOf(recordCount_ + 1));
-            } catch (const std::system_error& e) {
-                RefuseFlush("화일 끝 표시를 저장하지 못했습니다", e.code().value());
-            }
-            // The new records are on disk before the header counts them.
-            if (::fdatasync(fd_) != 0) RefuseFlush("추가한 레코드를 디스크에 기록하지 못했습니다", errno);
-        }
+        std::size_t overwritten = 0;
+        for (const Run& run : runs)
+            if (run.first <= flushedCount_)
+                overwritten += std::size_t(std::min(run.last, flushedCount_) - run.first + 1) * recordLength_;
         StampDbfDate(data_.data());
         PutLe32(data_.data() + kDbfCountOffset, recordCount_);
-        try {
-            WriteAllAt(fd_, data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
-        } catch (const std::system_error& e) {
-            RefuseFlush("화일 머리(날짜, 레코드 수)를 저장하지 못했습니다", e.code().value());
+        if (journaled && overwritten > data_.size() / 2) {
+            // Most of the file changes: the whole table is written anew and renamed into place,
+            // after a changed note.
+            const char* failed = "변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다)";
+            if (!journal_->NoteWritten(note_)) CommitNoteAlone(failed);
+            ReplaceFile(data_, failed);
+        } else {
+            WriteInPlace(runs, journaled);
         }
-        if (::fsync(fd_) != 0) RefuseFlush("화일을 디스크에 기록하지 못했습니다", errno);
-        if (journalWritten) journal_->Retire();
         for (std::uint32_t r : dirty_)
             dirtyFlag_[r - 1] = 0;
         dirty_.clear();
@@ -1015,6 +976,102 @@ void DbfTable::Flush() {
         if (!tags_.empty() && tableType_ == 2) WriteIndex();
         indexStale_ = false;
     }
+}
+
+// The runs written where they stand, the records the file holds already through the journal
+// first: once it is on disk, the table may be written in any order and cut anywhere.
+void DbfTable::WriteInPlace(const std::vector<Run>& runs, bool journaled) {
+    bool journalWritten = false;
+    if (journaled) {
+        journal_->Begin(JournalIdentity());
+        for (const Run& run : runs)
+            if (run.first <= flushedCount_) {
+                const std::uint32_t last = std::min(run.last, flushedCount_);
+                journal_->Add(static_cast<std::uint64_t>(OffsetOf(run.first)), Record(run.first),
+                              std::size_t(last - run.first + 1) * recordLength_);
+            }
+        // A changed note goes with the first records written while it stands.
+        if (!journal_->Empty() || (!runs.empty() && !journal_->NoteWritten(note_))) {
+            try {
+                journal_->Commit(note_);
+            } catch (const std::system_error& e) {
+                throw TableError(path_ + ": 변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다). " + e.what() +
+                                 ".");
+            }
+            journalWritten = true;
+        }
+    }
+    for (const Run& run : runs) {
+        try {
+            WriteAllAt(fd_, Record(run.first), std::size_t(run.last - run.first + 1) * recordLength_,
+                       OffsetOf(run.first));
+        } catch (const std::system_error& e) {
+            RefuseFlush("레코드 " + std::to_string(run.first) +
+                            (run.last != run.first ? "~" + std::to_string(run.last) : std::string()) +
+                            "을(를) 저장하지 못했습니다",
+                        e.code().value());
+        }
+    }
+    if (recordCount_ != flushedCount_) {
+        const char eof = static_cast<char>(kDbfEofByte);
+        try {
+            WriteAllAt(fd_, &eof, 1, OffsetOf(recordCount_ + 1));
+        } catch (const std::system_error& e) {
+            RefuseFlush("화일 끝 표시를 저장하지 못했습니다", e.code().value());
+        }
+        // The new records are on disk before the header counts them.
+        if (::fdatasync(fd_) != 0) RefuseFlush("추가한 레코드를 디스크에 기록하지 못했습니다", errno);
+    }
+    try {
+        WriteAllAt(fd_, data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
+    } catch (const std::system_error& e) {
+        RefuseFlush("화일 머리(날짜, 레코드 수)를 저장하지 못했습니다", e.code().value());
+    }
+    if (::fsync(fd_) != 0) RefuseFlush("화일을 디스크에 기록하지 못했습니다", errno);
+    if (journalWritten) journal_->Retire();
+}
+
+// A changed note on disk (synced) before a flush that needs no journal of records.
+void DbfTable::CommitNoteAlone(const char* failed) {
+    journal_->Begin(JournalIdentity());
+    try {
+        journal_->Commit(note_);
+    } catch (const std::system_error& e) {
+        throw TableError(path_ + ": " + failed + ". " + e.what() + ".");
+    }
+    journal_->Retire();
+}
+
+// Writes image (header and records) and the end mark as a new file, flushes it and renames it over
+// the table; the old file stays whole until then. The new file is locked before it takes the
+// table's name, through a second descriptor of the same open, so the table is never without its
+// lock. No journal of the old file may outlive it: its records lie elsewhere in the new one.
+void DbfTable::ReplaceFile(const std::string& image, const std::string& failed) {
+    int keep = -1;
+    {
+        AtomicFileWriter writer(path_);
+        keep = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
+        if (keep < 0) RefuseFlush(failed, errno);
+        try {
+            if (!TryLockFile(keep, LockKind::Exclusive))
+                throw TableError(path_ + ": " + failed + ": 새 화일을 잠그지 못했습니다.");
+            writer.Write(image);
+            const char eof = static_cast<char>(kDbfEofByte);
+            writer.Write(&eof, 1);
+            journal_->Discard();
+            writer.Commit();
+        } catch (const TableError&) {
+            ::close(keep);
+            throw;
+        } catch (const std::system_error& e) {
+            ::close(keep);
+            RefuseFlush(failed, e.code().value());
+        }
+    }
+    ::close(fd_);
+    fd_ = keep;
+    struct stat st;
+    inode_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
 }
 
 void DbfTable::SetWorkNote(std::string note) {
@@ -1126,40 +1183,8 @@ void DbfTable::Pack() {
     PutLe32(bytes.data() + kDbfCountOffset, kept);
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
         if (Record(r)[0] != '*') bytes.append(Record(r), recordLength_);
-    bytes += static_cast<char>(kDbfEofByte);
+    ReplaceFile(bytes, "삭제 표시된 레코드를 지운 화일을 저장하지 못했습니다");
 
-    // The new file is locked before it takes the table's name, through a second descriptor of the
-    // same open, so the table is never without its lock. No journal of the old file may outlive it:
-    // its records lie elsewhere in the new one.
-    const std::string failed = "삭제 표시된 레코드를 지운 화일을 저장하지 못했습니다";
-    int keep = -1;
-    {
-        AtomicFileWriter writer(path_);
-        keep = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
-        if (keep < 0) RefuseFlush(failed, errno);
-        try {
-            if (!TryLockFile(keep, LockKind::Exclusive))
-                throw TableError(path_ + ": " + failed + ": 새 화일을 잠그지 못했습니다.");
-            writer.Write(bytes);
-            journal_->Discard();
-            writer.Commit();
-        } catch (const TableError&) {
-            ::close(keep);
-            throw;
-        } catch (const std::system_error& e) {
-            ::close(keep);
-            throw TableError(path_ + ": " + failed + ". " + e.what() + ".");
-        } catch (const std::exception& e) {
-            ::close(keep);
-            throw TableError(path_ + ": " + failed + ". " + e.what());
-        }
-    }
-    ::close(fd_);
-    fd_ = keep;
-    struct stat st;
-    inode_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
-
-    bytes.pop_back();
     data_ = std::move(bytes);
     recordCount_ = kept;
     flushedCount_ = kept;

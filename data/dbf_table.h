@@ -9,14 +9,20 @@
 //
 // Writing. Posts change the in-memory records and mark them dirty; Flush() writes the dirty
 // records in runs of neighbouring records, each run with one pwrite of whole records from the
-// in-memory image, then the header, then one fsync. A table open exclusively (the bill) first
-// writes the records a flush overwrites into its journal (data/dbf_journal.h) and flushes that to
-// disk: the kernel may cut a write at any page boundary, and a kill -9 or a power cut in the middle
-// of a run would otherwise leave a record half new. The next open writes a complete journal into
-// the table again, so a flush under way when the program died ends with each record wholly old
-// or wholly new, and the table always opens. Appended records are written and synced before the
-// header counts them, so the count never claims records the disk does not hold. A shared mapping
-// was rejected: there every byte store reaches the file at once (bench/bench_engine.cpp).
+// in-memory image, then the header, then one fsync. The kernel may cut a write at any page
+// boundary, and records do not fall on page boundaries, so a kill -9 or a power cut in the middle
+// of a run would leave a record half new. A table open exclusively (the bill) is therefore written
+// so that every flush is all-or-nothing:
+//  - a flush that overwrites less than half of the file first writes the records it overwrites
+//    into the table's journal (data/dbf_journal.h) and flushes that to disk; the next open writes
+//    a complete journal into the table again;
+//  - a flush that overwrites more (a calculation of a large part) writes the whole table anew under
+//    a temporary name and renames it into place, as Pack does: one write of the file instead of the
+//    journal's two.
+// Either way each record ends wholly old or wholly new, and the table always opens. Appended
+// records are written and synced before the header counts them, so the count never claims records
+// the disk does not hold. A shared mapping was rejected: there every byte store reaches the file
+// at once (bench/bench_engine.cpp). A shared table is written in place without a journal.
 //
 // The structural index (<base name>.CDX) is read at open for its tag names and key expressions;
 // the orders themselves are always built in memory from the key expressions. It is rewritten
@@ -199,6 +205,12 @@ private:
         return static_cast<long long>(headerLength_ + std::size_t(recNo - 1) * recordLength_);
     }
     [[noreturn]] void RefuseFlush(const std::string& what, int err) const;
+    struct Run { // neighbouring records written with one write
+        std::uint32_t first, last;
+    };
+    void WriteInPlace(const std::vector<Run>& runs, bool journaled);
+    void ReplaceFile(const std::string& image, const std::string& failed);
+    void CommitNoteAlone(const char* failed);
     void WriteIndex();
     std::string Where(std::uint32_t recNo, const DbfField& f) const;
 

@@ -28,8 +28,19 @@ using test::WriteFileBytes;
 constexpr std::uint32_t kRows = 120;
 const char* const kNote = "calc U1\n";
 
+// Which records a flush changes: a third of them goes through the journal, most of them through a
+// new file renamed into place.
+struct Changed {
+    const char* what;
+    std::uint32_t first, last;
+};
+const Changed kThroughTheJournal = {"a third of the records", 41, 80};
+const Changed kWholeFile = {"every record", 1, kRows};
+
 class Journal : public ::testing::Test {
 protected:
+    explicit Journal(Changed changed = kThroughTheJournal) : changed_(changed) {}
+
     void SetUp() override {
         std::vector<test::BillRow> rows;
         for (std::uint32_t i = 1; i <= kRows; ++i)
@@ -39,19 +50,18 @@ protected:
         Flush(-1);
         fresh = ReadFileBytes(dir / "BID.DBF");
         Restore();
+        WriteFileBytes(dir / "old.dbf", old);
+        WriteFileBytes(dir / "new.dbf", fresh);
     }
 
-    // In a child: changes the name of every row, sets the note and flushes, dying after `crashAt`
-    // bytes of the flush (never when it is negative). True when the child was killed.
+    // Changes the name of the rows of changed_ in a child, sets the note and flushes, dying after
+    // `crashAt` bytes of the flush (never when it is negative). True when the child was killed.
     bool Flush(long long crashAt, const std::string& text = "new ") {
         test::ChildResult r = test::RunInChild([&](std::string&) {
             TZelTable t;
             if (!t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"))
                 return 2;
-            for (t.GoTop(); !t.Eof(); t.Skip(1)) {
-                t.SetString("F_DES", text + std::to_string(t.RecNo()) + " " + std::string(20, 'x'));
-                t.Post();
-            }
+            ChangeRows(t, text);
             t.SetWorkNote(kNote);
             if (crashAt >= 0)
                 SetCrashAfterBytes(crashAt);
@@ -65,43 +75,52 @@ protected:
         return !r.exited;
     }
 
+    void ChangeRows(TZelTable& t, const std::string& text = "new ") {
+        for (long r = changed_.first; r <= static_cast<long>(changed_.last); ++r) {
+            t.Go(r);
+            t.SetString("F_DES", text + std::to_string(r) + " " + std::string(20, 'x'));
+            t.Post();
+        }
+    }
+
     void Restore() {
-        fs::remove(dir / DbfJournalName());
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string()[0] == '.')
+                fs::remove(e.path()); // the journal, a temporary file left by the kill
         WriteFileBytes(dir / "BID.DBF", old);
     }
 
     static std::string DbfJournalName() { return ".BID.DBF.journal"; }
 
-    // Every record of the file is the old one or the new one, all of them alike.
-    // Returns +1 for all new, -1 for all old.
+    // Every record the flush changes is the old one or the new one, all of them alike; the others
+    // are as they were. +1 for all new, -1 for all old.
     int WholeState() {
         const RawDbf now = RawDbf::Load(dir / "BID.DBF");
         const RawDbf o = RawDbf::Load(dir / "old.dbf"), n = RawDbf::Load(dir / "new.dbf");
         EXPECT_EQ(now.count, kRows);
         int olds = 0, news = 0;
         for (std::uint32_t r = 1; r <= kRows; ++r) {
-            if (now.Record(r) == o.Record(r))
-                ++olds;
-            else if (now.Record(r) == n.Record(r))
-                ++news;
-            else
+            const bool isOld = now.Record(r) == o.Record(r), isNew = now.Record(r) == n.Record(r);
+            if (!isOld && !isNew)
                 ADD_FAILURE() << "record " << r << " is torn: " << now.Record(r);
+            else if (!(isOld && isNew))
+                (isOld ? olds : news)++;
         }
         EXPECT_TRUE(olds == 0 || news == 0) << olds << " old, " << news << " new";
         return news > 0 ? 1 : -1;
     }
 
-    void SaveImages() {
-        WriteFileBytes(dir / "old.dbf", old);
-        WriteFileBytes(dir / "new.dbf", fresh);
-    }
-
+    Changed changed_;
     TempDir dir;
     std::string old, fresh;
 };
 
-TEST_F(Journal, AKilledFlushLeavesEveryRecordWholeAndTheTableOpens) {
-    SaveImages();
+class KilledFlush : public Journal, public ::testing::WithParamInterface<Changed> {
+protected:
+    KilledFlush() : Journal(GetParam()) {}
+};
+
+TEST_P(KilledFlush, LeavesEveryRecordWholeAndTheTableOpens) {
     // The first sweep finds the bytes of the whole flush; kills then fall on every page boundary
     // of its writes and, in between, on a stride that meets every position of a record.
     long long total = 0;
@@ -113,7 +132,7 @@ TEST_F(Journal, AKilledFlushLeavesEveryRecordWholeAndTheTableOpens) {
     for (long long n = 0; n <= total; n += 4096)
         for (long long d : {-1LL, 0LL, 1LL})
             if (n + d >= 0) offsets.push_back(n + d);
-    for (long long n = 0; n <= total; n += 509)
+    for (long long n = 0; n <= total; n += 131)
         offsets.push_back(n);
     int killed = 0, sawOld = 0, sawNew = 0;
     for (long long n : offsets) {
@@ -126,7 +145,7 @@ TEST_F(Journal, AKilledFlushLeavesEveryRecordWholeAndTheTableOpens) {
             TZelTable t;
             ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX")) << t.LastError();
             (WholeState() > 0 ? sawNew : sawOld)++;
-            // The note went to disk with the first byte of the table and stays until cleared.
+            // The note went to disk before the first byte of the table and stays until cleared.
             if (ReadFileBytes(dir / "BID.DBF") != old) {
                 EXPECT_EQ(t.WorkNote(), kNote);
             }
@@ -136,18 +155,26 @@ TEST_F(Journal, AKilledFlushLeavesEveryRecordWholeAndTheTableOpens) {
         EXPECT_FALSE(fs::exists(dir / DbfJournalName()));
     }
     EXPECT_GT(sawOld, 5);
-    EXPECT_GT(sawNew, 5);
+    // A new file takes the table's name only once it is whole and on disk, after its last byte;
+    // a journal is finished by the next open once it is on disk, before the table's first byte.
+    if (GetParam().first == kWholeFile.first && GetParam().last == kWholeFile.last) {
+        EXPECT_EQ(sawNew, 0);
+    } else {
+        EXPECT_GT(sawNew, 5);
+    }
     RecordProperty("kills", killed);
-    std::printf("journal: %d kills over %lld bytes of a flush: %d all old, %d all new\n", killed, total, sawOld,
-                sawNew);
+    std::printf("%s: %d kills over %lld bytes of a flush: %d all old, %d all new\n", GetParam().what, killed, total,
+                sawOld, sawNew);
 }
+
+INSTANTIATE_TEST_SUITE_P(Flushes, KilledFlush, ::testing::Values(kThroughTheJournal, kWholeFile),
+                         [](const auto& info) { return info.index == 0 ? "ThroughTheJournal" : "WholeFile"; });
 
 // The state a kill leaves right after the journal is on disk: the table not yet touched.
 class JournalOnDisk : public Journal {
 protected:
     void SetUp() override {
         Journal::SetUp();
-        SaveImages();
         // The largest kill point that leaves the table as it was holds the whole journal.
         long long lo = 0, hi = 1 << 20;
         while (hi - lo > 1) {
@@ -241,8 +268,8 @@ TEST_F(JournalOnDisk, AReadOnlyOpenSeesTheFinishedFlushWithoutWriting) {
     WriteFileBytes(dir / "BID.DBF", torn);
     {
         DbfTable t((dir / "BID.DBF").string(), DbfOpenMode::ReadOnly);
-        t.Go(kRows);
-        EXPECT_EQ(t.GetString("F_DES").substr(0, 7), "new " + std::to_string(kRows));
+        t.Go(changed_.last);
+        EXPECT_EQ(t.GetString("F_DES").substr(0, 7), "new " + std::to_string(changed_.last) + " ");
         EXPECT_EQ(t.WorkNote(), kNote);
     }
     EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), torn);
@@ -253,8 +280,8 @@ TEST_F(JournalOnDisk, AReadOnlyOpenSeesTheFinishedFlushWithoutWriting) {
         TZelTable t;
         ASSERT_TRUE(t.OpenTable(dir.str(), "BID.DBF", "CDX")) << t.LastError();
         EXPECT_TRUE(t.ReadOnly());
-        t.Go(kRows);
-        EXPECT_EQ(t.GetString("F_DES").substr(0, 7), "new " + std::to_string(kRows));
+        t.Go(changed_.last);
+        EXPECT_EQ(t.GetString("F_DES").substr(0, 7), "new " + std::to_string(changed_.last) + " ");
     }
     EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), torn);
     TZelTable t;
@@ -305,46 +332,49 @@ namespace {
 // A disk that fills during a flush: the message names the file, the records and the reason, and
 // says when the table was left as it was; nothing is lost, the same flush goes through later.
 TEST_F(Journal, AFullDiskDuringAFlushSaysWhatWasNotSavedAndLosesNothing) {
-    SaveImages();
     const std::string path = (dir / "BID.DBF").string();
-    int journalFull = 0, tableFull = 0;
-    for (long long after : {0LL, 4000LL, 20000LL, 40000LL, 60000LL}) {
-        SCOPED_TRACE("disk full after " + std::to_string(after) + " bytes");
-        Restore();
-        TZelTable t;
-        ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
-        for (t.GoTop(); !t.Eof(); t.Skip(1)) {
-            t.SetString("F_DES", "new " + std::to_string(t.RecNo()) + " " + std::string(20, 'x'));
-            t.Post();
+    int keptWhole = 0, recordsNamed = 0;
+    for (const Changed& c : {kThroughTheJournal, kWholeFile}) {
+        changed_ = c;
+        for (long long after : {0LL, 4000LL, 12000LL, 20000LL, 40000LL}) {
+            SCOPED_TRACE(std::string(c.what) + ", disk full after " + std::to_string(after) + " bytes");
+            Restore();
+            TZelTable t;
+            ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+            ChangeRows(t);
+            SetWriteFaultAfterBytes(after);
+            std::string what;
+            try {
+                t.Flush();
+            } catch (const TableError& e) {
+                what = e.what();
+            }
+            ClearWriteFault();
+            if (what.empty())
+                continue; // the flush needed fewer bytes
+            EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find("디스크 공간이 부족합니다."), std::string::npos) << what;
+            if (what.find(": 변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다)") != std::string::npos) {
+                ++keptWhole;
+                EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), old);
+            } else {
+                ++recordsNamed;
+                EXPECT_NE(what.find(": 레코드 " + std::to_string(c.first) + "~" + std::to_string(c.last) +
+                                    "을(를) 저장하지 못했습니다: "),
+                          std::string::npos)
+                    << what;
+            }
+            // With room again the same changes reach the file.
+            t.Close();
+            const RawDbf now = RawDbf::Load(dir / "BID.DBF");
+            for (std::uint32_t r = 1; r <= kRows; ++r) {
+                const bool changed = r >= c.first && r <= c.last;
+                EXPECT_EQ(now.Field(r, "F_DES").substr(0, 4), changed ? "new " : "old ") << r;
+            }
         }
-        SetWriteFaultAfterBytes(after);
-        std::string what;
-        try {
-            t.Flush();
-        } catch (const TableError& e) {
-            what = e.what();
-        }
-        ClearWriteFault();
-        ASSERT_FALSE(what.empty());
-        EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
-        EXPECT_NE(what.find("디스크 공간이 부족합니다."), std::string::npos) << what;
-        if (what.find("변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다).") != std::string::npos) {
-            ++journalFull;
-            EXPECT_NE(what.find(dir.str() + "/.BID.DBF.journal 화일(변경 기록)에 기록하지 못했습니다"),
-                      std::string::npos)
-                << what;
-            EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), old);
-        } else {
-            ++tableFull;
-            EXPECT_NE(what.find(": 레코드 1~" + std::to_string(kRows) + "을(를) 저장하지 못했습니다: "), std::string::npos)
-                << what;
-        }
-        // With room again the same changes reach the file.
-        t.Close();
-        EXPECT_EQ(WholeState(), 1);
     }
-    EXPECT_GT(journalFull, 0);
-    EXPECT_GT(tableFull, 0);
+    EXPECT_GT(keptWhole, 2);
+    EXPECT_GT(recordsNamed, 0);
 }
 
 } // namespace
