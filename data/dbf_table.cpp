@@ -948,7 +948,7 @@ void DbfTable::Flush() {
                 overwritten += std::size_t(std::min(run.last, flushedCount_) - run.first + 1) * recordLength_;
         StampDbfDate(data_.data());
         PutLe32(data_.data() + kDbfCountOffset, recordCount_);
-        if (journaled && overwritten > data_.size() / 2) {
+        if (journaled && replaceable_ && overwritten > data_.size() / 2) {
             // Most of the file changes: the whole table is written anew and renamed into place,
             // after a changed note.
             const char* failed = "변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다)";
@@ -1119,6 +1119,10 @@ void DbfTable::RecoverFromJournal() {
     journal_ = std::make_unique<DbfJournal>(path_);
     struct stat st;
     inode_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+    // A table reached through a symbolic link, or with a second name, would lose the link to a
+    // new file renamed into place: such a table is always written where it stands.
+    struct stat link;
+    replaceable_ = ::lstat(path_.c_str(), &link) == 0 && S_ISREG(link.st_mode) && link.st_nlink == 1;
     JournalContent journal = journal_->Read();
     note_ = journal.note;
     const bool fits = journal.complete && JournalFits(journal);

@@ -18,7 +18,8 @@
 //    a complete journal into the table again;
 //  - a flush that overwrites more (a calculation of a large part) writes the whole table anew under
 //    a temporary name and renames it into place, as Pack does: one write of the file instead of the
-//    journal's two.
+//    journal's two (not for a table reached through a symbolic link or with a second hard link,
+//    which the rename would cut off).
 // Either way each record ends wholly old or wholly new, and the table always opens. Appended
 // records are written and synced before the header counts them, so the count never claims records
 // the disk does not hold. A shared mapping was rejected: there every byte store reaches the file
@@ -253,6 +254,7 @@ private:
     std::unique_ptr<DbfJournal> journal_;
     JournalContent unapplied_; // a journal this open could not write into the file (read-only)
     std::uint64_t inode_ = 0;
+    bool replaceable_ = false; // a flush may write a new file and rename it over the table
     std::string note_;
 
     std::vector<std::unique_ptr<Tag>> tags_; // Tag holds an order that points at its keys: never moved

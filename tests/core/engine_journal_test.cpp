@@ -329,6 +329,34 @@ TEST_F(Journal, TheNoteStaysUntilCleared) {
 namespace zel {
 namespace {
 
+// A flush of every record would write a new file and rename it into place; a table reached
+// through a symbolic link or with a second name is written where it stands instead, so both
+// names keep showing the same, new, table.
+TEST_F(Journal, ALinkedTableKeepsItsLinksThroughAFlushOfEveryRecord) {
+    changed_ = kWholeFile;
+    for (bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "second hard link");
+        Restore();
+        fs::remove(dir / "other.dbf");
+        if (symbolic) {
+            fs::rename(dir / "BID.DBF", dir / "other.dbf");
+            fs::create_symlink("other.dbf", dir / "BID.DBF");
+        } else {
+            fs::create_hard_link(dir / "BID.DBF", dir / "other.dbf");
+        }
+        {
+            TZelTable t;
+            ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+            ChangeRows(t);
+            t.Close();
+        }
+        EXPECT_EQ(fs::is_symlink(dir / "BID.DBF"), symbolic);
+        EXPECT_EQ(ReadFileBytes(dir / "other.dbf"), ReadFileBytes(dir / "BID.DBF"));
+        EXPECT_EQ(RawDbf::Load(dir / "other.dbf").Field(kRows, "F_DES").substr(0, 4), "new ");
+        fs::remove(dir / "BID.DBF");
+    }
+}
+
 // A disk that fills during a flush: the message names the file, the records and the reason, and
 // says when the table was left as it was; nothing is lost, the same flush goes through later.
 TEST_F(Journal, AFullDiskDuringAFlushSaysWhatWasNotSavedAndLosesNothing) {
