@@ -76,8 +76,8 @@ bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool ex
         return false;
     }
     try {
-        table_ = std::make_unique<DbfTable>(found, exclusive ? DbfOpenMode::Exclusive : DbfOpenMode::Shared, type,
-                                            readIndex);
+        table_ = std::make_unique<DbfTable>(found, exclusive ? DbfOpenMode::Exclusive : DbfOpenMode::Shared,
+                                            type, readIndex);
     } catch (const TableBusyError& e) {
         lastError_ = e.what();
         if (exclusive) ShowMessage(MsgKind::Error, path + "\r" + "다른 사용자가 사용하고 있습니다.");
@@ -101,8 +101,8 @@ bool TZelTable::OpenTable(const std::string& dir, const std::string& fileName, c
     return OpenAs(path, kind, false);
 }
 
-bool TZelTable::OpenTableExclusive(const std::string& dir, const std::string& fileName, const std::string& kind,
-                                   IndexFile index) {
+bool TZelTable::OpenTableExclusive(const std::string& dir, const std::string& fileName,
+                                   const std::string& kind, IndexFile index) {
     if (Active()) Close();
     if (!SetDirectory(dir) || !SetTableName(fileName)) return false;
     return OpenAs(dir + "/" + fileName, kind, true, index == IndexFile::Read);

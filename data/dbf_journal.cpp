@@ -46,15 +46,21 @@ std::uint64_t Get64(const char* p) {
     return v;
 }
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Fold(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
-std::uint64_t Rotl(std::uint64_t v, int n) { return (v << n) | (v >> (64 - n)); }
+std::uint64_t Rotl(std::uint64_t v, int n) {
+    return (v << n) | (v >> (64 - n));
+}
 
 constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ULL;
 constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4FULL;
 constexpr std::uint64_t kP3 = 0x165667B19E3779F9ULL;
 
-std::uint64_t Round(std::uint64_t acc, std::uint64_t word) { return Rotl(acc + word * kP2, 31) * kP1; }
+std::uint64_t Round(std::uint64_t acc, std::uint64_t word) {
+    return Rotl(acc + word * kP2, 31) * kP1;
+}
 
 std::uint64_t Word(const char* p) {
     std::uint64_t v;
@@ -69,7 +75,9 @@ std::uint64_t NoteChecksum(const char* block, std::string_view note) {
     return JournalChecksum(covered.data(), covered.size());
 }
 
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string NameOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 } // namespace
 
@@ -99,11 +107,9 @@ std::uint64_t JournalChecksum(const char* p, std::size_t n) {
 
 bool IsJournalOf(const std::string& entry, const std::string& name) {
     const std::size_t suffix = sizeof kJournalSuffix - 1;
-    if (entry.size() != 1 + name.size() + suffix || entry[0] != '.')
-        return false;
+    if (entry.size() != 1 + name.size() + suffix || entry[0] != '.') return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (Fold(entry[1 + i]) != Fold(name[i]))
-            return false;
+        if (Fold(entry[1 + i]) != Fold(name[i])) return false;
     return entry.compare(1 + name.size(), suffix, kJournalSuffix) == 0;
 }
 
@@ -116,8 +122,7 @@ std::string DbfJournal::PathFor(const std::string& tablePath) {
 DbfJournal::DbfJournal(const std::string& tablePath) : tablePath_(tablePath), path_(PathFor(tablePath)) {}
 
 DbfJournal::~DbfJournal() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 JournalContent DbfJournal::Read() {
@@ -135,15 +140,13 @@ JournalContent DbfJournal::Read() {
     char buf[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int err = errno;
             ::close(fd);
             throw TableError(SystemError(err, path_ + " 화일(변경 기록)을 읽지 못했습니다").what());
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         c.raw.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -153,18 +156,15 @@ JournalContent DbfJournal::Read() {
         const std::uint32_t length = Get32(raw.data() + 8);
         if (length <= kJournalNoteMax && kNoteHead + length <= raw.size()) {
             std::string_view note(raw.data() + kNoteHead, length);
-            if (NoteChecksum(raw.data(), note) == Get64(raw.data() + 16))
-                c.note = note;
+            if (NoteChecksum(raw.data(), note) == Get64(raw.data() + 16)) c.note = note;
         }
     }
     noteOnDisk_ = c.note;
     noteKnown_ = true;
 
-    if (raw.size() < kNoteBlock + kJournalHead)
-        return c;
+    if (raw.size() < kNoteBlock + kJournalHead) return c;
     const char* head = raw.data() + kNoteBlock;
-    if (std::memcmp(head, kJournalMagic, 8) != 0 || JournalChecksum(head, 48) != Get64(head + 48))
-        return c;
+    if (std::memcmp(head, kJournalMagic, 8) != 0 || JournalChecksum(head, 48) != Get64(head + 48)) return c;
     const std::uint64_t bodyLength = Get64(head + 32);
     const char* body = head + kJournalHead;
     if (bodyLength > raw.size() - kNoteBlock - kJournalHead ||
@@ -177,19 +177,16 @@ JournalContent DbfJournal::Read() {
     const std::uint32_t count = Get32(head + 28);
     std::uint64_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (bodyLength - at < kRangeHead)
-            return c;
+        if (bodyLength - at < kRangeHead) return c;
         const std::uint64_t offset = Get64(body + at);
         const std::uint64_t length = Get64(body + at + 8);
         at += kRangeHead;
-        if (length > bodyLength - at)
-            return c;
+        if (length > bodyLength - at) return c;
         c.ranges.push_back({offset, std::string_view(body + at, static_cast<std::size_t>(length))});
         at += length;
     }
     c.complete = at == bodyLength;
-    if (!c.complete)
-        c.ranges.clear();
+    if (!c.complete) c.ranges.clear();
     return c;
 }
 
@@ -214,8 +211,7 @@ void DbfJournal::Add(std::uint64_t offset, const char* bytes, std::size_t n) {
 }
 
 void DbfJournal::Open() {
-    if (fd_ >= 0)
-        return;
+    if (fd_ >= 0) return;
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ >= 0) {
         // The journal holds the table's records: it is as private as the table. Its name must be
@@ -227,18 +223,17 @@ void DbfJournal::Open() {
     } else if (errno == EEXIST) {
         fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
     }
-    if (fd_ < 0)
-        throw SystemError(errno, path_ + " 화일(변경 기록)을 만들지 못했습니다");
+    if (fd_ < 0) throw SystemError(errno, path_ + " 화일(변경 기록)을 만들지 못했습니다");
     exists_ = true;
 }
 
 void DbfJournal::PutNoteBlock(const std::string& note) {
     if (note.size() > kJournalNoteMax)
-        throw TableError(tablePath_ + ": 작업 메모가 너무 깁니다 (" + std::to_string(note.size()) + "바이트)");
+        throw TableError(tablePath_ + ": 작업 메모가 너무 깁니다 (" + std::to_string(note.size()) +
+                         "바이트)");
     char* block = buffer_.data();
     std::memset(block, 0, kNoteBlock);
-    if (note.empty())
-        return;
+    if (note.empty()) return;
     std::memcpy(block, kNoteMagic, 8);
     Put32(block + 8, static_cast<std::uint32_t>(note.size()));
     std::memcpy(block + kNoteHead, note.data(), note.size());
@@ -254,8 +249,7 @@ void DbfJournal::Commit(const std::string& note) {
     Put64(head + 40, JournalChecksum(body, bodyLength));
     Put64(head + 48, JournalChecksum(head, 48));
     const bool withNote = !noteKnown_ || note != noteOnDisk_;
-    if (withNote)
-        PutNoteBlock(note);
+    if (withNote) PutNoteBlock(note);
     const std::string failed = path_ + " 화일(변경 기록)에 기록하지 못했습니다";
     try {
         Open();
@@ -267,8 +261,7 @@ void DbfJournal::Commit(const std::string& note) {
     } catch (const std::system_error& e) {
         throw SystemError(e.code().value(), failed);
     }
-    if (::fdatasync(fd_) != 0)
-        throw SystemError(errno, failed);
+    if (::fdatasync(fd_) != 0) throw SystemError(errno, failed);
     noteOnDisk_ = note;
     noteKnown_ = true;
     flushOnDisk_ = true;
@@ -277,15 +270,13 @@ void DbfJournal::Commit(const std::string& note) {
 }
 
 void DbfJournal::Retire() {
-    if (fd_ < 0)
-        return;
+    if (fd_ < 0) return;
     // Should the truncation fail, the journal stays whole and valid: writing it again is harmless.
     (void)::ftruncate(fd_, noteOnDisk_.empty() ? 0 : static_cast<off_t>(kNoteBlock));
 }
 
 void DbfJournal::WriteNote(const std::string& note) {
-    if (noteKnown_ && note == noteOnDisk_)
-        return;
+    if (noteKnown_ && note == noteOnDisk_) return;
     if (note.empty() && !exists_) {
         noteOnDisk_.clear();
         noteKnown_ = true;
@@ -312,22 +303,18 @@ void DbfJournal::WriteNote(const std::string& note) {
 }
 
 void DbfJournal::Discard() {
-    if (fd_ < 0 || !flushOnDisk_)
-        return;
+    if (fd_ < 0 || !flushOnDisk_) return;
     Retire();
-    if (::fdatasync(fd_) != 0)
-        throw SystemError(errno, path_ + " 화일(변경 기록)에 기록하지 못했습니다");
+    if (::fdatasync(fd_) != 0) throw SystemError(errno, path_ + " 화일(변경 기록)에 기록하지 못했습니다");
     flushOnDisk_ = false;
 }
 
 void DbfJournal::KeepOnly(const std::string& note) {
     if (note.empty()) {
-        if (!exists_)
-            return;
+        if (!exists_) return;
         // Emptied and synced before the name goes, so no journal can come back after a power cut
         // to be written again into a table that other programs may change meanwhile.
-        if (fd_ < 0)
-            fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
         if (fd_ >= 0) {
             (void)::ftruncate(fd_, 0);
             (void)::fdatasync(fd_);
@@ -344,12 +331,13 @@ void DbfJournal::KeepOnly(const std::string& note) {
     Open();
     WriteNote(note);
     Retire();
-    if (::fdatasync(fd_) != 0)
-        throw SystemError(errno, path_ + " 화일(변경 기록)에 기록하지 못했습니다");
+    if (::fdatasync(fd_) != 0) throw SystemError(errno, path_ + " 화일(변경 기록)에 기록하지 못했습니다");
     flushOnDisk_ = false;
 }
 
-void DbfJournal::Recovered(const std::string& note) { KeepOnly(note); }
+void DbfJournal::Recovered(const std::string& note) {
+    KeepOnly(note);
+}
 
 void DbfJournal::Close(const std::string& note) {
     KeepOnly(note);

@@ -50,7 +50,7 @@ struct JournalRange {
 
 // What a journal file holds, as found at the open of its table.
 struct JournalContent {
-    std::string note;   // "" when none
+    std::string note;      // "" when none
     bool complete = false; // a whole journal of a flush: its checksums hold
     JournalTable table;
     std::vector<JournalRange> ranges;
@@ -117,12 +117,12 @@ private:
     std::string tablePath_;
     std::string path_;
     int fd_ = -1;
-    bool exists_ = false;      // the file is there (found or made by us)
-    std::string buffer_;       // note block and journal being built
+    bool exists_ = false; // the file is there (found or made by us)
+    std::string buffer_;  // note block and journal being built
     std::uint32_t ranges_ = 0;
     bool flushOnDisk_ = false; // a journal of a flush was written and not yet dropped for sure
     std::string noteOnDisk_;
-    bool noteKnown_ = false;   // noteOnDisk_ is what the file holds
+    bool noteKnown_ = false; // noteOnDisk_ is what the file holds
 };
 
 } // namespace zel

@@ -238,7 +238,8 @@ void DbfTable::Close() {
 }
 
 void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
-    if (fields.empty() || fields.size() > 255) throw TableError(path + ": 필드는 1개에서 255개까지 둘 수 있습니다.");
+    if (fields.empty() || fields.size() > 255)
+        throw TableError(path + ": 필드는 1개에서 255개까지 둘 수 있습니다.");
     for (std::size_t i = 0; i < fields.size(); ++i) {
         std::string bad = CheckNewField(fields[i]);
         if (!bad.empty()) throw TableError(path + ": " + bad);
@@ -493,7 +494,8 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
 }
 
 void DbfTable::SetOrder(int n) {
-    if (n < 0 || n > TagCount()) throw TableError(path_ + ": 인덱스 순서 " + std::to_string(n) + "번이 없습니다.");
+    if (n < 0 || n > TagCount())
+        throw TableError(path_ + ": 인덱스 순서 " + std::to_string(n) + "번이 없습니다.");
     AutoPost();
     if (n != order_) {
         order_ = n;
@@ -502,7 +504,8 @@ void DbfTable::SetOrder(int n) {
 }
 
 const std::string& DbfTable::TagName(int n) const {
-    if (n < 1 || n > TagCount()) throw TableError(path_ + ": 인덱스 순서 " + std::to_string(n) + "번이 없습니다.");
+    if (n < 1 || n > TagCount())
+        throw TableError(path_ + ": 인덱스 순서 " + std::to_string(n) + "번이 없습니다.");
     return tags_[static_cast<std::size_t>(n - 1)]->name;
 }
 
@@ -728,7 +731,8 @@ bool DbfTable::Dirty() const {
 void DbfTable::Append() {
     RequireWritable("레코드를 추가할");
     AutoPost();
-    if (recordCount_ == 0xFFFFFFFFu) throw TableError(path_ + ": 레코드 수가 한도에 이르러 더 추가할 수 없습니다.");
+    if (recordCount_ == 0xFFFFFFFFu)
+        throw TableError(path_ + ": 레코드 수가 한도에 이르러 더 추가할 수 없습니다.");
     data_.append(blank_);
     const std::uint32_t r = ++recordCount_;
     dirtyFlag_.push_back(0);
@@ -995,8 +999,8 @@ void DbfTable::WriteInPlace(const std::vector<Run>& runs, bool journaled) {
             try {
                 journal_->Commit(note_);
             } catch (const std::system_error& e) {
-                throw TableError(path_ + ": 변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다). " + e.what() +
-                                 ".");
+                throw TableError(path_ + ": 변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다). " +
+                                 e.what() + ".");
             }
             journalWritten = true;
         }
@@ -1126,8 +1130,8 @@ void DbfTable::RecoverFromJournal() {
     JournalContent journal = journal_->Read();
     note_ = journal.note;
     const bool fits = journal.complete && JournalFits(journal);
-    const bool mine = mode_ == DbfOpenMode::Exclusive ||
-                      (mode_ == DbfOpenMode::Shared && writable_ && fits && TryLockFile(fd_, LockKind::Exclusive));
+    const bool mine = mode_ == DbfOpenMode::Exclusive || (mode_ == DbfOpenMode::Shared && writable_ && fits &&
+                                                          TryLockFile(fd_, LockKind::Exclusive));
     if (!mine) {
         if (fits) {
             unapplied_ = std::move(journal);

@@ -102,10 +102,10 @@ std::vector<std::string> RemoveLeftovers(const std::string& dir, const std::vect
                                          const std::vector<std::string>& journalsOf) {
     std::vector<std::string> removed;
     for (const std::string& entry : ListDirectory(dir)) {
-        const bool ours =
-            std::any_of(names.begin(), names.end(), [&](const std::string& n) { return IsTemporaryOf(entry, n); }) ||
-            std::any_of(journalsOf.begin(), journalsOf.end(),
-                        [&](const std::string& n) { return IsJournalOf(entry, n); });
+        const bool ours = std::any_of(names.begin(), names.end(),
+                                      [&](const std::string& n) { return IsTemporaryOf(entry, n); }) ||
+                          std::any_of(journalsOf.begin(), journalsOf.end(),
+                                      [&](const std::string& n) { return IsJournalOf(entry, n); });
         if (!ours) continue;
         const std::string full = (dir.empty() ? std::string() : dir + "/") + entry;
         struct stat st;

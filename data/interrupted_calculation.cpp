@@ -20,8 +20,7 @@ std::vector<std::string> Lines(const std::string& note) {
     std::size_t at = 0;
     while (at < note.size()) {
         std::size_t end = note.find('\n', at);
-        if (end == std::string::npos)
-            end = note.size();
+        if (end == std::string::npos) end = note.size();
         lines.push_back(note.substr(at, end - at));
         at = end + 1;
     }
@@ -50,8 +49,7 @@ std::string CalculatedPart(const std::string& workType, const std::string& curre
 void NoteCalculationBegun(TZelTable& bill, const std::string& part) {
     std::vector<std::string> lines = Lines(bill.WorkNote());
     const std::string line = kLine + part;
-    if (std::find(lines.begin(), lines.end(), line) != lines.end())
-        return;
+    if (std::find(lines.begin(), lines.end(), line) != lines.end()) return;
     lines.push_back(line);
     bill.SetWorkNote(Join(lines));
 }
@@ -59,8 +57,7 @@ void NoteCalculationBegun(TZelTable& bill, const std::string& part) {
 void NoteCalculationDone(TZelTable& bill, const std::string& part) {
     std::vector<std::string> lines = Lines(bill.WorkNote());
     const auto gone = std::remove(lines.begin(), lines.end(), kLine + part);
-    if (gone == lines.end())
-        return;
+    if (gone == lines.end()) return;
     lines.erase(gone, lines.end());
     try {
         bill.SetWorkNote(Join(lines));
@@ -70,8 +67,7 @@ void NoteCalculationDone(TZelTable& bill, const std::string& part) {
 }
 
 void NoteCalculationStopped(TZelTable& bill, const std::string& part) {
-    if (bill.Engine() && bill.Engine()->Dirty())
-        return;
+    if (bill.Engine() && bill.Engine()->Dirty()) return;
     std::vector<std::string> lines = Lines(bill.WorkNote());
     lines.erase(std::remove(lines.begin(), lines.end(), kLine + part), lines.end());
     bill.SetWorkNote(Join(lines));
@@ -80,16 +76,14 @@ void NoteCalculationStopped(TZelTable& bill, const std::string& part) {
 std::vector<std::string> NotedCalculations(const TZelTable& bill) {
     std::vector<std::string> parts;
     for (const std::string& line : Lines(bill.WorkNote()))
-        if (line.rfind(kLine, 0) == 0)
-            parts.push_back(line.substr(sizeof kLine - 1));
+        if (line.rfind(kLine, 0) == 0) parts.push_back(line.substr(sizeof kLine - 1));
     return parts;
 }
 
 std::string InterruptedCalculationMessage(TZelTable& bill, const std::vector<std::string>& parts) {
     std::string list;
     for (const std::string& part : parts) {
-        if (!list.empty())
-            list += ", ";
+        if (!list.empty()) list += ", ";
         if (part.size() < 2) {
             list += "공사내역 전체";
             continue;
@@ -105,8 +99,7 @@ std::string InterruptedCalculationMessage(TZelTable& bill, const std::vector<std
 
 void ReportInterruptedCalculations(TZelTable& bill) {
     const std::vector<std::string> parts = NotedCalculations(bill);
-    if (parts.empty())
-        return;
+    if (parts.empty()) return;
     ShowMessage(MsgKind::Warning, InterruptedCalculationMessage(bill, parts));
     for (const std::string& part : parts)
         NoteCalculationDone(bill, part);

@@ -80,8 +80,7 @@ public:
 } // namespace
 
 std::string SystemErrorText(int err) {
-    if (const char* text = KnownText(err))
-        return text;
+    if (const char* text = KnownText(err)) return text;
     // strerror_r of glibc (the GNU form) gives a text in the C locale.
     char buf[256];
     const char* system = ::strerror_r(err, buf, sizeof buf);

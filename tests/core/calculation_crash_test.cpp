@@ -30,7 +30,8 @@ using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
-const char* const kInterrupted = "계산이 중단된 공종이 있습니다: 1 토목공사\n해당 공종의 내역서계산을 다시 하십시오.";
+const char* const kInterrupted =
+    "계산이 중단된 공종이 있습니다: 1 토목공사\n해당 공종의 내역서계산을 다시 하십시오.";
 
 std::set<std::string> Entries(const fs::path& d) {
     std::set<std::string> names;
@@ -82,12 +83,10 @@ protected:
         test::ChildResult r = test::RunInChild([&](std::string&) {
             MessageRecorder quiet;
             BidSession s;
-            if (!RunStartup(s, dir.str()))
-                return 3;
+            if (!RunStartup(s, dir.str())) return 3;
             CloseProgress();
             s.currentPart = "1";
-            if (crashAt >= 0)
-                SetCrashAfterBytes(crashAt);
+            if (crashAt >= 0) SetCrashAfterBytes(crashAt);
             CalculationResult result = CalculateCurrentPart(s);
             ClearWriteFault();
             s.table->Close();
@@ -107,16 +106,14 @@ TEST_F(KilledCalculation, LeavesEveryRowWholeTheBidStartingAndThePartReported) {
     while (true) {
         Restore();
         const int status = Calculate(total);
-        if (status == 0)
-            break;
+        if (status == 0) break;
         ASSERT_EQ(status, -SIGKILL);
         total += 4096;
     }
     std::vector<long long> offsets;
     for (long long n = 0; n <= total; n += 4096)
         for (long long d : {-1LL, 0LL, 1LL})
-            if (n + d >= 0)
-                offsets.push_back(n + d);
+            if (n + d >= 0) offsets.push_back(n + d);
     for (long long n = 0; n <= total; n += 193)
         offsets.push_back(n);
 
@@ -126,8 +123,7 @@ TEST_F(KilledCalculation, LeavesEveryRowWholeTheBidStartingAndThePartReported) {
         SCOPED_TRACE("killed after " + std::to_string(n) + " bytes");
         Restore();
         const int status = Calculate(n);
-        if (status == 0)
-            continue;
+        if (status == 0) continue;
         ASSERT_EQ(status, -SIGKILL);
         ++kills;
         // Readable as it was left, before any start-up finished the flush.
@@ -165,8 +161,9 @@ TEST_F(KilledCalculation, LeavesEveryRowWholeTheBidStartingAndThePartReported) {
     EXPECT_GT(newRows, 10);
     EXPECT_GT(reported, 10);
     RecordProperty("kills", kills);
-    std::printf("calculation: %d kills over %lld bytes of writes: %d bills as before, %d calculated (%d reported)\n",
-                kills, total, oldRows, newRows, reported);
+    std::printf(
+        "calculation: %d kills over %lld bytes of writes: %d bills as before, %d calculated (%d reported)\n",
+        kills, total, oldRows, newRows, reported);
 }
 
 TEST_F(KilledCalculation, NothingIsReportedAfterACalculationThatFinished) {

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <random>
+#include <sys/stat.h>
 
 namespace zel {
 namespace {
@@ -59,12 +59,10 @@ protected:
     bool Flush(long long crashAt, const std::string& text = "new ") {
         test::ChildResult r = test::RunInChild([&](std::string&) {
             TZelTable t;
-            if (!t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"))
-                return 2;
+            if (!t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX")) return 2;
             ChangeRows(t, text);
             t.SetWorkNote(kNote);
-            if (crashAt >= 0)
-                SetCrashAfterBytes(crashAt);
+            if (crashAt >= 0) SetCrashAfterBytes(crashAt);
             t.Flush();
             ClearWriteFault();
             t.SetWorkNote("");
@@ -138,8 +136,7 @@ TEST_P(KilledFlush, LeavesEveryRecordWholeAndTheTableOpens) {
     for (long long n : offsets) {
         SCOPED_TRACE("killed after " + std::to_string(n) + " bytes");
         Restore();
-        if (!Flush(n))
-            continue;
+        if (!Flush(n)) continue;
         ++killed;
         {
             TZelTable t;
@@ -163,12 +160,14 @@ TEST_P(KilledFlush, LeavesEveryRecordWholeAndTheTableOpens) {
         EXPECT_GT(sawNew, 5);
     }
     RecordProperty("kills", killed);
-    std::printf("%s: %d kills over %lld bytes of a flush: %d all old, %d all new\n", GetParam().what, killed, total,
-                sawOld, sawNew);
+    std::printf("%s: %d kills over %lld bytes of a flush: %d all old, %d all new\n", GetParam().what, killed,
+                total, sawOld, sawNew);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flushes, KilledFlush, ::testing::Values(kThroughTheJournal, kWholeFile),
-                         [](const auto& info) { return info.index == 0 ? "ThroughTheJournal" : "WholeFile"; });
+                         [](const auto& info) {
+                             return info.index == 0 ? "ThroughTheJournal" : "WholeFile";
+                         });
 
 // The state a kill leaves right after the journal is on disk: the table not yet touched.
 class JournalOnDisk : public Journal {
@@ -209,8 +208,7 @@ TEST_F(JournalOnDisk, APowerCutMixingOldAndNewBytesAnyWayEndsAllNew) {
             const std::size_t cut = random() % (o.recordLength + 1);
             const bool newFirst = random() % 2 != 0;
             for (std::size_t i = 0; i < std::size_t(o.recordLength); ++i)
-                if ((i < cut) == newFirst)
-                    mixed[at + i] = fresh[at + i];
+                if ((i < cut) == newFirst) mixed[at + i] = fresh[at + i];
         }
         WriteFileBytes(dir / "BID.DBF", mixed);
         WriteFileBytes(dir / DbfJournalName(), journal);
@@ -236,9 +234,9 @@ TEST_F(JournalOnDisk, AJournalCutShortOrMixedIsNeverApplied) {
         default: // sectors of another flush's journal among the new ones
             for (std::size_t s = 4096; s + 512 <= torn.size(); s += 512)
                 if (random() % 4 == 0)
-                    std::copy_n(earlier.begin() + static_cast<long>(s), 512, torn.begin() + static_cast<long>(s));
-            if (torn == journal)
-                continue;
+                    std::copy_n(earlier.begin() + static_cast<long>(s), 512,
+                                torn.begin() + static_cast<long>(s));
+            if (torn == journal) continue;
         }
         WriteFileBytes(dir / "BID.DBF", old);
         WriteFileBytes(dir / DbfJournalName(), torn);
@@ -378,11 +376,11 @@ TEST_F(Journal, AFullDiskDuringAFlushSaysWhatWasNotSavedAndLosesNothing) {
                 what = e.what();
             }
             ClearWriteFault();
-            if (what.empty())
-                continue; // the flush needed fewer bytes
+            if (what.empty()) continue; // the flush needed fewer bytes
             EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
             EXPECT_NE(what.find("디스크 공간이 부족합니다."), std::string::npos) << what;
-            if (what.find(": 변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다)") != std::string::npos) {
+            if (what.find(": 변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다)") !=
+                std::string::npos) {
                 ++keptWhole;
                 EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), old);
             } else {
