@@ -116,7 +116,7 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
             return Fail(session);
         }
         // With the bill held, temporary files of our own in the directory are what a crash left.
-        RemoveLeftovers(session.dataDir, kOwnFiles, kOtherJournals);
+        RemoveLeftovers(session.dataDir + "/", kOwnFiles, kOtherJournals); // "/" alone: the root
         // The index is rebuilt at every start, so an index left by another program cannot mislead.
         DeleteFilesByMask(session.PathOf("Bid.CDX"));
         table.IndexTag(kBidTagName, kBidTagKey);

@@ -107,7 +107,7 @@ std::vector<std::string> RemoveLeftovers(const std::string& dir, const std::vect
                           std::any_of(journalsOf.begin(), journalsOf.end(),
                                       [&](const std::string& n) { return IsJournalOf(entry, n); });
         if (!ours) continue;
-        const std::string full = (dir.empty() ? std::string() : dir + "/") + entry;
+        const std::string full = dir.empty() || dir.back() == '/' ? dir + entry : dir + "/" + entry;
         struct stat st;
         if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0)
             removed.push_back(entry);

@@ -30,7 +30,8 @@ bool DeleteFilesByMask(const std::string& mask);
 // Dst whole.
 bool CopyFileTo(const std::string& src, const std::string& dst);
 
-// Removes what a crash of this program may have left in dir beside the files called `names`
+// Removes what a crash of this program may have left in dir (with or without its trailing "/";
+// "" is the current directory) beside the files called `names`
 // (matched without regard to case): the temporary files of a replacement that never finished
 // (atomic_file.h), and the journals (dbf_journal.h) of the tables in `journalsOf`. Nothing else is
 // touched: no other names, no directories. Call it only while holding the bill's lock, so no
