@@ -30,8 +30,18 @@ using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
 
-const char* const kInterrupted =
-    "계산이 중단된 공종이 있습니다: 1 토목공사\n해당 공종의 내역서계산을 다시 하십시오.";
+// A part of the composite bid (a third of the bill: its records go through the journal) and the
+// whole single-works bid (written anew and renamed into place).
+struct Bid {
+    const char* fixture;
+    const char* rows;        // F_PART of the rows calculated
+    const char* currentPart; // as the window holds it
+    const char* interrupted; // the message of the next start when BID.MEM lacks the total
+};
+const Bid kComposite = {"composite", "U1", "1",
+                        "계산이 중단된 공종이 있습니다: 1 토목공사\n해당 공종의 내역서계산을 다시 하십시오."};
+const Bid kSingle = {"single", "U ", "",
+                     "계산이 중단된 공종이 있습니다: 공사내역 전체\n해당 공종의 내역서계산을 다시 하십시오."};
 
 std::set<std::string> Entries(const fs::path& d) {
     std::set<std::string> names;
@@ -40,12 +50,12 @@ std::set<std::string> Entries(const fs::path& d) {
     return names;
 }
 
-class KilledCalculation : public ::testing::Test {
+class KilledCalculation : public ::testing::TestWithParam<Bid> {
 protected:
     void SetUp() override {
         CloseProgress();
-        test::CopyFixture("composite", base.path());
-        // New unit prices on every item row of part 1, so the calculation changes them all.
+        test::CopyFixture(GetParam().fixture, base.path());
+        // New unit prices on every item row of the part, so the calculation changes them all.
         {
             MessageRecorder quiet;
             BidSession s;
@@ -53,7 +63,7 @@ protected:
             TZelTable& t = *s.table;
             TableCommand command(t);
             for (t.GoTop(); !t.Eof(); t.Skip(1))
-                if (t.GetString("F_PART") == "U1" && t.GetDouble("F_QQTY") != 0) {
+                if (t.GetString("F_PART") == GetParam().rows && t.GetDouble("F_QQTY") != 0) {
                     t.SetDouble("F_PRIC", 1000 + t.RecNo() * 7);
                     t.SetDouble("F_MA0", 500 + t.RecNo());
                     t.Post();
@@ -64,6 +74,15 @@ protected:
         oldBill = ReadFileBytes(dir / "BID.DBF");
         oldMem = ReadFileBytes(dir / "BID.MEM");
         EXPECT_EQ(Calculate(-1), 0);
+        // The calculated bill as the next start leaves it (group rows take their held quantity);
+        // a calculation that finished is not reported.
+        {
+            MessageRecorder quiet;
+            BidSession s;
+            ASSERT_TRUE(RunStartup(s, dir.str()));
+            EXPECT_TRUE(quiet.messages.empty());
+        }
+        CloseProgress();
         newBill = ReadFileBytes(dir / "BID.DBF");
         newMem = ReadFileBytes(dir / "BID.MEM");
         ASSERT_NE(oldMem, newMem);
@@ -77,7 +96,7 @@ protected:
             fs::copy_file(base / name, dir / name);
     }
 
-    // Starts the bid and calculates part 1 in a child that dies after `crashAt` bytes of the
+    // Starts the bid and calculates the part in a child that dies after `crashAt` bytes of the
     // calculation's writes (never when negative). The child's exit status, or -SIGKILL.
     int Calculate(long long crashAt) {
         test::ChildResult r = test::RunInChild([&](std::string&) {
@@ -85,7 +104,7 @@ protected:
             BidSession s;
             if (!RunStartup(s, dir.str())) return 3;
             CloseProgress();
-            s.currentPart = "1";
+            s.currentPart = GetParam().currentPart;
             if (crashAt >= 0) SetCrashAfterBytes(crashAt);
             CalculationResult result = CalculateCurrentPart(s);
             ClearWriteFault();
@@ -99,7 +118,7 @@ protected:
     std::string oldBill, oldMem, newBill, newMem;
 };
 
-TEST_F(KilledCalculation, LeavesEveryRowWholeTheBidStartingAndThePartReported) {
+TEST_P(KilledCalculation, LeavesEveryRowWholeTheBidStartingAndThePartReported) {
     // The bytes of the whole calculation first, then kills on every page boundary of its writes
     // and on a stride that meets every position of a record.
     long long total = 0;
@@ -114,7 +133,7 @@ TEST_F(KilledCalculation, LeavesEveryRowWholeTheBidStartingAndThePartReported) {
     for (long long n = 0; n <= total; n += 4096)
         for (long long d : {-1LL, 0LL, 1LL})
             if (n + d >= 0) offsets.push_back(n + d);
-    for (long long n = 0; n <= total; n += 193)
+    for (long long n = 0; n <= total; n += 97)
         offsets.push_back(n);
 
     const RawDbf before = RawDbf::Load(base / "BID.DBF");
@@ -150,29 +169,26 @@ TEST_F(KilledCalculation, LeavesEveryRowWholeTheBidStartingAndThePartReported) {
             ++reported;
             ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_EQ(messages.messages[0].kind, MsgKind::Warning);
-            EXPECT_EQ(messages.messages[0].text, kInterrupted);
+            EXPECT_EQ(messages.messages[0].text, GetParam().interrupted);
         } else {
             for (const test::RecordedMessage& m : messages.messages)
-                EXPECT_EQ(m.text, kInterrupted); // the note alone reached the disk
+                EXPECT_EQ(m.text, GetParam().interrupted); // the note alone reached the disk
         }
         EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"BID.CDX", "BID.DBF", "BID.MEM"}));
     }
+    // A bill written anew is calculated only from its rename on, so only kills in BID.MEM's own
+    // write find it calculated; the journal finishes a bill once its journal is on disk.
     EXPECT_GT(oldRows, 10);
-    EXPECT_GT(newRows, 10);
-    EXPECT_GT(reported, 10);
+    EXPECT_GE(newRows, 3);
+    EXPECT_EQ(reported, newRows);
     RecordProperty("kills", kills);
-    std::printf(
-        "calculation: %d kills over %lld bytes of writes: %d bills as before, %d calculated (%d reported)\n",
-        kills, total, oldRows, newRows, reported);
+    std::printf("calculation of %s: %d kills over %lld bytes of writes: %d bills as before, %d calculated "
+                "(%d reported)\n",
+                GetParam().fixture, kills, total, oldRows, newRows, reported);
 }
 
-TEST_F(KilledCalculation, NothingIsReportedAfterACalculationThatFinished) {
-    MessageRecorder messages;
-    BidSession s;
-    ASSERT_TRUE(RunStartup(s, dir.str()));
-    EXPECT_TRUE(messages.messages.empty());
-    EXPECT_EQ(ReadFileBytes(dir / "BID.MEM"), newMem);
-}
+INSTANTIATE_TEST_SUITE_P(Bids, KilledCalculation, ::testing::Values(kComposite, kSingle),
+                         [](const auto& info) { return std::string(info.param.fixture); });
 
 } // namespace
 } // namespace zel
