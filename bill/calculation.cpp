@@ -6,6 +6,7 @@
 #include "data/code_page.h"
 #include "data/dbf_error.h"
 #include "data/file_routines.h"
+#include "data/interrupted_calculation.h"
 #include "data/mem_file.h"
 #include "ui/general_float.h"
 #include "ui/message.h"
@@ -47,8 +48,8 @@ int LevelNumber(const TZelTable& table, const std::string& level) {
     const std::string_view text = Trimmed(level);
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
         return text[0] - '0';
-    throw TableError(table.Path() + ": record " + std::to_string(table.RecNo()) + ", field F_LVL: the level \"" +
-                     Cp949ToUtf8(level) + "\" is not a digit");
+    throw TableError(table.Path() + ": 레코드 " + std::to_string(table.RecNo()) + ", 필드 F_LVL: 단계 \"" +
+                     Cp949ToUtf8(level) + "\"이(가) 0에서 9까지의 숫자가 아닙니다.");
 }
 
 // The fields the calculation reads and writes on every row, found once per run.
@@ -405,8 +406,12 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
                                 const std::string& currentPart) {
     const std::vector<MemVar> kept = ReadKeptMemValues(dataDir);
     CalculationResult result;
+    // The part is named in the bill's note until BID.MEM holds its total, so a run that dies in
+    // between is reported at the next start (data/interrupted_calculation.h).
+    const std::string part = CalculatedPart(workType, currentPart);
     {
         TableCommand command(table);
+        NoteCalculationBegun(table, part);
         try {
             result.grandTotal = PartCalculation(table, workType, currentPart).Run();
             RestorePartFilter(table, workType, currentPart);
@@ -415,6 +420,7 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
             // by the command). The part's filter is put back for the window's redisplay.
             try {
                 table.Cancel();
+                NoteCalculationStopped(table, part);
                 RestorePartFilter(table, workType, currentPart);
             } catch (...) {
             }
@@ -423,6 +429,8 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
     }
     // The bill is on disk before BID.MEM names its total.
     result.ok = SaveMemFile(dataDir, NewMemValues(kept, result.grandTotal));
+    if (result.ok)
+        NoteCalculationDone(table, part);
     return result;
 }
 
@@ -435,7 +443,10 @@ std::vector<std::string> BillParts(TZelTable& table, const std::string& workType
 namespace {
 
 // Every part in part order, each under its own filter, with one search for the summary rows.
-PartsRun RunEveryPart(TZelTable& table, const std::string& workType, RowSteps* steps, bool goOnAfterErrors) {
+// A run on the bill itself (noteParts) names each part in the bill's note before its first post,
+// as a single part's calculation does; a run on a copy in memory leaves the note alone.
+PartsRun RunEveryPart(TZelTable& table, const std::string& workType, RowSteps* steps, bool goOnAfterErrors,
+                      bool noteParts) {
     PartsRun run;
     std::vector<SummaryRow> summaryRows;
     if (workType == "1") {
@@ -446,14 +457,18 @@ PartsRun RunEveryPart(TZelTable& table, const std::string& workType, RowSteps* s
     }
     for (const std::string& part : run.parts) {
         table.Query(SetViewFilterExpression(kViewConstruction, workType, part));
+        if (noteParts)
+            NoteCalculationBegun(table, CalculatedPart(workType, part));
         try {
             // The summary rows of the parts before hold their new totals: after the last part
             // the total counts every part as calculated now.
             run.grandTotal = PartCalculation(table, workType, part, steps, &summaryRows).Run();
         } catch (const TableError&) {
+            table.Cancel();
+            if (noteParts)
+                NoteCalculationStopped(table, CalculatedPart(workType, part));
             if (!goOnAfterErrors)
                 throw;
-            table.Cancel();
             run.failedParts.push_back(part);
         }
     }
@@ -463,7 +478,7 @@ PartsRun RunEveryPart(TZelTable& table, const std::string& workType, RowSteps* s
 } // namespace
 
 PartsRun CalculateEveryPartAmounts(TZelTable& table, const std::string& workType) {
-    return RunEveryPart(table, workType, nullptr, true);
+    return RunEveryPart(table, workType, nullptr, true, false);
 }
 
 CalculationResult CalculateAllParts(BidSession& session) {
@@ -473,13 +488,17 @@ CalculationResult CalculateAllParts(BidSession& session) {
     const std::vector<MemVar> kept = ReadKeptMemValues(session.dataDir);
     const std::string filter = table.QueryExpression();
     CalculationResult result;
+    std::vector<std::string> notedParts;
     {
         TableCommand command(table);
         // One display over the whole bill: the rows of every part, and the few summary rows.
         ShowProgress(static_cast<int>(std::min<long>(table.RecCount(), INT_MAX - 1)), kCalculateAllHeadline);
         RowSteps steps(table.RecCount());
         try {
-            result.grandTotal = RunEveryPart(table, session.workType, &steps, false).grandTotal;
+            const PartsRun run = RunEveryPart(table, session.workType, &steps, false, true);
+            result.grandTotal = run.grandTotal;
+            for (const std::string& part : run.parts)
+                notedParts.push_back(CalculatedPart(session.workType, part));
             table.Query(filter);
             table.GoTop();
         } catch (...) {
@@ -497,6 +516,8 @@ CalculationResult CalculateAllParts(BidSession& session) {
         CloseProgress();
     }
     result.ok = SaveMemFile(session.dataDir, NewMemValues(kept, result.grandTotal));
+    if (result.ok)
+        NoteCalculationsDone(table, notedParts);
     return result;
 }
 

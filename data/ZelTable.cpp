@@ -63,7 +63,7 @@ std::string TZelTable::Path() const {
     return table_ ? table_->Path() : std::string();
 }
 
-bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool exclusive) {
+bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool exclusive, bool readIndex) {
     lastError_.clear();
     std::string found = ResolvePathNoCase(path);
     if (found.empty()) {
@@ -76,8 +76,8 @@ bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool ex
         return false;
     }
     try {
-        table_ =
-            std::make_unique<DbfTable>(found, exclusive ? DbfOpenMode::Exclusive : DbfOpenMode::Shared, type);
+        table_ = std::make_unique<DbfTable>(found, exclusive ? DbfOpenMode::Exclusive : DbfOpenMode::Shared,
+                                            type, readIndex);
     } catch (const TableBusyError& e) {
         lastError_ = e.what();
         if (exclusive) ShowMessage(MsgKind::Error, path + "\r" + "다른 사용자가 사용하고 있습니다.");
@@ -102,10 +102,10 @@ bool TZelTable::OpenTable(const std::string& dir, const std::string& fileName, c
 }
 
 bool TZelTable::OpenTableExclusive(const std::string& dir, const std::string& fileName,
-                                   const std::string& kind) {
+                                   const std::string& kind, IndexFile index) {
     if (Active()) Close();
     if (!SetDirectory(dir) || !SetTableName(fileName)) return false;
-    return OpenAs(dir + "/" + fileName, kind, true);
+    return OpenAs(dir + "/" + fileName, kind, true, index == IndexFile::Read);
 }
 
 std::unique_ptr<TZelTable> TZelTable::MemoryCopy() const {
@@ -148,7 +148,7 @@ void TZelTable::CreateNew(const std::string& path, int tableType, int fieldCount
 }
 
 void TZelTable::CreateField(const std::string& name, const std::string& type, int width, int decimals) {
-    if (!newTable_) throw TableError("CreateField without CreateNew");
+    if (!newTable_) throw TableError("새 화일의 필드는 CreateNew 다음에 정할 수 있습니다.");
     DbfField f;
     f.name = name;
     f.type = type.size() == 1 ? static_cast<char>(type[0] & ~0x20) : '?';
@@ -323,6 +323,12 @@ void TZelTable::Pack() {
 }
 void TZelTable::Flush() {
     Open().Flush();
+}
+const std::string& TZelTable::WorkNote() const {
+    return Open().WorkNote();
+}
+void TZelTable::SetWorkNote(const std::string& note) {
+    Open().SetWorkNote(note);
 }
 
 // --- TableCommand ------------------------------------------------------------------------------

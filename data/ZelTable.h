@@ -63,7 +63,11 @@ public:
     // TZelTable holds it), shows "<path>\r다른 사용자가 사용하고 있습니다." as an error and returns
     // false; a damaged file instead shows the file and what is wrong with it. The OS lock is held
     // until Close(), and kept across Pack().
-    bool OpenTableExclusive(const std::string& dir, const std::string& fileName, const std::string& kind);
+    // With IndexFile::Ignore the structural index on disk is not read (start-up deletes and
+    // rebuilds it, so a damaged one cannot stop the open).
+    enum class IndexFile { Read, Ignore };
+    bool OpenTableExclusive(const std::string& dir, const std::string& fileName, const std::string& kind,
+                            IndexFile index = IndexFile::Read);
 
     // Why the last open failed ("" after a successful one). UTF-8.
     const std::string& LastError() const { return lastError_; }
@@ -204,8 +208,16 @@ public:
     void Pack();
 
     // Writes every posted record and the header (record count, date of last update) and flushes
-    // the file to disk once; rewrites the index file when its content changed.
+    // the file to disk once; rewrites the index file when its content changed. A table open
+    // exclusively puts the records it overwrites into its journal first, so a crash at any
+    // instant leaves each record wholly old or wholly new (data/dbf_journal.h).
     void Flush();
+
+    // A note of work under way, kept beside a table open exclusively until cleared: set before
+    // the work posts, cleared ("") when it is done; Flush() writes it before the records. After
+    // an open it is the note a run that never finished left. See data/interrupted_calculation.h.
+    const std::string& WorkNote() const;
+    void SetWorkNote(const std::string& note);
 
     // The engine object behind the wrapper (null while closed), for code that needs more.
     DbfTable* Engine() { return table_.get(); }
@@ -218,7 +230,7 @@ private:
         return *table_;
     }
     [[noreturn]] void RefuseClosed() const;
-    bool OpenAs(const std::string& path, const std::string& kind, bool exclusive);
+    bool OpenAs(const std::string& path, const std::string& kind, bool exclusive, bool readIndex = true);
 
     std::unique_ptr<DbfTable> table_;
     std::string directory_;

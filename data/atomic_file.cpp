@@ -1,12 +1,15 @@
 #include "data/atomic_file.h"
 
+#include "data/system_error_text.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
-#include <stdexcept>
+#include <sys/random.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace zel {
@@ -14,14 +17,21 @@ namespace zel {
 namespace {
 
 std::atomic<long long> faultBudget{-1}; // -1: no fault injected
+std::atomic<bool> crashAtFault{false};  // the fault kills the process instead of failing the write
 
-// How many of n bytes may still be written before the injected fault; throws when none.
+const char* const kWriteFailed = "화일에 기록하지 못했습니다";
+
+// How many of n bytes may still be written before the injected fault; at the fault, throws or
+// ends the process.
 std::size_t AllowedBytes(std::size_t n) {
     long long budget = faultBudget.load();
     if (budget < 0)
         return n;
-    if (budget == 0)
-        throw std::system_error(ENOSPC, std::generic_category(), "write");
+    if (budget == 0) {
+        if (crashAtFault.load())
+            ::raise(SIGKILL);
+        throw SystemError(ENOSPC, kWriteFailed);
+    }
     return static_cast<std::size_t>(std::min<long long>(budget, static_cast<long long>(n)));
 }
 
@@ -37,10 +47,52 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+constexpr const char kTempMark[] = ".new-";
+constexpr std::size_t kTempSuffix = 6;
+constexpr const char kTempLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool TempLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Six letters or digits that no other writer is likely to pick at the same moment.
+std::string TempSuffix() {
+    unsigned char random[kTempSuffix];
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        auto t = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                 (static_cast<unsigned long long>(::getpid()) << 32);
+        for (unsigned char& r : random) {
+            r = static_cast<unsigned char>(t);
+            t = t * 6364136223846793005ULL + 1442695040888963407ULL;
+            t ^= t >> 29;
+        }
+    }
+    std::string s;
+    for (unsigned char r : random)
+        s += kTempLetters[r % (sizeof kTempLetters - 1)];
+    return s;
+}
+
 } // namespace
 
-void SetWriteFaultAfterBytes(long long n) { faultBudget = n < 0 ? 0 : n; }
-void ClearWriteFault() { faultBudget = -1; }
+void SetWriteFaultAfterBytes(long long n) {
+    crashAtFault = false;
+    faultBudget = n < 0 ? 0 : n;
+}
+
+void SetCrashAfterBytes(long long n) {
+    crashAtFault = true;
+    faultBudget = n < 0 ? 0 : n;
+}
+
+void ClearWriteFault() {
+    faultBudget = -1;
+    crashAtFault = false;
+}
 
 void WriteAll(int fd, const void* data, std::size_t n) {
     const char* p = static_cast<const char*>(data);
@@ -50,7 +102,7 @@ void WriteAll(int fd, const void* data, std::size_t n) {
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::system_error(errno, std::generic_category(), "write");
+            throw SystemError(errno, kWriteFailed);
         }
         Spend(static_cast<std::size_t>(w));
         p += w;
@@ -66,7 +118,7 @@ void WriteAllAt(int fd, const void* data, std::size_t n, long long offset) {
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::system_error(errno, std::generic_category(), "write");
+            throw SystemError(errno, kWriteFailed);
         }
         Spend(static_cast<std::size_t>(w));
         p += w;
@@ -83,17 +135,41 @@ void FsyncDirectoryOf(const std::string& path) {
     ::close(fd);
 }
 
-AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
-    std::string base = path.substr(path.find_last_of('/') + 1);
-    temp_ = DirectoryOf(path) + "/." + base + ".new-XXXXXX";
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0)
-        throw std::system_error(errno, std::generic_category(), "cannot create a file in " + DirectoryOf(path));
-    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644.
+bool TakeOwnerAndMode(int fd, const std::string& model) {
     struct stat st;
-    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    ::fchmod(fd_, mode);
+    if (::stat(model.c_str(), &st) != 0)
+        return false;
+    // Giving a file away needs privileges; the group alone may still be given (to a group the
+    // user belongs to). The mode is set last, as a change of owner clears the set-id bits.
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    (void)::fchmod(fd, st.st_mode & 07777);
+    return true;
+}
+
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+    const std::size_t markAt = 1 + name.size();
+    if (entry.size() != markAt + (sizeof kTempMark - 1) + kTempSuffix || entry[0] != '.')
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (Fold(entry[1 + i]) != Fold(name[i]))
+            return false;
+    if (entry.compare(markAt, sizeof kTempMark - 1, kTempMark) != 0)
+        return false;
+    return std::all_of(entry.end() - kTempSuffix, entry.end(), TempLetter);
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+    const std::string dir = DirectoryOf(path);
+    // Created 0666 so the umask decides the mode of a new file; a replacement takes the mode of
+    // the file it replaces below.
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        temp_ = dir + "/." + NameOf(path) + kTempMark + TempSuffix();
+        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt >= 100))
+            throw SystemError(errno, dir + " 디렉토리에 " + NameOf(path) + " 화일을 만들지 못했습니다");
+    }
+    TakeOwnerAndMode(fd_, path);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -103,18 +179,25 @@ AtomicFileWriter::~AtomicFileWriter() {
         ::unlink(temp_.c_str());
 }
 
-void AtomicFileWriter::Write(const void* data, std::size_t n) { WriteAll(fd_, data, n); }
+void AtomicFileWriter::Write(const void* data, std::size_t n) {
+    try {
+        WriteAll(fd_, data, n);
+    } catch (const std::system_error& e) {
+        throw SystemError(e.code().value(), path_ + " 화일을 저장하지 못했습니다");
+    }
+}
 
 void AtomicFileWriter::Commit() {
+    const std::string failed = path_ + " 화일을 저장하지 못했습니다";
     if (::fsync(fd_) != 0)
-        throw std::system_error(errno, std::generic_category(), "fsync " + temp_);
+        throw SystemError(errno, failed);
     if (::close(fd_) != 0) {
         fd_ = -1;
-        throw std::system_error(errno, std::generic_category(), "close " + temp_);
+        throw SystemError(errno, failed);
     }
     fd_ = -1;
     if (::rename(temp_.c_str(), path_.c_str()) != 0)
-        throw std::system_error(errno, std::generic_category(), "rename to " + path_);
+        throw SystemError(errno, path_ + " 화일을 새 내용으로 바꾸지 못했습니다");
     committed_ = true;
     FsyncDirectoryOf(path_);
 }

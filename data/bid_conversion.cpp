@@ -6,12 +6,15 @@
 #include "data/bid_table.h"
 #include "data/dbf_error.h"
 #include "data/file_routines.h"
+#include "data/system_error_text.h"
 #include "ui/message.h"
 #include "ui/progress.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <exception>
 #include <vector>
 
@@ -97,9 +100,14 @@ bool ConvertOldBid(BidSession& session) {
         return fail(e.what());
     }
 
-    // The old bill stays open (and locked) until the new one has taken its name.
+    // The new bill takes the mode, owner and group of the one it replaces (a bid kept private
+    // stays private). The old bill stays open (and locked) until the new one has taken its name.
+    if (int fd = ::open(newPath.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        TakeOwnerAndMode(fd, bidPath);
+        ::close(fd);
+    }
     if (std::rename(newPath.c_str(), bidPath.c_str()) != 0)
-        return fail(bidPath + ": " + std::strerror(errno));
+        return fail(SystemError(errno, bidPath + " 화일을 새 형식의 화일로 바꾸지 못했습니다").what());
     FsyncDirectoryOf(bidPath);
     try {
         table.Close();

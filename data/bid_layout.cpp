@@ -4,7 +4,7 @@
 #include "data/bid_table.h"
 #include "data/dbf_error.h"
 #include "data/dbf_table.h"
-#include "data/errno_text.h"
+#include "data/system_error_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -51,7 +51,7 @@ std::string ReadPrefix(int fd, std::size_t n, const std::string& path) {
         ssize_t r = ::pread(fd, bytes.data() + got, n - got, static_cast<off_t>(got));
         if (r < 0 && errno == EINTR)
             continue;
-        if (r < 0) throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
+        if (r < 0) throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(errno));
         if (r == 0)
             break;
         got += static_cast<std::size_t>(r);
@@ -122,14 +122,14 @@ BidLayout ClassifyBidLayout(const TZelTable& table, std::string* problem) {
 
 BidLayout ReadBidLayout(const std::string& path, std::string* problem) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TableError(path + ": 테이블을 열 수 없습니다: " + KoreanErrnoText(errno));
+    if (fd < 0) throw TableError(path + ": 테이블을 열 수 없습니다: " + SystemErrorText(errno));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
+        throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(errno));
     const auto size = static_cast<std::uint64_t>(st.st_size);
     std::string head = ReadPrefix(fd, 32, path);
     std::size_t headerLength = head.size() >= 12 ? (static_cast<unsigned char>(head[8]) |

@@ -10,12 +10,15 @@
 #include "data/dbf_environment.h"
 #include "data/dbf_table.h"
 #include "data/file_routines.h"
+#include "data/interrupted_calculation.h"
 #include "data/mem_file.h"
 #include "ui/message.h"
 #include "ui/progress.h"
 
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace zel {
@@ -78,20 +81,14 @@ bool LayoutKnown(TZelTable& table, BidLayout* layout = nullptr) {
     return false;
 }
 
-// The same check from the file's header, before anything in the directory is touched: a table
-// that is not a bill keeps the index beside it too.
-bool FileLayoutKnown(const BidSession& session) {
-    const std::string path = ResolvePathNoCase(session.PathOf("BID.DBF"));
-    std::string problem;
-    try {
-        if (ReadBidLayout(path, &problem) != BidLayout::Unknown)
-            return true;
-        ShowUnknownLayout(path, problem);
-    } catch (const std::exception& e) {
-        ShowMessage(MsgKind::Error, e.what());
-    }
-    return false;
-}
+// The files this program writes in the bid data directory: the bill, its index and BID.MEM, the
+// conversion's table and index, and the report tables. A crash while one of them was replaced
+// leaves its temporary file; a crash during the conversion leaves the journal of its table.
+const std::vector<std::string> kOwnFiles = {"BID.DBF",    "BID.CDX",     "BID.MEM",     "BIDChg.DBF",
+                                            "BIDChg.CDX", "BidRpt1.DBF", "BidRpt2.DBF", "BidRpt3.DBF",
+                                            "BidRpt4.DBF"};
+const std::vector<std::string> kOtherJournals = {"BIDChg.DBF", "BidRpt1.DBF", "BidRpt2.DBF", "BidRpt3.DBF",
+                                                 "BidRpt4.DBF"};
 
 // A bill whose header counted fewer records than the file holds is read whole (other xBase
 // programs read every record too) and its count put right; the user is told, as the file was
@@ -113,32 +110,34 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
     if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM") ||
         !ReadSessionInfo(session))
         return Fail(session);
-    if (!DataWritable(session) || !FileLayoutKnown(session))
+    if (!DataWritable(session))
         return Fail(session);
 
-    // The index is rebuilt at every start, so an index left by another program cannot mislead.
-    DeleteFilesByMask(session.PathOf("Bid.CDX"));
-
+    // The bill is taken first, exclusively, and held through the whole start-up: a copy of the
+    // program that cannot have it (another one works on this bid) changes nothing in the
+    // directory. The index on disk is not read: it is rebuilt below.
     session.table.reset();
     session.table = std::make_unique<TZelTable>();
     TZelTable& table = *session.table;
     table.SetDirectory(session.dataDir);
     table.SetTableName("Bid.dbf");
-    if (ResolvePathNoCase(session.PathOf("Bid.CDX")).empty()) {
-        if (!table.OpenTableExclusive(session.dataDir, "Bid.dbf", "CDX"))
-            return Fail(session);
-        try {
-            if (!LayoutKnown(table)) {
-                CloseQuietly(table);
-                return Fail(session);
-            }
-            table.IndexTag(kBidTagName, kBidTagKey);
-            table.Close();
-        } catch (const std::exception& e) {
+    if (!table.OpenTableExclusive(session.dataDir, "Bid.dbf", "CDX", TZelTable::IndexFile::Ignore))
+        return Fail(session);
+    try {
+        // A table that is not a bill keeps the index beside it.
+        if (!LayoutKnown(table)) {
             CloseQuietly(table);
-            ShowMessage(MsgKind::Error, e.what());
             return Fail(session);
         }
+        // With the bill held, temporary files of our own in the directory are what a crash left.
+        RemoveLeftovers(session.dataDir + "/", kOwnFiles, kOtherJournals); // "/" alone: the root
+        // The index is rebuilt at every start, so an index left by another program cannot mislead.
+        DeleteFilesByMask(session.PathOf("Bid.CDX"));
+        table.IndexTag(kBidTagName, kBidTagKey);
+    } catch (const std::exception& e) {
+        CloseQuietly(table);
+        ShowMessage(MsgKind::Error, e.what());
+        return Fail(session);
     }
     return true;
 }
@@ -164,12 +163,10 @@ bool SetInit(BidSession& session) {
     if (!DataWritable(session))
         return Fail(session);
     // The record count of the header when it left whole records out (read all the same).
-    long headerCount = 0, held = 0;
-    if (!(table.Active() && table.Exclusive())) {
+    if (!(table.Active() && table.Exclusive()))
         if (!table.OpenTableExclusive(session.dataDir, "BID.DBF", "CDX")) return Fail(session);
-        headerCount = table.Engine()->HeaderRecordCount();
-        held = table.RecCount();
-    }
+    const long headerCount = table.Engine()->HeaderRecordCount();
+    const long held = table.RecCount();
     try {
         BidLayout layout;
         if (!LayoutKnown(table, &layout)) {
@@ -181,6 +178,9 @@ bool SetInit(BidSession& session) {
         table.SetOrder(1);
         if (!table.QueryExpression().empty())
             table.Query(""); // the checks and passes see the whole bill, whatever a view left set
+        // A calculation that an earlier run began and never finished is said before the bill is
+        // shown: its part holds amounts that BID.MEM's total does not count.
+        ReportInterruptedCalculations(table);
 
         // The levels are the bill's tree; the passes that follow cannot place a row without one.
         // A row without a part is in no view and no total. Checked before the pack, so a refused

@@ -20,9 +20,11 @@ inline constexpr const char* kDataErrorText = "데이타 정보 Error ";
 
 // Sets the engine environment (deleted rows hidden, exact comparison), takes dataDir (normalised)
 // as the session's data directory, checks that BID.DBF and BID.MEM are there, that BID.MEM is
-// whole (ReadSessionInfo) and that the directory and the bill may be written, checks that BID.DBF
-// is a bill, rebuilds Bid.CDX with its one tag F_PS and creates the session's table object over
-// BID.DBF, left closed.
+// whole (ReadSessionInfo) and that the directory and the bill may be written, then opens BID.DBF
+// exclusively as the session's table and keeps it open for SetInit, so nothing in the directory is
+// touched by a process that cannot have the bill. Holding it, checks that BID.DBF is a bill,
+// removes the temporary files a crash of this program left in the directory, and rebuilds Bid.CDX
+// with its one tag F_PS.
 bool PrepareBidData(BidSession& session, const std::string& dataDir);
 
 // Reads the work type (CMN_TYPE) and the company name (CMN_COMP) of BID.MEM into the session,
@@ -33,7 +35,8 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir);
 bool ReadSessionInfo(BidSession& session);
 
 // Opens BID.DBF exclusively (a session table open exclusively already is used as it is), selects
-// the F_PS order, refuses a table that is not a bill and a bill
+// the F_PS order, reports the parts whose calculation an earlier run left unfinished
+// (data/interrupted_calculation.h), refuses a table that is not a bill and a bill
 // with a level that is not one digit (nothing written), packs the bill and converts a bill of the
 // earlier layout. A directory or bill that cannot be written is refused before the open.
 // On success the progress display is open with one step per row still to come (the group-quantity

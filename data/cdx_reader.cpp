@@ -2,7 +2,7 @@
 
 #include "data/cdx_format.h"
 #include "data/dbf_error.h"
-#include "data/errno_text.h"
+#include "data/system_error_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -120,7 +120,7 @@ private:
 
 std::string ReadWhole(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TableError(path + ": 색인 화일을 열 수 없습니다: " + KoreanErrnoText(errno));
+    if (fd < 0) throw TableError(path + ": 색인 화일을 열 수 없습니다: " + SystemErrorText(errno));
     std::string bytes;
     char buf[1 << 16];
     for (;;) {
@@ -129,7 +129,7 @@ std::string ReadWhole(const std::string& path) {
         if (n < 0) {
             int err = errno;
             ::close(fd);
-            throw TableError(path + ": 색인 화일을 읽을 수 없습니다: " + KoreanErrnoText(err));
+            throw TableError(path + ": 색인 화일을 읽을 수 없습니다: " + SystemErrorText(err));
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));

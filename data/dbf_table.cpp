@@ -6,9 +6,10 @@
 #include "data/code_page.h"
 #include "data/dbf_environment.h"
 #include "data/dbf_number.h"
-#include "data/errno_text.h"
+#include "data/system_error_text.h"
 #include "data/file_lock.h"
 #include "data/file_routines.h"
+#include "data/system_error_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,14 +70,13 @@ bool SameNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string ErrnoText(int err) {
-    return std::strerror(err);
-}
-
-// The shortest text of a double, for messages.
+// The shortest text of a double, for messages: plain digits as the user typed or reads them
+// (1200000000000, not 1.2e+12), and the exponent form only for magnitudes no field could hold.
 std::string NumberText(double v) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const bool plain = std::isfinite(v) && std::fabs(v) < 1e21;
+    auto r = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
+                   : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
@@ -116,10 +116,11 @@ DbfTable::DbfTable(const std::string& path, DbfOpenMode mode, int tableType, boo
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a table we may read but not write
     else
         writable_ = mode != DbfOpenMode::ReadOnly;
-    if (fd_ < 0) throw TableError(path + ": 테이블을 열 수 없습니다: " + KoreanErrnoText(errno));
+    if (fd_ < 0) throw TableError(path + ": 테이블을 열 수 없습니다: " + SystemErrorText(errno));
     try {
         if (!TryLockFile(fd_, mode == DbfOpenMode::Exclusive ? LockKind::Exclusive : LockKind::Shared))
             throw TableBusyError(path + ": 다른 프로그램이 테이블을 사용하고 있습니다");
+        RecoverFromJournal();
         ReadAndCheck(path);
         if (loadIndex && tableType_ == 2)
             LoadIndex();
@@ -144,13 +145,14 @@ DbfTable::DbfTable(const DbfTable& source, MemoryCopyTag)
     : path_(source.path_), indexPath_(source.indexPath_), mode_(source.mode_), tableType_(source.tableType_),
       writable_(true), layout_(source.layout_), fieldSlots_(source.fieldSlots_),
       headerLength_(source.headerLength_), recordLength_(source.recordLength_),
-      recordCount_(source.recordCount_), flushedCount_(source.recordCount_), data_(source.data_),
+      recordCount_(source.recordCount_), flushedCount_(source.recordCount_), headerCount_(source.headerCount_),
+      data_(source.data_),
       blank_(source.blank_), dirtyFlag_(source.recordCount_, 0), memoryOnly_(true), natural_(source.natural_),
       order_(source.order_), filterText_(source.filterText_), hasFilter_(source.hasFilter_),
       watched_(source.watched_), visible_(source.visible_), viewValid_(source.viewValid_),
       viewGeneration_(source.viewGeneration_), posHint_(source.posHint_), orderedCount_(source.orderedCount_),
       cur_(source.cur_), eof_(source.eof_), bof_(source.bof_), softSeek_(source.softSeek_) {
-    if (source.closed_) throw TableError(path_ + ": the table is closed");
+    if (source.closed_) throw TableError(path_ + ": 닫힌 화일입니다.");
     // The orders point at their keys, and expressions are not copied: each tag is set up anew
     // over copies of its keys and record order, which are not computed again.
     for (const auto& t : source.tags_) {
@@ -182,18 +184,19 @@ std::string_view DbfTable::RecordBytes(long recNo) const {
 void DbfTable::ReadAndCheck(const std::string& path) {
     struct stat st;
     if (::fstat(fd_, &st) != 0)
-        throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
+        throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(errno));
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     data_.resize(size);
     std::size_t got = 0;
     while (got < size) {
         ssize_t n = ::pread(fd_, data_.data() + got, size - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw TableError(path + ": 테이블을 읽을 수 없습니다: " + KoreanErrnoText(errno));
+        if (n < 0) throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(errno));
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     data_.resize(got);
+    ApplyJournalInMemory();
     layout_ = ParseDbfHeader(data_, got, path);
     headerLength_ = layout_.headerLength;
     recordLength_ = layout_.recordLength;
@@ -285,20 +288,22 @@ void DbfTable::Close() {
             t->fd_ = -1;
         }
     } closer{this};
-    if (writable_) {
+    if (writable_ && !memoryOnly_) {
         AutoPost();
         Flush();
+        if (mode_ == DbfOpenMode::Exclusive) journal_->Close(note_);
     }
 }
 
 void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
-    if (fields.empty() || fields.size() > 255) throw TableError(path + ": a table needs 1 to 255 fields");
+    if (fields.empty() || fields.size() > 255)
+        throw TableError(path + ": 필드는 1개에서 255개까지 둘 수 있습니다.");
     for (std::size_t i = 0; i < fields.size(); ++i) {
         std::string bad = CheckNewField(fields[i]);
         if (!bad.empty()) throw TableError(path + ": " + bad);
         for (std::size_t j = 0; j < i; ++j)
             if (SameNoCase(fields[i].name, fields[j].name))
-                throw TableError(path + ": the field name " + fields[i].name + " appears twice");
+                throw TableError(path + ": 필드 이름 " + fields[i].name + "이(가) 두 번 나옵니다.");
     }
     // A table in use elsewhere is not replaced under its user.
     int old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -310,7 +315,7 @@ void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
         }
         if (!locked) {
             ::close(old);
-            throw TableBusyError(path + ": the table is in use by another program");
+            throw TableBusyError(path + ": 다른 사용자가 사용하고 있어 새로 만들 수 없습니다.");
         }
     }
     try {
@@ -319,7 +324,7 @@ void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
         WriteFileAtomically(path, bytes);
     } catch (const std::exception& e) {
         if (old >= 0) ::close(old);
-        throw TableError(path + ": cannot write the table: " + e.what());
+        throw TableError(path + ": 새 화일을 만들지 못했습니다. " + e.what() + ".");
     }
     if (old >= 0) ::close(old);
     // An index left from the table this one replaces describes records that are gone.
@@ -366,22 +371,22 @@ int DbfTable::FieldIndex(std::string_view name) const {
 
 const DbfField& DbfTable::FieldAt(std::string_view name) const {
     int i = FieldIndex(name);
-    if (i < 0) throw TableError(path_ + ": 필드 " + std::string(name) + "이(가) 없습니다");
+    if (i < 0) throw TableError(path_ + ": " + std::string(name) + " 필드가 없습니다.");
     return layout_.fields[static_cast<std::size_t>(i)];
 }
 
 FieldId DbfTable::FieldHandle(std::string_view name) const {
     int i = FieldIndex(name);
-    if (i < 0) throw TableError(path_ + ": 필드 " + std::string(name) + "이(가) 없습니다");
+    if (i < 0) throw TableError(path_ + ": " + std::string(name) + " 필드가 없습니다.");
     return FieldId{i};
 }
 
 void DbfTable::RefuseField(FieldId field) const {
-    throw TableError(path_ + ": " + std::to_string(field.index + 1) + "번째 필드가 없습니다");
+    throw TableError(path_ + ": " + std::to_string(field.index + 1) + "번째 필드가 없습니다.");
 }
 
 std::string DbfTable::Where(std::uint32_t recNo, const DbfField& f) const {
-    return path_ + ": record " + std::to_string(recNo) + ", field " + f.name;
+    return path_ + ": 레코드 " + std::to_string(recNo) + ", 필드 " + f.name;
 }
 
 const char* DbfTable::CurrentImage() const {
@@ -413,15 +418,15 @@ double DbfTable::GetDouble(FieldId field) const {
 }
 
 void DbfTable::RefuseNotANumber(const DbfField& f, std::string_view text) const {
-    throw TableError(path_ + ": " + std::to_string(RecNo()) + "번째 레코드의 필드 " + f.name +
-                     "에 숫자가 아닌 \"" + Cp949ToUtf8(text) + "\"이(가) 들어 있습니다");
+    throw TableError(Where(static_cast<std::uint32_t>(RecNo()), f) + ": 값 \"" + Cp949ToUtf8(text) +
+                     "\"은(는) 숫자가 아닙니다.");
 }
 
 long long DbfTable::GetInteger(std::string_view field) const {
     double v = std::trunc(GetDouble(field));
     if (!(std::fabs(v) < 9.2e18))
-        throw TableError(path_ + ": " + std::to_string(RecNo()) + "번째 레코드의 필드 " +
-                         FieldAt(field).name + " 값이 정수로 읽기에 너무 큽니다");
+        throw TableError(Where(static_cast<std::uint32_t>(RecNo()), FieldAt(field)) +
+                         ": 정수로 다루기에는 너무 큰 값입니다.");
     return static_cast<long long>(v);
 }
 
@@ -512,9 +517,9 @@ void DbfTable::EnsureView() const {
 }
 
 void DbfTable::IndexTag(const std::string& tagName, const std::string& expression) {
-    if (closed_) throw TableError(path_ + ": 테이블이 닫혀 있습니다");
+    if (closed_) throw TableError(path_ + ": 닫힌 화일입니다.");
     if (tagName.empty() || tagName.size() > 10)
-        throw TableError(path_ + ": 색인 태그 이름 \"" + tagName + "\"은(는) 1자에서 10자여야 합니다");
+        throw TableError(path_ + ": 인덱스 태그 이름 \"" + tagName + "\"은(는) 1자에서 10자까지여야 합니다.");
     AutoPost();
     auto tag = std::make_unique<Tag>();
     tag->name = tagName;
@@ -549,7 +554,7 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
 
 void DbfTable::SetOrder(int n) {
     if (n < 0 || n > TagCount())
-        throw TableError(path_ + ": 색인 순서 " + std::to_string(n) + "번이 없습니다");
+        throw TableError(path_ + ": 인덱스 순서 " + std::to_string(n) + "번이 없습니다.");
     AutoPost();
     if (n != order_) {
         order_ = n;
@@ -559,7 +564,7 @@ void DbfTable::SetOrder(int n) {
 
 const std::string& DbfTable::TagName(int n) const {
     if (n < 1 || n > TagCount())
-        throw TableError(path_ + ": 색인 순서 " + std::to_string(n) + "번이 없습니다");
+        throw TableError(path_ + ": 인덱스 순서 " + std::to_string(n) + "번이 없습니다.");
     return tags_[static_cast<std::size_t>(n - 1)]->name;
 }
 
@@ -585,7 +590,7 @@ int DbfTable::TagKeyLength(int n) const {
 }
 
 void DbfTable::Query(const std::string& expression) {
-    if (closed_) throw TableError(path_ + ": 테이블이 닫혀 있습니다");
+    if (closed_) throw TableError(path_ + ": 닫힌 화일입니다.");
     AutoPost();
     if (hasFilter_ && expression == filterText_) {
         // The filter in force: its rows were found when it was set and kept right by every post
@@ -739,7 +744,7 @@ long DbfTable::Count() const {
 }
 
 bool DbfTable::Seek(std::string_view key) {
-    if (order_ == 0) throw TableError(path_ + ": 색인 순서를 고르지 않아 찾을 수 없습니다");
+    if (order_ == 0) throw TableError(path_ + ": 인덱스 순서를 고르지 않아 찾을 수 없습니다.");
     AutoPost();
     EnsureView();
     std::size_t p = view_.LowerBoundKey(key);
@@ -764,12 +769,12 @@ bool DbfTable::Seek(std::string_view key) {
 // --- changing -----------------------------------------------------------------------------------------
 
 void DbfTable::RefuseWrite(const char* what) const {
-    if (closed_) throw TableError(path_ + ": the table is closed");
-    throw TableError(path_ + ": the table is open read-only; cannot " + what);
+    if (closed_) throw TableError(path_ + ": 닫힌 화일이라 " + what + " 수 없습니다.");
+    throw TableError(path_ + ": 읽기 전용으로 연 화일이라 " + what + " 수 없습니다.");
 }
 
 void DbfTable::RefuseNoRow(const char* what) const {
-    throw TableError(path_ + ": no current record to " + what + " (end of table)");
+    throw TableError(path_ + ": 현재 레코드가 없어(화일의 끝) " + what + " 수 없습니다.");
 }
 
 void DbfTable::MarkDirty(std::uint32_t recNo) {
@@ -784,9 +789,10 @@ bool DbfTable::Dirty() const {
 }
 
 void DbfTable::Append() {
-    RequireWritable("append");
+    RequireWritable("레코드를 추가할");
     AutoPost();
-    if (recordCount_ == 0xFFFFFFFFu) throw TableError(path_ + ": the table is full");
+    if (recordCount_ == 0xFFFFFFFFu)
+        throw TableError(path_ + ": 레코드 수가 한도에 이르러 더 추가할 수 없습니다.");
     data_.append(blank_);
     const std::uint32_t r = ++recordCount_;
     dirtyFlag_.push_back(0);
@@ -803,8 +809,8 @@ void DbfTable::Append() {
 }
 
 void DbfTable::Edit() {
-    RequireWritable("edit");
-    RequireRow("edit");
+    RequireWritable("레코드를 고칠");
+    RequireRow("고칠");
     if (!editing_) {
         editImage_.resize(recordLength_); // keeps its buffer from row to row
         std::memcpy(editImage_.data(), Record(cur_), recordLength_);
@@ -821,13 +827,13 @@ void DbfTable::SetString(FieldId field, std::string_view value) {
     if (f.type == 'N' || f.type == 'F') {
         double v = 0;
         if (!ParseFieldNumber(value, v))
-            throw TableError(Where(cur_, f) + ": \"" + Cp949ToUtf8(value) + "\" is not a number");
+            throw TableError(Where(cur_, f) + ": \"" + Cp949ToUtf8(value) + "\"은(는) 숫자가 아닙니다.");
         SetDouble(field, v);
         return;
     }
-    if (f.type == 'M') throw TableError(Where(cur_, f) + ": memo fields cannot be written");
-    RequireWritable("edit");
-    RequireRow("edit");
+    if (f.type == 'M') throw TableError(Where(cur_, f) + ": 메모 필드에는 기록할 수 없습니다.");
+    RequireWritable("레코드를 고칠");
+    RequireRow("고칠");
     const std::size_t width = static_cast<std::size_t>(f.width);
     const std::size_t n = Cp949CutLength(value, width);
     const char* now = CurrentImage() + f.offset;
@@ -847,8 +853,8 @@ void DbfTable::SetDouble(std::string_view field, double value) {
 void DbfTable::SetDouble(FieldId field, double value) {
     const DbfField& f = FieldAt(field);
     if (f.type != 'N' && f.type != 'F') RefuseNotNumeric(f);
-    RequireWritable("edit");
-    RequireRow("edit");
+    RequireWritable("레코드를 고칠");
+    RequireRow("고칠");
     const std::size_t width = static_cast<std::size_t>(f.width);
     char text[32]; // the header check allows numeric fields of 1 to 20 bytes
     if (width > sizeof text || !FormatFieldNumberInto(value, f.width, f.decimals, text))
@@ -861,13 +867,12 @@ void DbfTable::SetDouble(FieldId field, double value) {
 }
 
 void DbfTable::RefuseNotNumeric(const DbfField& f) const {
-    throw TableError(Where(cur_, f) + " is not a numeric field");
+    throw TableError(Where(cur_, f) + ": 숫자 필드가 아닙니다.");
 }
 
 void DbfTable::RefuseTooWide(const DbfField& f, double value) const {
-    throw TableError(Where(cur_, f) + ": the number " + NumberText(value) +
-                     " does not fit the field (width " + std::to_string(f.width) + ", " +
-                     std::to_string(f.decimals) + " decimals)");
+    throw TableError(Where(cur_, f) + ": 숫자 " + NumberText(value) + "이(가) 필드에 들어가지 않습니다 (폭 " +
+                     std::to_string(f.width) + ", 소수 " + std::to_string(f.decimals) + "자리).");
 }
 
 void DbfTable::Post() {
@@ -968,8 +973,13 @@ void DbfTable::CommitImage(std::uint32_t r, const std::string& image) {
 
 // --- writing ------------------------------------------------------------------------------------------
 
+void DbfTable::RefuseFlush(const std::string& what, int err) const {
+    throw TableError(path_ + ": " + what + ": " + SystemErrorText(err) + ".");
+}
+
 void DbfTable::Flush() {
     if (closed_ || !writable_ || memoryOnly_) return;
+    const bool journaled = mode_ == DbfOpenMode::Exclusive;
     if (!dirty_.empty() || headerDirty_) {
         if (dirty_.size() > recordCount_ / 8) {
             // Many changed records (a calculation): read them off the flags in record order,
@@ -988,38 +998,230 @@ void DbfTable::Flush() {
         // record of the gap meanwhile, so there only the changed records are written.
         const std::uint32_t gap =
             mode_ == DbfOpenMode::Exclusive ? static_cast<std::uint32_t>(kFlushGapBytes / recordLength_) : 0;
+        std::vector<Run> runs;
         for (std::size_t i = 0; i < dirty_.size();) {
             std::size_t j = i + 1;
             while (j < dirty_.size() && dirty_[j] - dirty_[j - 1] <= gap + 1)
                 ++j;
-            const std::uint32_t first = dirty_[i];
-            const std::size_t count = dirty_[j - 1] - first + 1;
-            WriteAllAt(fd_, Record(first), count * recordLength_,
-                       static_cast<long long>(headerLength_ + std::size_t(first - 1) * recordLength_));
+            runs.push_back({dirty_[i], dirty_[j - 1]});
             i = j;
         }
-        if (recordCount_ != flushedCount_) {
-            const char eof = static_cast<char>(kDbfEofByte);
-            WriteAllAt(fd_, &eof, 1,
-                       static_cast<long long>(headerLength_ + std::size_t(recordCount_) * recordLength_));
-            // The new records are on disk before the header counts them.
-            if (::fdatasync(fd_) != 0)
-                throw TableError(path_ + ": cannot write the table: " + ErrnoText(errno));
-        }
+        std::size_t overwritten = 0;
+        for (const Run& run : runs)
+            if (run.first <= flushedCount_)
+                overwritten += std::size_t(std::min(run.last, flushedCount_) - run.first + 1) * recordLength_;
         StampDbfDate(data_.data());
         PutLe32(data_.data() + kDbfCountOffset, recordCount_);
-        WriteAllAt(fd_, data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
-        if (::fsync(fd_) != 0) throw TableError(path_ + ": cannot write the table: " + ErrnoText(errno));
+        if (journaled && replaceable_ && overwritten > data_.size() / 2) {
+            // Most of the file changes: the whole table is written anew and renamed into place,
+            // after a changed note.
+            const char* failed = "변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다)";
+            if (!journal_->NoteWritten(note_)) CommitNoteAlone(failed);
+            ReplaceFile(data_, failed);
+        } else {
+            WriteInPlace(runs, journaled);
+        }
         for (std::uint32_t r : dirty_)
             dirtyFlag_[r - 1] = 0;
         dirty_.clear();
         headerDirty_ = false;
         flushedCount_ = recordCount_;
     }
+    // A note that no record went with waits in memory for its first records; a note on disk is
+    // kept up to date (a finished work takes its part off).
+    if (journaled && !journal_->NoteWritten(note_) && journal_->HoldsNote()) {
+        try {
+            journal_->WriteNote(note_);
+        } catch (const std::system_error& e) {
+            throw TableError(path_ + ": 작업 메모를 저장하지 못했습니다. " + std::string(e.what()) + ".");
+        }
+    }
     if (indexStale_) {
         if (!tags_.empty() && tableType_ == 2) WriteIndex();
         indexStale_ = false;
     }
+}
+
+// The runs written where they stand, the records the file holds already through the journal
+// first: once it is on disk, the table may be written in any order and cut anywhere.
+void DbfTable::WriteInPlace(const std::vector<Run>& runs, bool journaled) {
+    bool journalWritten = false;
+    if (journaled) {
+        journal_->Begin(JournalIdentity());
+        for (const Run& run : runs)
+            if (run.first <= flushedCount_) {
+                const std::uint32_t last = std::min(run.last, flushedCount_);
+                journal_->Add(static_cast<std::uint64_t>(OffsetOf(run.first)), Record(run.first),
+                              std::size_t(last - run.first + 1) * recordLength_);
+            }
+        // A changed note goes with the first records written while it stands.
+        if (!journal_->Empty() || (!runs.empty() && !journal_->NoteWritten(note_))) {
+            try {
+                journal_->Commit(note_);
+            } catch (const std::system_error& e) {
+                throw TableError(path_ + ": 변경한 레코드를 저장하지 못했습니다 (화일은 그대로입니다). " +
+                                 e.what() + ".");
+            }
+            journalWritten = true;
+        }
+    }
+    for (const Run& run : runs) {
+        try {
+            WriteAllAt(fd_, Record(run.first), std::size_t(run.last - run.first + 1) * recordLength_,
+                       OffsetOf(run.first));
+        } catch (const std::system_error& e) {
+            RefuseFlush("레코드 " + std::to_string(run.first) +
+                            (run.last != run.first ? "~" + std::to_string(run.last) : std::string()) +
+                            "을(를) 저장하지 못했습니다",
+                        e.code().value());
+        }
+    }
+    if (recordCount_ != flushedCount_) {
+        const char eof = static_cast<char>(kDbfEofByte);
+        try {
+            WriteAllAt(fd_, &eof, 1, OffsetOf(recordCount_ + 1));
+        } catch (const std::system_error& e) {
+            RefuseFlush("화일 끝 표시를 저장하지 못했습니다", e.code().value());
+        }
+        // The new records are on disk before the header counts them.
+        if (::fdatasync(fd_) != 0) RefuseFlush("추가한 레코드를 디스크에 기록하지 못했습니다", errno);
+    }
+    try {
+        WriteAllAt(fd_, data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
+    } catch (const std::system_error& e) {
+        RefuseFlush("화일 머리(날짜, 레코드 수)를 저장하지 못했습니다", e.code().value());
+    }
+    if (::fsync(fd_) != 0) RefuseFlush("화일을 디스크에 기록하지 못했습니다", errno);
+    if (journalWritten) journal_->Retire();
+}
+
+// A changed note on disk (synced) before a flush that needs no journal of records.
+void DbfTable::CommitNoteAlone(const char* failed) {
+    journal_->Begin(JournalIdentity());
+    try {
+        journal_->Commit(note_);
+    } catch (const std::system_error& e) {
+        throw TableError(path_ + ": " + failed + ". " + e.what() + ".");
+    }
+    journal_->Retire();
+}
+
+// Writes image (header and records) and the end mark as a new file, flushes it and renames it over
+// the table; the old file stays whole until then. The new file is locked before it takes the
+// table's name, through a second descriptor of the same open, so the table is never without its
+// lock. No journal of the old file may outlive it: its records lie elsewhere in the new one.
+void DbfTable::ReplaceFile(const std::string& image, const std::string& failed) {
+    int keep = -1;
+    {
+        AtomicFileWriter writer(path_);
+        keep = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
+        if (keep < 0) RefuseFlush(failed, errno);
+        try {
+            if (!TryLockFile(keep, LockKind::Exclusive))
+                throw TableError(path_ + ": " + failed + ": 새 화일을 잠그지 못했습니다.");
+            writer.Write(image);
+            const char eof = static_cast<char>(kDbfEofByte);
+            writer.Write(&eof, 1);
+            journal_->Discard();
+            writer.Commit();
+        } catch (const TableError&) {
+            ::close(keep);
+            throw;
+        } catch (const std::system_error& e) {
+            ::close(keep);
+            RefuseFlush(failed, e.code().value());
+        }
+    }
+    ::close(fd_);
+    fd_ = keep;
+    struct stat st;
+    inode_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+}
+
+void DbfTable::SetWorkNote(std::string note) {
+    RequireWritable("작업 메모를 기록할");
+    if (note.size() > kJournalNoteMax)
+        throw TableError(path_ + ": 작업 메모가 너무 깁니다 (" + std::to_string(note.size()) + "바이트).");
+    note_ = std::move(note);
+}
+
+// --- the journal --------------------------------------------------------------------------------------
+
+JournalTable DbfTable::JournalIdentity() const {
+    return {inode_, static_cast<std::uint32_t>(headerLength_), static_cast<std::uint32_t>(recordLength_),
+            flushedCount_};
+}
+
+// Whether a journal was written for this very file and every range lies in its records.
+bool DbfTable::JournalFits(const JournalContent& journal) const {
+    struct stat st;
+    char head[12];
+    if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_ino) != journal.table.inode ||
+        ::pread(fd_, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
+        return false;
+    auto u16 = [&](int at) {
+        return std::uint32_t(static_cast<unsigned char>(head[at])) |
+               std::uint32_t(static_cast<unsigned char>(head[at + 1])) << 8;
+    };
+    const std::uint32_t count = u16(4) | u16(6) << 16;
+    const std::uint64_t hl = journal.table.headerLength, rl = journal.table.recordLength;
+    if (u16(8) != hl || u16(10) != rl || rl == 0 || count < journal.table.recordCount) return false;
+    const std::uint64_t end = hl + std::uint64_t(journal.table.recordCount) * rl;
+    if (static_cast<std::uint64_t>(st.st_size) < end) return false;
+    for (const JournalRange& r : journal.ranges)
+        if (r.offset < hl || r.offset > end || r.bytes.size() > end - r.offset || (r.offset - hl) % rl != 0 ||
+            r.bytes.size() % rl != 0)
+            return false;
+    return true;
+}
+
+// A flush that an earlier run did not finish is finished here, before the table is read: each
+// record of its journal is written again whole. A table that cannot be written now (read-only, or
+// shared with another reader) takes the journal's records in memory only and stays read-only, so
+// nothing is written over them before they are in the file.
+void DbfTable::RecoverFromJournal() {
+    journal_ = std::make_unique<DbfJournal>(path_);
+    struct stat st;
+    inode_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+    // A table reached through a symbolic link, or with a second name, would lose the link to a
+    // new file renamed into place: such a table is always written where it stands.
+    struct stat link;
+    replaceable_ = ::lstat(path_.c_str(), &link) == 0 && S_ISREG(link.st_mode) && link.st_nlink == 1;
+    JournalContent journal = journal_->Read();
+    note_ = journal.note;
+    const bool fits = journal.complete && JournalFits(journal);
+    const bool mine = mode_ == DbfOpenMode::Exclusive || (mode_ == DbfOpenMode::Shared && writable_ && fits &&
+                                                          TryLockFile(fd_, LockKind::Exclusive));
+    if (!mine) {
+        if (fits) {
+            unapplied_ = std::move(journal);
+            writable_ = false;
+        }
+        return;
+    }
+    if (fits) {
+        for (const JournalRange& r : journal.ranges) {
+            try {
+                WriteAllAt(fd_, r.bytes.data(), r.bytes.size(), static_cast<long long>(r.offset));
+            } catch (const std::system_error& e) {
+                RefuseFlush("중단되었던 저장을 마치지 못했습니다", e.code().value());
+            }
+        }
+        if (::fsync(fd_) != 0) RefuseFlush("중단되었던 저장을 마치지 못했습니다", errno);
+    }
+    try {
+        journal_->Recovered(note_);
+    } catch (const std::system_error& e) {
+        throw TableError(path_ + ": " + e.what() + ".");
+    }
+    if (mode_ == DbfOpenMode::Shared) TryLockFile(fd_, LockKind::Shared); // back to sharing it
+}
+
+void DbfTable::ApplyJournalInMemory() {
+    for (const JournalRange& r : unapplied_.ranges)
+        if (r.offset + r.bytes.size() <= data_.size())
+            std::memcpy(data_.data() + r.offset, r.bytes.data(), r.bytes.size());
+    unapplied_ = JournalContent();
 }
 
 void DbfTable::WriteIndex() {
@@ -1031,10 +1233,10 @@ void DbfTable::WriteIndex() {
 }
 
 void DbfTable::Pack() {
-    RequireWritable("pack");
-    if (memoryOnly_) throw TableError(path_ + ": a copy in memory is never written; cannot pack");
+    RequireWritable("삭제 표시된 레코드를 지울");
+    if (memoryOnly_) throw TableError(path_ + ": 메모리 안의 사본은 화일에 쓰지 않으므로 지울(pack) 수 없습니다.");
     if (mode_ != DbfOpenMode::Exclusive)
-        throw TableError(path_ + ": packing needs exclusive use of the table");
+        throw TableError(path_ + ": 삭제 표시된 레코드를 지우려면(pack) 화일을 혼자 열어야 합니다.");
     AutoPost();
     std::uint32_t kept = 0;
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
@@ -1051,32 +1253,8 @@ void DbfTable::Pack() {
     PutLe32(bytes.data() + kDbfCountOffset, kept);
     for (std::uint32_t r = 1; r <= recordCount_; ++r)
         if (Record(r)[0] != '*') bytes.append(Record(r), recordLength_);
-    bytes += static_cast<char>(kDbfEofByte);
+    ReplaceFile(bytes, "삭제 표시된 레코드를 지운 화일을 저장하지 못했습니다");
 
-    // The new file is locked before it takes the table's name, through a second descriptor of the
-    // same open, so the table is never without its lock.
-    int keep = -1;
-    {
-        AtomicFileWriter writer(path_);
-        keep = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
-        if (keep < 0) throw TableError(path_ + ": cannot pack the table: " + ErrnoText(errno));
-        try {
-            if (!TryLockFile(keep, LockKind::Exclusive))
-                throw TableError(path_ + ": cannot lock the packed table");
-            writer.Write(bytes);
-            writer.Commit();
-        } catch (const TableError&) {
-            ::close(keep);
-            throw;
-        } catch (const std::exception& e) {
-            ::close(keep);
-            throw TableError(path_ + ": cannot pack the table: " + e.what());
-        }
-    }
-    ::close(fd_);
-    fd_ = keep;
-
-    bytes.pop_back();
     data_ = std::move(bytes);
     recordCount_ = kept;
     flushedCount_ = kept;

@@ -9,15 +9,21 @@
 //
 // Writing. Posts change the in-memory records and mark them dirty; Flush() writes the dirty
 // records in runs of neighbouring records, each run with one pwrite of whole records from the
-// in-memory image, then the header, then one fsync. A record is only ever written whole from a
-// finished image, and the copy into the file happens inside the kernel, so a crash of the program
-// (an exception, abort, a fault) cannot leave a half-written record: the file holds the last
-// flushed state plus whole records of the flush that was under way. A shared mapping was rejected
-// for this reason (there every byte store reaches the file at once, so a crash between two stores
-// of one record leaves it half new), although it is somewhat cheaper (bench/bench_engine.cpp).
-// What no write order can cover without a journal: a kill -9 or a power cut in the middle of one
-// multi-page write, which the kernel may cut at a page boundary. Appended records are written and
-// synced before the header counts them, so the count never claims records the disk does not hold.
+// in-memory image, then the header, then one fsync. The kernel may cut a write at any page
+// boundary, and records do not fall on page boundaries, so a kill -9 or a power cut in the middle
+// of a run would leave a record half new. A table open exclusively (the bill) is therefore written
+// so that every flush is all-or-nothing:
+//  - a flush that overwrites less than half of the file first writes the records it overwrites
+//    into the table's journal (data/dbf_journal.h) and flushes that to disk; the next open writes
+//    a complete journal into the table again;
+//  - a flush that overwrites more (a calculation of a large part) writes the whole table anew under
+//    a temporary name and renames it into place, as Pack does: one write of the file instead of the
+//    journal's two (not for a table reached through a symbolic link or with a second hard link,
+//    which the rename would cut off).
+// Either way each record ends wholly old or wholly new, and the table always opens. Appended
+// records are written and synced before the header counts them, so the count never claims records
+// the disk does not hold. A shared mapping was rejected: there every byte store reaches the file
+// at once (bench/bench_engine.cpp). A shared table is written in place without a journal.
 //
 // The structural index (<base name>.CDX) is read at open for its tag names and key expressions;
 // the orders themselves are always built in memory from the key expressions. It is rewritten
@@ -34,6 +40,7 @@
 
 #include "data/dbf_error.h"
 #include "data/dbf_header.h"
+#include "data/dbf_journal.h"
 #include "data/dbf_order.h"
 #include "data/expression.h"
 #include "data/field_id.h"
@@ -164,6 +171,14 @@ public:
     // True when posted changes wait for Flush().
     bool Dirty() const;
 
+    // A note kept beside the table while a command's work is under way: set it before the work
+    // posts, clear it ("") once the work is done. The next Flush() puts it on disk, before any
+    // record of that flush. Opening a table gives the note an earlier run left, i.e. of work that
+    // never finished. Only a table open exclusively keeps its note on disk (a shared one keeps no
+    // journal). A note longer than kJournalNoteMax bytes raises.
+    const std::string& WorkNote() const { return note_; }
+    void SetWorkNote(std::string note);
+
 private:
     struct MemoryCopyTag {};
     DbfTable(const DbfTable& source, MemoryCopyTag);
@@ -205,6 +220,20 @@ private:
     [[noreturn]] void RefuseTooWide(const DbfField& f, double value) const;
     [[noreturn]] void RefuseNotANumber(const DbfField& f, std::string_view text) const;
     void MarkDirty(std::uint32_t recNo);
+    void RecoverFromJournal();
+    bool JournalFits(const JournalContent& journal) const;
+    void ApplyJournalInMemory();
+    JournalTable JournalIdentity() const;
+    long long OffsetOf(std::uint32_t recNo) const {
+        return static_cast<long long>(headerLength_ + std::size_t(recNo - 1) * recordLength_);
+    }
+    [[noreturn]] void RefuseFlush(const std::string& what, int err) const;
+    struct Run { // neighbouring records written with one write
+        std::uint32_t first, last;
+    };
+    void WriteInPlace(const std::vector<Run>& runs, bool journaled);
+    void ReplaceFile(const std::string& image, const std::string& failed);
+    void CommitNoteAlone(const char* failed);
     void WriteIndex();
     std::string Where(std::uint32_t recNo, const DbfField& f) const;
 
@@ -245,6 +274,12 @@ private:
     bool indexStale_ = false;
     bool closed_ = false;
     bool memoryOnly_ = false; // a MemoryCopy(): never written
+
+    std::unique_ptr<DbfJournal> journal_;
+    JournalContent unapplied_; // a journal this open could not write into the file (read-only)
+    std::uint64_t inode_ = 0;
+    bool replaceable_ = false; // a flush may write a new file and rename it over the table
+    std::string note_;
 
     std::vector<std::unique_ptr<Tag>> tags_; // Tag holds an order that points at its keys: never moved
     std::vector<std::uint32_t> natural_;     // physical order 1..n

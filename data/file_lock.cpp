@@ -1,5 +1,7 @@
 #include "data/file_lock.h"
 
+#include "data/system_error_text.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <system_error>
@@ -27,7 +29,7 @@ bool TryLockFile(int fd, LockKind kind) {
     int err = SetLock(fd, kind == LockKind::Exclusive ? F_WRLCK : F_RDLCK);
     if (err == 0) return true;
     if (err == EAGAIN || err == EACCES) return false;
-    throw std::system_error(err, std::generic_category(), "lock");
+    throw SystemError(err, "화일을 잠그지 못했습니다");
 }
 
 void UnlockFile(int fd) {

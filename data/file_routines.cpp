@@ -1,7 +1,10 @@
 #include "data/file_routines.h"
 
 #include "data/atomic_file.h"
+#include "data/dbf_journal.h"
+#include "data/system_error_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -95,6 +98,23 @@ std::string NormalizeDir(const std::string& path) {
     return out;
 }
 
+std::vector<std::string> RemoveLeftovers(const std::string& dir, const std::vector<std::string>& names,
+                                         const std::vector<std::string>& journalsOf) {
+    std::vector<std::string> removed;
+    for (const std::string& entry : ListDirectory(dir)) {
+        const bool ours = std::any_of(names.begin(), names.end(),
+                                      [&](const std::string& n) { return IsTemporaryOf(entry, n); }) ||
+                          std::any_of(journalsOf.begin(), journalsOf.end(),
+                                      [&](const std::string& n) { return IsJournalOf(entry, n); });
+        if (!ours) continue;
+        const std::string full = dir.empty() || dir.back() == '/' ? dir + entry : dir + "/" + entry;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0)
+            removed.push_back(entry);
+    }
+    return removed;
+}
+
 std::string FindFileNoCase(const std::string& dir, const std::string& name) {
     if (name.empty()) return {};
     std::string best;
@@ -134,7 +154,7 @@ bool CopyFileTo(const std::string& src, const std::string& dst) {
     std::string from = ResolvePathNoCase(src);
     if (from.empty()) return false;
     int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + from);
+    if (fd < 0) throw SystemError(errno, from + " 화일을 열지 못했습니다");
     std::string bytes;
     char buf[1 << 16];
     for (;;) {
@@ -143,7 +163,7 @@ bool CopyFileTo(const std::string& src, const std::string& dst) {
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            throw std::system_error(err, std::generic_category(), "cannot read " + from);
+            throw SystemError(err, from + " 화일을 읽지 못했습니다");
         }
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));

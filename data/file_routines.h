@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zel {
 
@@ -24,9 +25,19 @@ std::string NormalizeDir(const std::string& path);
 bool DeleteFilesByMask(const std::string& mask);
 
 // Copies Src over Dst (replacing it). False when Src and Dst are the same text or Src does not
-// exist. Read and write errors are raised (std::system_error). Dst is written under a temporary
-// name and renamed, so a failure leaves the old Dst whole.
+// exist. Read and write errors are raised (std::system_error, its text in Korean naming the file
+// and the reason). Dst is written under a temporary name and renamed, so a failure leaves the old
+// Dst whole.
 bool CopyFileTo(const std::string& src, const std::string& dst);
+
+// Removes what a crash of this program may have left in dir (with or without its trailing "/";
+// "" is the current directory) beside the files called `names`
+// (matched without regard to case): the temporary files of a replacement that never finished
+// (atomic_file.h), and the journals (dbf_journal.h) of the tables in `journalsOf`. Nothing else is
+// touched: no other names, no directories. Call it only while holding the bill's lock, so no
+// running copy of the program can be writing them. Returns the names removed.
+std::vector<std::string> RemoveLeftovers(const std::string& dir, const std::vector<std::string>& names,
+                                         const std::vector<std::string>& journalsOf);
 
 // The name of the entry of dir that equals name without regard to case (see above for two
 // spellings); "" when there is none.

@@ -2,8 +2,9 @@
 
 #include "data/atomic_file.h"
 #include "data/code_page.h"
-#include "data/errno_text.h"
+#include "data/system_error_text.h"
 #include "data/file_routines.h"
+#include "data/system_error_text.h"
 #include "ui/general_float.h"
 #include "ui/message.h"
 
@@ -54,7 +55,7 @@ std::string UpperAscii(std::string s) {
 
 std::string ReadWholeFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw MemFileError(path, "화일을 열 수 없습니다: " + KoreanErrnoText(errno));
+    if (fd < 0) throw MemFileError(path, "화일을 열 수 없습니다: " + SystemErrorText(errno));
     std::string data;
     char buf[8192];
     for (;;) {
@@ -64,7 +65,7 @@ std::string ReadWholeFile(const std::string& path) {
                 continue;
             int err = errno;
             ::close(fd);
-            throw MemFileError(path, "화일을 읽을 수 없습니다: " + KoreanErrnoText(err));
+            throw MemFileError(path, "화일을 읽을 수 없습니다: " + SystemErrorText(err));
         }
         if (n == 0)
             break;
@@ -252,15 +253,16 @@ bool SaveMemFile(const std::string& dataDir, const MemValues& values) {
     const std::string target = dataDir + "/" + (existing.empty() ? std::string("BID.MEM") : existing);
     // A file marked read-only stays as it is, as it would where read-only files cannot be
     // deleted; the owner's write bit is the mark (it also holds for a superuser).
+    // The line after the message says why.
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-        ShowMessage(MsgKind::Error, message);
+        ShowMessage(MsgKind::Error, message + "\n" + "읽기 전용 화일입니다.");
         return false;
     }
     try {
         WriteFileAtomically(target, bytes);
-    } catch (const std::exception&) {
-        ShowMessage(MsgKind::Error, message);
+    } catch (const std::system_error& e) {
+        ShowMessage(MsgKind::Error, message + "\n" + SystemErrorText(e.code().value()) + ".");
         return false;
     }
     return true;

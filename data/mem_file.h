@@ -91,8 +91,9 @@ void WriteMemFile(const std::string& fileName, const MemValues& values);
 
 // Saves the project information to dataDir's BID.MEM (found regardless of case). When the file
 // cannot be replaced (it is read-only, the directory is not writable, the disk is full, ...) shows
-// "정보 화일(<dataDir>/BID.MEM를 저장할 수 없습니다." and returns false; the old file stays as it
-// was. A conversion error is raised to the caller with nothing written.
+// "정보 화일(<dataDir>/BID.MEM를 저장할 수 없습니다." with the reason on a second line ("디스크
+// 공간이 부족합니다.") and returns false; the old file stays as it was. A conversion error is
+// raised to the caller with nothing written.
 bool SaveMemFile(const std::string& dataDir, const MemValues& values);
 
 } // namespace zel

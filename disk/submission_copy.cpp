@@ -1,7 +1,7 @@
 #include "disk/submission_copy.h"
 
 #include "data/atomic_file.h"
-#include "data/errno_text.h"
+#include "data/system_error_text.h"
 #include "data/file_routines.h"
 #include "ui/message.h"
 #include "ui/progress.h"
@@ -26,7 +26,7 @@ struct MediumError {
 };
 
 [[noreturn]] void Refuse(int err, const std::string& what) {
-    throw MediumError{err, what + (err ? ": " + KoreanErrnoText(err) : std::string())};
+    throw MediumError{err, what + (err ? ": " + SystemErrorText(err) : std::string())};
 }
 
 // Closes a descriptor when the scope ends.

@@ -33,17 +33,51 @@ struct FaultGuard {
 
 } // namespace
 
-TEST(AtomicFile, ReplacesTheFileAndKeepsItsPermissions) {
+// Sets the umask for one scope.
+struct UmaskGuard {
+    explicit UmaskGuard(mode_t mask) : old(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(old); }
+    mode_t old;
+};
+
+mode_t ModeOf(const fs::path& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST(AtomicFile, ANewFileFollowsTheUmask) {
+    for (mode_t mask : {022, 077, 002, 0}) {
+        SCOPED_TRACE(mask);
+        UmaskGuard guard(mask);
+        test::TempDir dir;
+        WriteFileAtomically((dir / "BidRpt1.DBF").string(), "new");
+        EXPECT_EQ(ModeOf(dir / "BidRpt1.DBF"), 0666 & ~mask);
+    }
+}
+
+TEST(AtomicFile, AReplacementKeepsModeOwnerAndGroup) {
+    UmaskGuard guard(022);
     test::TempDir dir;
     const fs::path path = dir / "BID.MEM";
     WriteFileAtomically(path.string(), "old");
-    EXPECT_EQ(ReadBytes(path), "old");
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    WriteFileAtomically(path.string(), std::string("new\0bytes", 9));
-    EXPECT_EQ(ReadBytes(path), std::string("new\0bytes", 9));
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    for (mode_t mode : {0600, 0640, 0444, 0664}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        WriteFileAtomically(path.string(), std::string("new\0bytes", 9));
+        EXPECT_EQ(ReadBytes(path), std::string("new\0bytes", 9));
+        EXPECT_EQ(ModeOf(path), mode);
+    }
+    // Owner and group can only be given away with privileges; they are kept where the process may.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 4321, 8765), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 02640), 0); // the set-group-id bit survives the change of owner
+        WriteFileAtomically(path.string(), "newer");
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 8765u);
+        EXPECT_EQ(st.st_mode & 07777, 02640u);
+    }
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
@@ -72,7 +106,8 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFile) {
             WriteFileAtomically(path.string(), big);
             ADD_FAILURE() << "written despite a fault after " << after << " bytes";
         } catch (const std::system_error& e) {
-            EXPECT_EQ(e.code().value(), ENOSPC);
+            EXPECT_TRUE(e.code() == std::errc::no_space_on_device);
+            EXPECT_STREQ(e.what(), (path.string() + " 화일을 저장하지 못했습니다: 디스크 공간이 부족합니다").c_str());
         }
         EXPECT_EQ(ReadBytes(path), "old contents") << after;
         EXPECT_EQ(EntryCount(dir.path()), 1u) << after;

@@ -239,28 +239,91 @@ TEST_F(Startup, MissingDataFilesStopItWithTheirMessage) {
     }
 }
 
-TEST_F(Startup, BillHeldByAnotherProcess) {
+TEST_F(Startup, BillHeldByAnotherProcessLeavesTheDirectoryAsItWas) {
     CopyFixture("composite", dir.path());
-    // Held before start-up: the index cannot be rebuilt.
     {
-        LockHolder other(dir.str());
-        ASSERT_TRUE(other.Locked());
-        BidSession s;
-        EXPECT_FALSE(RunStartup(s, dir.str()));
-        EXPECT_FALSE(s.closeConfirmation);
-        EXPECT_EQ(Messages(), "오류|" + dir.str() + "/Bid.dbf\r다른 사용자가 사용하고 있습니다.\n");
+        BidSession first;
+        ASSERT_TRUE(RunStartup(first, dir.str()));
     }
-    // Taken between the preparation and the show: SetInit's open fails and says so.
-    messages.messages.clear();
-    BidSession s;
-    ASSERT_TRUE(PrepareBidData(s, dir.str()));
-    EXPECT_FALSE(s.table->Active());
+    // What a running copy has in the directory: its index, and a temporary file it is writing.
+    const std::string index = ReadFileBytes(dir / "BID.CDX");
+    WriteFileBytes(dir / ".BID.MEM.new-Ab12Cd", "being written");
+    const std::string bill = ReadFileBytes(dir / "BID.DBF");
+    const std::set<std::string> before = Entries(dir.path());
     LockHolder other(dir.str());
     ASSERT_TRUE(other.Locked());
-    EXPECT_FALSE(SetInit(s));
+    BidSession s;
+    EXPECT_FALSE(RunStartup(s, dir.str()));
     EXPECT_FALSE(s.closeConfirmation);
-    EXPECT_FALSE(ProgressShown());
-    EXPECT_EQ(Messages(), "오류|" + dir.str() + "/BID.DBF\r다른 사용자가 사용하고 있습니다.\n");
+    EXPECT_EQ(Messages(), "오류|" + dir.str() + "/Bid.dbf\r다른 사용자가 사용하고 있습니다.\n");
+    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(ReadFileBytes(dir / "BID.CDX"), index);
+    EXPECT_EQ(ReadFileBytes(dir / ".BID.MEM.new-Ab12Cd"), "being written");
+    EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), bill);
+}
+
+TEST_F(Startup, TheBillStaysHeldFromThePreparationToTheEnd) {
+    CopyFixture("composite", dir.path());
+    BidSession s;
+    ASSERT_TRUE(PrepareBidData(s, dir.str()));
+    EXPECT_TRUE(s.table->Active() && s.table->Exclusive());
+    // A copy started between the preparation and the show of the window cannot win the bill.
+    EXPECT_FALSE(LockHolder(dir.str()).Locked());
+    ASSERT_TRUE(SetInit(s));
+    ASSERT_TRUE(RunLevelPasses(s));
+    EXPECT_FALSE(LockHolder(dir.str()).Locked());
+    s.table->Close();
+    EXPECT_TRUE(LockHolder(dir.str()).Locked());
+    EXPECT_EQ(Messages(), "");
+}
+
+TEST_F(Startup, RemovesOnlyOurOwnLeftoversOfACrash) {
+    CopyFixture("composite", dir.path());
+    const std::vector<std::string> ours = {
+        ".BID.DBF.new-Ab12Cd", ".BID.MEM.new-xY9zQw", ".Bid.CDX.new-000000", ".BidRpt3.DBF.new-abcdef",
+        ".bidchg.dbf.new-ZZZZZZ", ".BIDChg.DBF.journal"};
+    const std::vector<std::string> others = {".BID.DBF.new-abc", ".BID.DBF.new-Ab12Cd7", ".notes.new-Ab12Cd",
+                                             "BID.MEM.new-Ab12Cd", ".BID.MEM.new-Ab_2Cd", ".hidden", "notes.txt",
+                                             ".BidRpt3.DBF.journal.old"};
+    for (const std::string& name : ours)
+        WriteFileBytes(dir / name, "left by a crash");
+    for (const std::string& name : others)
+        WriteFileBytes(dir / name, "not ours");
+    fs::create_directory(dir / ".BID.MEM.new-Dir123"); // a directory of that name is not ours either
+    {
+        BidSession s;
+        ASSERT_TRUE(RunStartup(s, dir.str()));
+    }
+    std::set<std::string> expected = {"BID.DBF", "BID.MEM", "BID.CDX", ".BID.MEM.new-Dir123"};
+    expected.insert(others.begin(), others.end());
+    EXPECT_EQ(Entries(dir.path()), expected);
+    EXPECT_EQ(Messages(), "");
+}
+
+TEST_F(Startup, TheConvertedBillKeepsTheModeAndOwnerOfTheOldOne) {
+    const mode_t mask = ::umask(022);
+    CopyFixture("old-layout", dir.path());
+    const fs::path bill = dir / "BID.DBF";
+    ASSERT_EQ(::chmod(bill.c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(bill.c_str(), 4321, 8765), 0);
+    }
+    BidSession s;
+    const bool started = RunStartup(s, dir.str());
+    ::umask(mask);
+    ASSERT_TRUE(started) << Messages();
+    ASSERT_EQ(RawDbf::Load(bill).fields.size(), kBidFields.size()); // converted
+    struct stat st;
+    ASSERT_EQ(::stat(bill.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 8765u);
+    }
+    // The index is a new file: it follows the umask.
+    ASSERT_EQ(::stat((dir / "BID.CDX").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(Startup, RefusesATableThatIsNotABillWithoutTouchingItOrItsIndex) {

@@ -7,6 +7,7 @@
 #include "data/bid_startup.h"
 #include "data/bid_table.h"
 #include "data/code_page.h"
+#include "data/dbf_error.h"
 #include "data/mem_file.h"
 #include "data/sample_bid.h"
 #include "tests/core/bid_test_util.h"
@@ -14,6 +15,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "ui/num_text.h"
+#include "ui/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -340,7 +342,7 @@ TEST(CalculateBill, ProjectInformationNotSaved) {
     }
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, MsgKind::Error);
-    EXPECT_EQ(recorder.messages[0].text, "정보 화일(" + dir.str() + "/BID.MEM를 저장할 수 없습니다.");
+    EXPECT_EQ(recorder.messages[0].text, "정보 화일(" + dir.str() + "/BID.MEM를 저장할 수 없습니다.\n읽기 전용 화일입니다.");
     EXPECT_EQ(test::ReadFileBytes(mem), before);
     EXPECT_EQ(Number(RawDbf::Load(dir / "BID.DBF"), 1, "F_COST"), 20);
 }
@@ -362,8 +364,8 @@ TEST(CalculateBill, OverflowEndsTheRun) {
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             const std::string what = e.what();
-            EXPECT_NE(what.find("record 1"), std::string::npos) << what;
-            EXPECT_NE(what.find("F_COST"), std::string::npos) << what;
+            EXPECT_EQ(what, dir.str() + "/BID.DBF: 레코드 1, 필드 F_COST: 숫자 1200000000000이(가) 필드에 들어가지 "
+                            "않습니다 (폭 12, 소수 0자리).");
         }
         EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression("2", "1", ""));
         bid.table().Close();
@@ -374,6 +376,54 @@ TEST(CalculateBill, OverflowEndsTheRun) {
     EXPECT_EQ(Number(dbf, 1, "F_COST"), 5);
     EXPECT_EQ(Number(dbf, 1, "F_MA"), 11);
     EXPECT_EQ(test::ReadFileBytes(dir / "BID.MEM"), memBefore);
+}
+
+// A run ended by an error leaves its part half calculated when rows before the error took new
+// amounts: the next start says so. When no row changed, there is nothing to say.
+TEST(CalculateBill, AnErrorAfterChangedRowsIsReportedAtTheNextStart) {
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {"rows 3 and 2 calculated before the group row overflows",
+         {Row("U", 1, "1").Nlvl("2"), Row("U", 2, "2").Qty(1).Pric(600000000000),
+          Row("U", 3, "2").Qty(1).Pric(600000000000)},
+         true},
+        {"the first row reached overflows, the group row above it cleared already",
+         {Row("U", 1, "1").Nlvl("2").Unit(""), Row("U", 2, "2").Qty(2).Pric(600000000000)},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteBid(dir.path(), "1", c.rows);
+        MessageRecorder recorder;
+        {
+            OpenBid bid(dir.path(), "1", "");
+            EXPECT_THROW(CalculateBill(bid.session), TableError);
+            bid.table().Close();
+        }
+        BidSession s;
+        ASSERT_TRUE(RunStartup(s, dir.str()));
+        CloseProgress();
+        std::vector<std::string> texts;
+        for (const auto& m : recorder.messages)
+            texts.push_back(m.text);
+        if (c.reported)
+            EXPECT_EQ(texts, std::vector<std::string>{
+                                 "계산이 중단된 공종이 있습니다: 공사내역 전체\n해당 공종의 내역서계산을 다시 하십시오."});
+        else
+            EXPECT_TRUE(texts.empty()) << texts.front();
+        s.table->Close();
+        // Said once: the next start is quiet.
+        recorder.messages.clear();
+        BidSession again;
+        ASSERT_TRUE(RunStartup(again, dir.str()));
+        CloseProgress();
+        EXPECT_TRUE(recorder.messages.empty());
+    }
 }
 
 // Group rows lose their unit prices and multipliers before any amount is formed: an error on the
@@ -394,7 +444,7 @@ TEST(CalculateBill, AnErrorLeavesEveryGroupRowCleared) {
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             const std::string what = e.what();
-            EXPECT_NE(what.find("record 2"), std::string::npos) << what;
+            EXPECT_NE(what.find("레코드 2, 필드 F_COST"), std::string::npos) << what;
         }
         bid.table().Close();
     }
@@ -425,8 +475,7 @@ TEST(CalculateBill, LevelThatIsNotADigit) {
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find("record 2"), std::string::npos) << what;
-        EXPECT_NE(what.find("F_LVL"), std::string::npos) << what;
+        EXPECT_EQ(what, dir.str() + "/BID.DBF: 레코드 2, 필드 F_LVL: 단계 \"A\"이(가) 0에서 9까지의 숫자가 아닙니다.");
     }
 }
 
@@ -678,7 +727,7 @@ TEST(CalculateAllParts, OverflowEndsTheRun) {
             ADD_FAILURE() << "no error";
         } catch (const std::exception& e) {
             const std::string what = e.what();
-            EXPECT_NE(what.find("record 5"), std::string::npos) << what;
+            EXPECT_NE(what.find("레코드 5"), std::string::npos) << what;
             EXPECT_NE(what.find("F_COST"), std::string::npos) << what;
         }
         EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression("2", "2", "1"));

@@ -123,8 +123,7 @@ TEST(BadTable, ANonNumberInATextFieldIsAConversionErrorNamingFieldAndRecord) {
         t.GetDouble("F_DES");
         FAIL();
     } catch (const TableError& e) {
-        EXPECT_NE(std::string(e.what()).find("2번째 레코드의 필드 F_DES에 숫자가 아닌"), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("레코드 2, 필드 F_DES"), std::string::npos) << e.what();
     }
     EXPECT_THROW(t.GetString("F_NOPE"), TableError);
 }

@@ -312,7 +312,7 @@ TEST(EngineWrite, ANumberTooWideForItsFieldIsAnErrorNamingFieldAndRecord) {
     } catch (const std::exception& e) {
         std::string what = e.what();
         EXPECT_NE(what.find("F_SEQ"), std::string::npos) << what;
-        EXPECT_NE(what.find("record 3"), std::string::npos) << what;
+        EXPECT_NE(what.find("레코드 3, 필드 F_SEQ"), std::string::npos) << what;
     }
     EXPECT_THROW(t.SetDouble("F_COST", 1e12), std::exception);
     EXPECT_THROW(t.SetString("F_QQTY", "12x"), std::exception);

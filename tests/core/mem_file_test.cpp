@@ -285,7 +285,8 @@ TEST(MemFile, AWriteFaultLeavesTheOldFileWhole) {
         EXPECT_FALSE(saved) << after;
         ASSERT_EQ(rec.messages.size(), 1u) << after;
         EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
-        EXPECT_EQ(rec.messages[0].text, "정보 화일(" + dir.str() + "/BID.MEM를 저장할 수 없습니다.");
+        EXPECT_EQ(rec.messages[0].text,
+                  "정보 화일(" + dir.str() + "/BID.MEM를 저장할 수 없습니다.\n디스크 공간이 부족합니다.");
         EXPECT_EQ(ReadBytes(path), before) << after;
         EXPECT_EQ(OtherFiles(dir.path(), {"BID.MEM", "BID.DBF"}), std::vector<std::string>{}) << after;
     }
@@ -308,7 +309,7 @@ TEST(MemFile, AFileThatCannotBeReplacedIsLeftAlone) {
         test::MessageRecorder rec;
         EXPECT_FALSE(SaveMemFile(dir.str(), SampleValues()));
         ASSERT_EQ(rec.messages.size(), 1u);
-        EXPECT_EQ(rec.messages[0].text, message);
+        EXPECT_EQ(rec.messages[0].text, message + "\n읽기 전용 화일입니다.");
         EXPECT_EQ(ReadBytes(path), before);
         fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
     }
@@ -317,14 +318,15 @@ TEST(MemFile, AFileThatCannotBeReplacedIsLeftAlone) {
         test::MessageRecorder rec;
         EXPECT_FALSE(SaveMemFile(gone, SampleValues()));
         ASSERT_EQ(rec.messages.size(), 1u);
-        EXPECT_EQ(rec.messages[0].text, "정보 화일(" + gone + "/BID.MEM를 저장할 수 없습니다.");
+        EXPECT_EQ(rec.messages[0].text,
+                  "정보 화일(" + gone + "/BID.MEM를 저장할 수 없습니다.\n화일이나 디렉토리가 없습니다.");
     }
     if (::geteuid() != 0) { // a superuser writes into read-only directories
         fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::remove);
         test::MessageRecorder rec;
         EXPECT_FALSE(SaveMemFile(dir.str(), SampleValues()));
         ASSERT_EQ(rec.messages.size(), 1u);
-        EXPECT_EQ(rec.messages[0].text, message);
+        EXPECT_EQ(rec.messages[0].text, message + "\n접근 권한이 없습니다.");
         fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
         EXPECT_EQ(ReadBytes(path), before);
     }

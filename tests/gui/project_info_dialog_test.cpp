@@ -226,7 +226,8 @@ private slots:
         QVERIFY(dlg.isVisible());
         QCOMPARE(recorder.messages.size(), std::size_t(1));
         QCOMPARE(recorder.messages[0].kind, MsgKind::Error);
-        QCOMPARE(recorder.messages[0].text, "정보 화일(" + dir_->str() + "/BID.MEM를 저장할 수 없습니다.");
+        QCOMPARE(recorder.messages[0].text,
+                 "정보 화일(" + dir_->str() + "/BID.MEM를 저장할 수 없습니다.\n읽기 전용 화일입니다.");
         QCOMPARE(dlg.C_EDT_CONA->text(), QStringLiteral("이몽룡"));
         QCOMPARE(ReadBytes(Mem()), before);
         QCOMPARE(saved.count(), 0);
