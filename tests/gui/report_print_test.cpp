@@ -38,7 +38,7 @@ ReportState StateFor(int kind) {
 }
 
 ReportTexts TextsIn(const test::TempDir& dir, const std::string& firstPage = "1") {
-    return {"대한건설(주)", "[토목공사]", firstPage, dir.str()};
+    return {"대한건설(주)", "[토목공사]", firstPage, dir.str(), "한강교 보수공사"};
 }
 
 // The text of each page of a PDF (pdftotext -layout), or an empty list when pdftotext is missing.
@@ -71,10 +71,11 @@ QList<QPair<QString, double>> PdfWordWidths(const QString& file, int page) {
     return words;
 }
 
-// Whether a page holds the text; runs of blanks count as one, as the layout of the extracted text
-// widens and narrows gaps.
+// Whether a page holds the text, blanks aside: the extracted text widens and narrows gaps, and
+// joins a word and a sign one narrow blank apart.
 bool Holds(const QString& page, const QString& text) {
-    return page.simplified().contains(text.simplified());
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return QString(page).remove(blanks).contains(QString(text).remove(blanks));
 }
 
 double WidthOf(const QList<QPair<QString, double>>& words, const QString& text) {
