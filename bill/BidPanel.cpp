@@ -10,8 +10,8 @@
 #include "ui/ZelGrid.h"
 #include "ui/fitted_text.h"
 #include "ui/message.h"
-#include "ui/wait_cursor.h"
 #include "ui/qt_text.h"
+#include "ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

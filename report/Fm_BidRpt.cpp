@@ -18,8 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -155,9 +155,9 @@ Tfm_BidRpt::Tfm_BidRpt(BidSession& session, ReportTexts texts, QWidget* parent)
     BitBtn2->setGeometry(kClientWidth - 95, 220, 75, 27);
     C_Bbt_Printer->setGeometry(14, 220, 110, 27);
 
-    QWidget* order[] = {c_cbx_RptSelect, C_Nbe_PageNum, c_rbt_portrait, c_rbt_landscape, C_Nbe_LMargin,
-                        c_nbe_rmargin,   C_Nbe_TMargin, c_nbe_bmargin,  CheckBox1,       C_Bbt_Printer,
-                        C_Bbt_Ok,        BitBtn2};
+    QWidget* order[] = {c_cbx_RptSelect, C_Nbe_PageNum, c_rbt_portrait, c_rbt_landscape,
+                        C_Nbe_LMargin,   c_nbe_rmargin, C_Nbe_TMargin,  c_nbe_bmargin,
+                        CheckBox1,       C_Bbt_Printer, C_Bbt_Ok,       BitBtn2};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -209,8 +209,7 @@ void Tfm_BidRpt::c_cbx_RptSelectClick() {
     // with it its landscape rule; any other report may be printed either way.
     CheckBox1->setEnabled(SplitOptionEnabled(kind));
     const SplitOptionEffect effect = ReportEntryChosen(kind, CheckBox1->isChecked());
-    if (effect.forceLandscape)
-        c_rbt_landscape->setChecked(true);
+    if (effect.forceLandscape) c_rbt_landscape->setChecked(true);
     c_rbt_portrait->setEnabled(effect.portraitEnabled);
 }
 
@@ -281,8 +280,9 @@ void Tfm_BidRpt::BuildReport() {
     texts.firstPageText = firstText.toStdString();
     const bool landscape = c_rbt_landscape->isChecked();
     const ReportDrawContext context{&state, texts, PageUnitsOf(ReportPaperLayout(landscape))};
-    const PreviewResult preview = RunPreview(this, firstText, QString::number(lastPage), &table, firstText,
-                                             PreviewSetupOf(kind, texts, landscape, PageDrawerOf(kind, context)));
+    const PreviewResult preview =
+        RunPreview(this, firstText, QString::number(lastPage), &table, firstText,
+                   PreviewSetupOf(kind, texts, landscape, PageDrawerOf(kind, context)));
     table.Close();
     if (preview.printRequested)
         PrintAsked(preview, texts, landscape);
@@ -296,8 +296,8 @@ void Tfm_BidRpt::CoverFlow() {
     texts.firstPageText = QString::number(FirstPage()).toStdString();
     const bool landscape = c_rbt_landscape->isChecked();
     const ReportDrawContext context{&state, texts, PageUnitsOf(ReportPaperLayout(landscape))};
-    const PreviewResult preview =
-        RunCoverPreview(this, PreviewSetupOf(kReportCover, texts, landscape, PageDrawerOf(kReportCover, context)));
+    const PreviewResult preview = RunCoverPreview(
+        this, PreviewSetupOf(kReportCover, texts, landscape, PageDrawerOf(kReportCover, context)));
     if (preview.printRequested)
         PrintAsked(preview, texts, landscape);
 }

@@ -50,7 +50,8 @@ class PrintRun {
 public:
     PrintRun(ReportState& state, const ReportTexts& texts, const PrintSetup& setup, const PageSink& sink)
         : state_(state), texts_(texts), setup_(setup), sink_(sink), kind_(state.ReportKind),
-          layout_(PrintLayoutOf(kind_, state, setup.paperWidth, setup.paperHeight, setup.unprintableBottom)) {}
+          layout_(PrintLayoutOf(kind_, state, setup.paperWidth, setup.paperHeight, setup.unprintableBottom)) {
+    }
 
     void Lists(TZelTable& table) {
         DrawIlPrnLine();
@@ -64,7 +65,8 @@ public:
     void Cover() {
         const long width = PageUnitsFromMillimetres(setup_.paperWidth / 10.0);
         const long height = PageUnitsFromMillimetres(setup_.paperHeight / 10.0);
-        page_ = OnPaper(ComposeCoverContent(state_, texts_, width, height), state_.MarginLeft, state_.MarginTop);
+        page_ =
+            OnPaper(ComposeCoverContent(state_, texts_, width, height), state_.MarginLeft, state_.MarginTop);
         sink_(page_);
     }
 

@@ -10,8 +10,8 @@
 
 namespace zel {
 
-bool WritePdfFile(const std::string& file, const QPageLayout& layout, const QString& title, const PdfPages& paint,
-                  std::string* error) {
+bool WritePdfFile(const std::string& file, const QPageLayout& layout, const QString& title,
+                  const PdfPages& paint, std::string* error) {
     const auto fail = [&] {
         if (error) *error = file + " 화일을 만들 수 없습니다.";
         return false;
@@ -34,7 +34,8 @@ bool WritePdfFile(const std::string& file, const QPageLayout& layout, const QStr
         if (!painter.end()) return fail();
     }
     try {
-        WriteFileAtomically(file, std::string_view(bytes.data().constData(), static_cast<std::size_t>(bytes.size())));
+        WriteFileAtomically(
+            file, std::string_view(bytes.data().constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const std::exception&) {
         return fail();
     }

@@ -22,7 +22,7 @@ using PdfPages = std::function<void(QPainter& painter, QPdfWriter& writer)>;
 // Writes the PDF file with the paper layout and document title given. False, with the reason in
 // *error, when it cannot be written (the old file, if any, is then as it was); an exception of
 // paint passes on, with no file written.
-bool WritePdfFile(const std::string& file, const QPageLayout& layout, const QString& title, const PdfPages& paint,
-                  std::string* error = nullptr);
+bool WritePdfFile(const std::string& file, const QPageLayout& layout, const QString& title,
+                  const PdfPages& paint, std::string* error = nullptr);
 
 } // namespace zel

@@ -68,8 +68,8 @@ bool PrintOnPrinter(QPrinter& printer, ReportState& state, const ReportTexts& te
 
 // Into a PDF file, reported in a message: the fallback without a printer, or the file a chosen
 // printer prints into.
-bool PrintIntoPdf(const std::string& file, const std::string& note, ReportState& state, const ReportTexts& texts,
-                  const ReportPrintRequest& request) {
+bool PrintIntoPdf(const std::string& file, const std::string& note, ReportState& state,
+                  const ReportTexts& texts, const ReportPrintRequest& request) {
     std::string error;
     if (!PrintReportToPdf(file, state, texts, request, &error)) {
         ShowMessage(MsgKind::Error, error);

@@ -24,7 +24,8 @@ PrinterMargins GetPrinterMargins(const QPagedPaintDevice& device) {
 
 QSize PaperInTenthMm(const QPagedPaintDevice& device) {
     const QRectF full = device.pageLayout().fullRect(QPageLayout::Millimeter);
-    return QSize(static_cast<int>(RoundHalfEven(full.width() * 10)), static_cast<int>(RoundHalfEven(full.height() * 10)));
+    return QSize(static_cast<int>(RoundHalfEven(full.width() * 10)),
+                 static_cast<int>(RoundHalfEven(full.height() * 10)));
 }
 
 QTransform SetPrinterOrigin(QPainter& painter, const QPagedPaintDevice& device, QPointF pt) {

@@ -15,7 +15,8 @@ constexpr std::size_t kFileNameMax = 200;
 // A single byte that a file name on the medium cannot hold; a stray byte of a broken character
 // neither.
 bool Unfit(unsigned char c) {
-    return c < 0x20 || c >= 0x80 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+    return c < 0x20 || c >= 0x80 || c == 0x7F ||
+           std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 
 namespace zel {
 
-void DrawFittedText(QPainter& painter, const QRect& rect, Qt::Alignment align, const QString& text, bool whole) {
+void DrawFittedText(QPainter& painter, const QRect& rect, Qt::Alignment align, const QString& text,
+                    bool whole) {
     if (text.isEmpty() || rect.width() <= 0) return;
     const QFontMetricsF metrics(painter.font(), painter.device());
     const auto widthOf = [&metrics](std::string_view t) {
@@ -27,7 +28,8 @@ void DrawFittedText(QPainter& painter, const QRect& rect, Qt::Alignment align, c
     else if (align & Qt::AlignHCenter)
         x = rect.left() + (rect.width() - width) / 2;
     double baseline = rect.top() + metrics.ascent();
-    if (align & Qt::AlignVCenter) baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    if (align & Qt::AlignVCenter)
+        baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
 
     painter.save();
     painter.translate(x, baseline);

@@ -41,8 +41,8 @@ int TextCells(std::string_view utf8) {
     return cells;
 }
 
-FittedText FitText(std::string_view text, double width, const std::function<double(std::string_view)>& widthOf,
-                   bool whole) {
+FittedText FitText(std::string_view text, double width,
+                   const std::function<double(std::string_view)>& widthOf, bool whole) {
     // Widths are sums of a few hundred advances: a hair of slack absorbs their rounding.
     const double room = width + 1e-9 * std::max(1.0, std::abs(width));
     if (widthOf(text) <= room) return {std::string(text), 1, false};

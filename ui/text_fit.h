@@ -33,7 +33,7 @@ struct FittedText {
 
 // Fits text into width units, where width(t) gives the natural width of a text t. whole: never
 // cut (numbers). The result drawn at its scale is never wider than the box (up to rounding).
-FittedText FitText(std::string_view text, double width, const std::function<double(std::string_view)>& widthOf,
-                   bool whole = false);
+FittedText FitText(std::string_view text, double width,
+                   const std::function<double(std::string_view)>& widthOf, bool whole = false);
 
 } // namespace zel

@@ -266,10 +266,12 @@ TEST_F(ReportPages, EveryTextFitsItsCellOnScreenAndOnPaper) {
         TZelTable t;
         ASSERT_TRUE(t.OpenTable(dir.str(), split ? "BidRpt4.DBF" : "BidRpt3.DBF", "CDX"));
         const std::vector<int> kinds =
-            split ? std::vector<int>{kReportItemisedSplit} : std::vector<int>{kReportLedger, kReportStatement, kReportItemised};
+            split ? std::vector<int>{kReportItemisedSplit}
+                  : std::vector<int>{kReportLedger, kReportStatement, kReportItemised};
         for (const int kind : kinds)
             for (const bool landscape : {true, false}) {
-                const std::string where = "kind " + std::to_string(kind) + (landscape ? " landscape" : " portrait");
+                const std::string where =
+                    "kind " + std::to_string(kind) + (landscape ? " landscape" : " portrait");
                 ReportState s = StateFor(kind);
                 for (long pageNo = 1; pageNo <= 2; ++pageNo)
                     ExpectEveryTextFits(ComposeScreenListPage(kind, pageNo, &t, s, Texts("1", "[토목공사]"),
@@ -315,13 +317,13 @@ TEST_F(ReportPages, LongTextsAreCondensedNotCut) {
 
     test::WriteReportLines(dir.path(), false, LongLines());
     ASSERT_TRUE(t.OpenTable(dir.str(), "BidRpt3.DBF", "CDX"));
-    const PageImage portrait = ComposeScreenListPage(kReportLedger, 2, &t, StateFor(kReportLedger), Texts(), 661, 935);
+    const PageImage portrait =
+        ComposeScreenListPage(kReportLedger, 2, &t, StateFor(kReportLedger), Texts(), 661, 935);
     auto total = std::find_if(portrait.texts.begin(), portrait.texts.end(),
                               [](const PageText& x) { return x.text.find("입  찰") != std::string::npos; });
     ASSERT_NE(total, portrait.texts.end());
     EXPECT_NE(total->text.find("입  찰   금  액   총  계"), std::string::npos) << total->text;
 }
-
 
 TEST_F(ReportPages, PrintingARangeNumbersItsPagesFromTheStart) {
     test::WriteReportTable(dir.path(), false, 1, 5);

@@ -149,7 +149,8 @@ TEST(ReportState, DocumentTitlesAndPdfFileNames) {
         {2, "  한강교 보수공사 ", "입찰 내역서 - 한강교 보수공사", "입찰내역서_한강교 보수공사.pdf"},
         {3, "한강교", "입찰 내역서 - 한강교", "입찰내역서_한강교.pdf"},
         {0, "", "총괄 집계장", "총괄집계장.pdf"},
-        {1, "A/B\\C:D*E?\"F<G>H|I\tJ", "총괄 내역서 - A/B\\C:D*E?\"F<G>H|I\tJ", "총괄내역서_A_B_C_D_E__F_G_H_I_J.pdf"},
+        {1, "A/B\\C:D*E?\"F<G>H|I\tJ", "총괄 내역서 - A/B\\C:D*E?\"F<G>H|I\tJ",
+         "총괄내역서_A_B_C_D_E__F_G_H_I_J.pdf"},
         {4, "제1공구", "입찰 표지 - 제1공구", "입찰표지_제1공구.pdf"},
     };
     for (const auto& c : cases) {
@@ -172,7 +173,8 @@ TEST(ReportState, OrientationOfAChosenReport) {
     const struct {
         int kind;
         bool ticked, forceLandscape, portraitEnabled;
-    } cases[] = {{2, true, true, false}, {2, false, false, true}, {4, true, false, true}, {1, true, false, true}};
+    } cases[] = {
+        {2, true, true, false}, {2, false, false, true}, {4, true, false, true}, {1, true, false, true}};
     for (const auto& c : cases) {
         const SplitOptionEffect e = ReportEntryChosen(c.kind, c.ticked);
         EXPECT_EQ(e.kind, c.kind);

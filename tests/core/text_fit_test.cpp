@@ -11,7 +11,8 @@ TEST(TextFit, CellsOfTheReportFace) {
     const struct {
         const char* text;
         int cells;
-    } cases[] = {{"", 0}, {"W1200*H1500", 11}, {"지급자재", 8}, {" 항목 2-1", 9}, {"(1,000 ₩)", 10}, {"㎡", 2}};
+    } cases[] = {{"", 0},          {"W1200*H1500", 11}, {"지급자재", 8},
+                 {" 항목 2-1", 9}, {"(1,000 ₩)", 10},   {"㎡", 2}};
     for (const auto& c : cases)
         EXPECT_EQ(TextCells(c.text), c.cells) << c.text;
 }
@@ -39,7 +40,7 @@ TEST(TextFit, FitsCondensesAndCutsAfterAWholeCharacter) {
         {"  가나다", 3.6, false, "가나다", 0.6, false},          // indentation goes before any letter
         {"   가나다", 4.2, false, " 가나다", 0.6, false},        // ... only as far as it must
         {"    가나다라", 4.2, false, "가나다", 0.7, true},
-        {"가 나다", 2.2, false, "가", 1, true},                  // a cut does not end on a blank
+        {"가 나다", 2.2, false, "가", 1, true},                       // a cut does not end on a blank
         {"999,999,999,999 ", 6, true, "999,999,999,999", 0.4, false}, // a number is never cut
         {"가나", 0, false, "", 1, true},
     };

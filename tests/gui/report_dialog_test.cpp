@@ -26,18 +26,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QSpinBox>
-#include <QToolButton>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -90,7 +90,8 @@ struct OpenBid {
             session.table->Close();
     }
     std::unique_ptr<Tfm_BidRpt> Dialog() {
-        return std::make_unique<Tfm_BidRpt>(session, ReportTexts{"대한건설(주)", "", "", session.dataDir, "한강교 보수공사"});
+        return std::make_unique<Tfm_BidRpt>(
+            session, ReportTexts{"대한건설(주)", "", "", session.dataDir, "한강교 보수공사"});
     }
     bool Has(const std::string& name) const { return fs::exists(dir / name); }
 
@@ -427,8 +428,7 @@ private slots:
     // printer; cancelled it changes nothing; accepted, its file, copies and page range hold for
     // every report of the run: the preview starts from them and printing goes into that file.
     void PrinterChoiceHoldsForTheRun() {
-        if (PrinterInstalled())
-            QSKIP("a printer is installed: the tests do not print on it");
+        if (PrinterInstalled()) QSKIP("a printer is installed: the tests do not print on it");
         OpenBid bid("1", 300);
         QVERIFY(bid.started);
         MessageRecorder messages;
@@ -514,7 +514,8 @@ private slots:
             QCOMPARE(pages.size(), last);
             QVERIFY2(pages[0].contains(QStringLiteral("(작성자 직책/성명 : )")), qPrintable(pages[0]));
             QProcess info;
-            info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {QString::fromStdString(file)});
+            info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")),
+                       {QString::fromStdString(file)});
             info.waitForFinished(30000);
             QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
                         .contains(QStringLiteral("총괄 내역서 - 한강교 보수공사")));

@@ -32,8 +32,9 @@ struct Fixture {
         table.OpenTable(dir.str(), "BidRpt3.DBF", "CDX");
         PrepareReportState(state, kReportItemised, false, ReportMargins{});
         const PageDrawer draw =
-            PageDrawerOf(kReportItemised,
-                         {&state, {"회사", "", "1", dir.str(), "한강교 보수공사"}, PageUnitsOf(ReportPaperLayout(landscape))});
+            PageDrawerOf(kReportItemised, {&state,
+                                           {"회사", "", "1", dir.str(), "한강교 보수공사"},
+                                           PageUnitsOf(ReportPaperLayout(landscape))});
         preview = std::make_unique<TFM_BidPreview>();
         preview->SetPageRange(first, last, &table, show);
         preview->SetLandscape(landscape);
@@ -125,7 +126,8 @@ private slots:
             const int area = scroller->viewport()->width();
             QVERIFY2(f.preview->PageBoxSize().width() <= area,
                      qPrintable(QStringLiteral("%1 %2").arg(f.preview->PageBoxSize().width()).arg(area)));
-            QVERIFY2(pageWidth * (zoom + 1) / 100 > area, qPrintable(QStringLiteral("%1 %2").arg(zoom).arg(area)));
+            QVERIFY2(pageWidth * (zoom + 1) / 100 > area,
+                     qPrintable(QStringLiteral("%1 %2").arg(zoom).arg(area)));
             QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
             QCOMPARE(scroller->verticalScrollBar()->value(), 0);
             f.preview->ZoomIn();

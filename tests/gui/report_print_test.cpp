@@ -293,9 +293,11 @@ private slots:
     // preview shows it, in the preview's size of type.
     void PrintedPagesLieWhereThePreviewShowsThem() {
         if (!HavePdfTools()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
-        for (const int kind : {kReportLedger, kReportStatement, kReportItemised, kReportItemisedSplit, kReportCover})
+        for (const int kind :
+             {kReportLedger, kReportStatement, kReportItemised, kReportItemisedSplit, kReportCover})
             for (const bool landscape : {true, false}) {
-                const QString where = QStringLiteral("kind %1 %2").arg(kind).arg(landscape ? "landscape" : "portrait");
+                const QString where =
+                    QStringLiteral("kind %1 %2").arg(kind).arg(landscape ? "landscape" : "portrait");
                 test::TempDir dir;
                 TZelTable table;
                 if (kind == kReportCover) {
@@ -312,7 +314,8 @@ private slots:
                 const std::string printed = (dir / "printed.pdf").string();
                 const std::string shown = (dir / "shown.pdf").string();
                 QVERIFY(PrintReportToPdf(printed, s, TextsIn(dir), {1, 1, 1, landscape}));
-                QVERIFY(SavePreview(shown, s, TextsIn(dir), kind, landscape, table.Active() ? &table : nullptr, 1));
+                QVERIFY(SavePreview(shown, s, TextsIn(dir), kind, landscape,
+                                    table.Active() ? &table : nullptr, 1));
                 const PdfPage paper = PdfWords(QString::fromStdString(printed), 1);
                 const PdfPage screen = PdfWords(QString::fromStdString(shown), 1);
                 QCOMPARE(paper.width, screen.width);
@@ -339,8 +342,14 @@ private slots:
                              qAbs(a.top() - b.top()) <= 0.03 * paper.height &&
                              qAbs(a.bottom() - b.bottom()) <= 0.03 * paper.height,
                          qPrintable(where + QStringLiteral(": printed %1,%2 %3x%4, shown %5,%6 %7x%8")
-                                                .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
-                                                .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+                                                .arg(a.x())
+                                                .arg(a.y())
+                                                .arg(a.width())
+                                                .arg(a.height())
+                                                .arg(b.x())
+                                                .arg(b.y())
+                                                .arg(b.width())
+                                                .arg(b.height())));
             }
     }
 
@@ -350,11 +359,13 @@ private slots:
         if (!HavePdfTools()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
         std::vector<test::ReportLine> lines;
         for (int r = 0; r < 18; ++r)
-            lines.push_back({r % 2 ? "   철근콘크리트구조물공사제일공구가나다" : " REINFORCED CONCRETE STRUCTURE WORK 1-2",
+            lines.push_back({r % 2 ? "   철근콘크리트구조물공사제일공구가나다"
+                                   : " REINFORCED CONCRETE STRUCTURE WORK 1-2",
                              "W1200*H1500", "개소당", "지급자재", 123456.789, 999999999, 999999999999});
         for (const int kind : {kReportItemised, kReportItemisedSplit})
             for (const bool landscape : {true, false}) {
-                const QString where = QStringLiteral("kind %1 %2").arg(kind).arg(landscape ? "landscape" : "portrait");
+                const QString where =
+                    QStringLiteral("kind %1 %2").arg(kind).arg(landscape ? "landscape" : "portrait");
                 test::TempDir dir;
                 const bool split = kind == kReportItemisedSplit;
                 test::WriteReportLines(dir.path(), split, lines);
@@ -375,7 +386,8 @@ private slots:
                 const PrintLayout p = PrintLayoutOf(kind, s, paperW, paperH, 0);
                 for (long x : p.col)
                     paperBorders << (s.MarginLeft + x) * 72.0 / 254;
-                const ScreenListLayout l = ScreenListLayoutOf(kind, units.width(), units.height(), ScreenMarginsOf(s));
+                const ScreenListLayout l =
+                    ScreenListLayoutOf(kind, units.width(), units.height(), ScreenMarginsOf(s));
                 for (long x : l.col)
                     screenBorders << x * 72.0 / 80;
                 const struct {
