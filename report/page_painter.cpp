@@ -50,20 +50,28 @@ void PagePainter::DrawText(const PageText& text, bool yUp) {
     }
 
     // The composer fitted the text by the face's cells; the face itself has the last word, so
-    // that a glyph wider than its cell (one from a fallback face) still never crosses the box.
+    // that a glyph wider than its cell (one from a fallback face) still never crosses the box. The
+    // text is measured once when it fits as composed, which is nearly always.
     const double left = std::min(text.x1, text.x2);
     const double right = std::max(text.x1, text.x2);
-    const auto widthOf = [&f](std::string_view t) {
-        double width = 0;
-        for (const Run& run : Runs(f, t))
-            width = run.x + run.width;
-        return width + f.blank * static_cast<double>(t.size() - t.find_last_not_of(' ') - 1);
+    const auto widthOf = [&f](std::string_view t, const std::vector<Run>& runs) {
+        const double end = runs.empty() ? 0 : runs.back().x + runs.back().width;
+        const std::size_t last = t.find_last_not_of(' ');
+        return end +
+               f.blank * static_cast<double>(last == std::string_view::npos ? t.size() : t.size() - last - 1);
     };
-    const FittedText fitted = FitText(text.text, right - left, widthOf, text.whole);
-    const double scale = std::min(fitted.scale, text.scale < 1 ? text.scale : 1.0);
-    const std::vector<Run> runs = Runs(f, fitted.text);
+    std::vector<Run> runs = Runs(f, text.text);
+    double natural = widthOf(text.text, runs);
+    double scale = std::min(text.scale, 1.0);
+    if (natural * scale > (right - left) * (1 + 1e-9)) {
+        const FittedText fitted = FitText(
+            text.text, right - left, [&](std::string_view t) { return widthOf(t, Runs(f, t)); }, text.whole);
+        runs = Runs(f, fitted.text);
+        natural = widthOf(fitted.text, runs);
+        scale = std::min(fitted.scale, scale);
+    }
     if (runs.empty()) return;
-    const double width = widthOf(fitted.text) * scale;
+    const double width = natural * scale;
 
     // Printer pages have y upwards: draw in a locally flipped frame so that the text stands upright.
     const double y1 = yUp ? -text.y1 : text.y1;
