@@ -1,6 +1,6 @@
 // Writing a PDF of report pages so that a failed print never leaves a half-written file and never
-// destroys the previous one: the pages are painted into memory and the file is written whole under
-// a temporary name beside the target and renamed over it (data/atomic_file.h). Every PDF the
+// destroys the previous one: the pages are written into a temporary file beside the target, which
+// is flushed and renamed over it only when the whole PDF is in it (data/atomic_file.h). Every PDF the
 // program writes goes through here: the PDF printer without a printer, a printer set to print to a
 // file, "PDF로 저장…" in the preview and zelbid-cli report --pdf.
 #pragma once
