@@ -17,6 +17,7 @@
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/code_page.h"
+#include "data/mem_file.h"
 #include "report/report_builders.h"
 #include "report/report_context.h"
 #include "report/report_state.h"
@@ -168,6 +169,7 @@ int PrintPdf(const ReportOptions& o, const BidSession& session, long firstPage, 
     texts.companyName = Cp949ToUtf8(session.companyName);
     texts.firstPageText = std::to_string(o.firstPage);
     texts.dataDir = session.dataDir;
+    texts.workName = Cp949ToUtf8(VarToTrimStr(ReadMemVar(session.PathOf("BID.MEM"), "CMN_DESC")));
     if (!session.SingleWorks() && session.table && session.table->Active()) {
         TZelTable& bill = *session.table;
         for (bill.GoTop(); !bill.Eof(); bill.Skip()) {

@@ -8,9 +8,10 @@
 #include "data/bid_session.h"
 #include "data/code_page.h"
 #include "ui/ZelGrid.h"
+#include "ui/fitted_text.h"
 #include "ui/message.h"
-#include "ui/wait_cursor.h"
 #include "ui/qt_text.h"
+#include "ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -623,25 +624,27 @@ void TBidPanel::DrawCell(QPainter* painter, int col, int row, const QRect& rect,
 
     const QString text = QString::fromStdString(look.text);
     QRect textRect = rect.adjusted(0, 2, 0, 0);
-    int flags = Qt::AlignTop | Qt::TextSingleLine;
+    Qt::Alignment align = Qt::AlignTop;
     switch (look.align) {
     case CellAlign::Left:
         textRect.setLeft(rect.left() + look.margin);
-        flags |= Qt::AlignLeft;
+        align |= Qt::AlignLeft;
         break;
     case CellAlign::Right:
         textRect.setRight(rect.right() - look.margin);
-        flags |= Qt::AlignRight;
+        align |= Qt::AlignRight;
         break;
     case CellAlign::Center:
-        flags |= Qt::AlignHCenter;
+        align |= Qt::AlignHCenter;
         break;
     case CellAlign::FromMiddle:
         textRect.setLeft(rect.left() + rect.width() / 2);
-        flags |= Qt::AlignLeft;
+        align |= Qt::AlignLeft;
         break;
     }
-    painter->drawText(textRect, flags, text);
+    // A text wider than its cell is condensed, then cut after a whole character, never clipped
+    // through a glyph; the right-aligned cells are numbers, which are never cut.
+    DrawFittedText(*painter, textRect, align, text, look.align == CellAlign::Right);
 }
 
 } // namespace zel

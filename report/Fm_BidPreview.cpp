@@ -2,14 +2,21 @@
 
 #include "report/page_geometry.h"
 #include "report/report_paper.h"
+#include "report/report_pdf.h"
 #include "ui/NumberEdit.h"
+#include "ui/message.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -115,6 +122,7 @@ void TFM_BidPreview::BuildControls() {
     C_SBT_Close->setToolButtonStyle(Qt::ToolButtonIconOnly);
     C_SBT_Close->setToolTip(QStringLiteral("닫기"));
     button(C_SBT_PRN, "C_SBT_PRN", QStringLiteral("인쇄"));
+    button(C_SBT_PDF, "C_SBT_PDF", QStringLiteral("PDF로 저장…"));
     button(C_SBT_FIT, "C_SBT_FIT", QStringLiteral("한눈에 보이게"));
     button(C_SBT_WIDTH, "C_SBT_WIDTH", QStringLiteral("넓이에 맞게"));
     button(C_SBT_ZoomIn, "C_SBT_ZoomIn", QStringLiteral("확대"));
@@ -173,6 +181,7 @@ void TFM_BidPreview::BuildControls() {
 
     connect(C_SBT_Close, &QToolButton::clicked, this, &QDialog::reject);
     connect(C_SBT_PRN, &QToolButton::clicked, this, &TFM_BidPreview::Print);
+    connect(C_SBT_PDF, &QToolButton::clicked, this, &TFM_BidPreview::SaveAsPdfClicked);
     connect(C_SBT_FIT, &QToolButton::clicked, this, &TFM_BidPreview::FitPage);
     connect(C_SBT_WIDTH, &QToolButton::clicked, this, &TFM_BidPreview::FitWidth);
     connect(C_SBT_ZoomIn, &QToolButton::clicked, this, &TFM_BidPreview::ZoomIn);
@@ -222,6 +231,14 @@ void TFM_BidPreview::SetPageRange(const QString& first, const QString& last, TZe
 void TFM_BidPreview::SetCoverPageRange(const QString& first, const QString& last, const QString& pageToShow) {
     SetPageRange(first, last, nullptr, pageToShow);
     C_Lbl_PageStart->setText(QStringLiteral("Page 시작:") + QString::number(firstPage_));
+}
+
+void TFM_BidPreview::SetPrintDefaults(int from, int to, int copies) {
+    C_EDT_CopyCount->SetValue(std::clamp(copies, 1, 99));
+    if (from <= 0) return;
+    const int last = std::max(firstPage_, lastPage_);
+    C_EDT_START->SetValue(std::clamp(from, firstPage_, last));
+    C_EDT_END->SetValue(std::clamp(std::max(from, to), firstPage_, last));
 }
 
 int TFM_BidPreview::CopyCount() const {
@@ -348,12 +365,12 @@ void TFM_BidPreview::Repaint() {
 }
 
 void TFM_BidPreview::ZoomIn() {
-    if (zoom_ < kZoomMax) zoom_ += kZoomStep;
+    zoom_ = std::min(zoom_ + kZoomStep, kZoomMax);
     Repaint();
 }
 
 void TFM_BidPreview::ZoomOut() {
-    if (zoom_ > kZoomMin) zoom_ -= kZoomStep;
+    zoom_ = std::max(zoom_ - kZoomStep, kZoomMin);
     Repaint();
 }
 
@@ -362,8 +379,20 @@ void TFM_BidPreview::FitPage() {
     Repaint();
 }
 
+// The zoom at which the page's width fills the page area, within the zoom's limits. The page is
+// then taller than the area (but for a very wide window), so its vertical scroll bar takes a strip
+// of the width.
 void TFM_BidPreview::FitWidth() {
-    zoom_ = 80;
+    if (metafileSize_.width() > 0) {
+        const QSize area = C_Scb_Scroller->maximumViewportSize();
+        const auto fits = [&](int width) {
+            return std::clamp(static_cast<int>(100L * width / metafileSize_.width()), kZoomMin, kZoomMax);
+        };
+        int zoom = fits(area.width());
+        if (long(metafileSize_.height()) * zoom / 100 > area.height())
+            zoom = fits(area.width() - C_Scb_Scroller->verticalScrollBar()->sizeHint().width());
+        zoom_ = zoom;
+    }
     Repaint();
     C_Scb_Scroller->horizontalScrollBar()->setValue(0);
     C_Scb_Scroller->verticalScrollBar()->setValue(0);
@@ -382,6 +411,55 @@ void TFM_BidPreview::Print() {
     printFrom_ = from;
     printTo_ = to;
     accept();
+}
+
+// --- Saving as PDF ------------------------------------------------------------------------------
+
+void TFM_BidPreview::SaveAsPdfClicked() {
+    const std::string folder = !pdfFolder_.empty() ? pdfFolder_ : document_.pdfFolder;
+    QString start = QString::fromStdString(document_.pdfFileName);
+    if (!folder.empty()) start = QDir(QFile::decodeName(QByteArray::fromStdString(folder))).filePath(start);
+    QFileDialog dialog(this, QStringLiteral("PDF로 저장"), start, QStringLiteral("PDF 화일 (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("C_DLG_SavePdf"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString file = dialog.selectedFiles().constFirst();
+    pdfFolder_ = QFile::encodeName(QFileInfo(file).absolutePath()).toStdString();
+    SaveAsPdf(QFile::encodeName(file).toStdString());
+}
+
+bool TFM_BidPreview::SaveAsPdf(const std::string& file) {
+    if (!drawer_) return false;
+    std::string error;
+    bool saved = false;
+    try {
+        saved = WritePdfFile(
+            file, ReportPaperLayout(landscape_), QString::fromStdString(document_.title),
+            [this](QPainter& painter, QPdfWriter& writer) {
+                for (int page = firstPage_; page <= std::max(firstPage_, lastPage_); ++page) {
+                    if (page > firstPage_) writer.newPage();
+                    QPicture picture;
+                    drawer_(picture, page, table_);
+                    // Replaying a picture rescales it by device dpi / picture dpi by itself; one
+                    // page unit is 1/80 inch.
+                    painter.save();
+                    painter.scale(picture.logicalDpiX() / 80.0, picture.logicalDpiY() / 80.0);
+                    painter.drawPicture(0, 0, picture);
+                    painter.restore();
+                }
+            },
+            &error);
+    } catch (const std::exception& e) {
+        error = e.what(); // a page that cannot be drawn: nothing is written
+    }
+    if (!saved) {
+        ShowMessage(MsgKind::Error, error);
+        return false;
+    }
+    ShowMessage(MsgKind::Info, "보고서를 PDF 화일로 저장하였습니다.\r" + file);
+    return true;
 }
 
 // --- Keys and dragging ---------------------------------------------------------------------------
@@ -441,23 +519,30 @@ bool TFM_BidPreview::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Running it ----------------------------------------------------------------------------------
 
-PreviewResult RunPreview(QWidget* parent, const QString& firstPage, const QString& lastPage, TZelTable* table,
-                         const QString& pageToShow, bool landscape, PageDrawer drawer) {
-    TFM_BidPreview preview(parent);
-    preview.SetPageRange(firstPage, lastPage, table, pageToShow);
-    preview.SetLandscape(landscape);
-    preview.SetPageDrawer(std::move(drawer));
+namespace {
+
+PreviewResult Run(TFM_BidPreview& preview, PreviewSetup setup) {
+    preview.SetLandscape(setup.landscape);
+    preview.SetPageDrawer(std::move(setup.drawer));
+    preview.SetDocument(std::move(setup.document));
+    preview.SetPrintDefaults(setup.printFrom, setup.printTo, setup.copies);
     preview.exec();
     return {preview.PrintRequested(), preview.PrintFrom(), preview.PrintTo(), preview.CopyCount()};
 }
 
-PreviewResult RunCoverPreview(QWidget* parent, bool landscape, PageDrawer drawer) {
+} // namespace
+
+PreviewResult RunPreview(QWidget* parent, const QString& firstPage, const QString& lastPage, TZelTable* table,
+                         const QString& pageToShow, PreviewSetup setup) {
+    TFM_BidPreview preview(parent);
+    preview.SetPageRange(firstPage, lastPage, table, pageToShow);
+    return Run(preview, std::move(setup));
+}
+
+PreviewResult RunCoverPreview(QWidget* parent, PreviewSetup setup) {
     TFM_BidPreview preview(parent);
     preview.SetCoverPageRange(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
-    preview.SetLandscape(landscape);
-    preview.SetPageDrawer(std::move(drawer));
-    preview.exec();
-    return {preview.PrintRequested(), preview.PrintFrom(), preview.PrintTo(), preview.CopyCount()};
+    return Run(preview, std::move(setup));
 }
 
 } // namespace zel

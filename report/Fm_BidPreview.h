@@ -2,6 +2,7 @@
 // report's page drawer into one recorded picture, in a scrollable view zoomed from 50 to 200 %;
 // the user moves between pages (buttons, Page Up/Down, Home, End, the "이동" box), chooses the
 // range of pages and the number of copies, and "인쇄" hands them back to the caller, which prints.
+// "PDF로 저장…" saves the pages of the report as the preview shows them into a PDF file.
 #pragma once
 
 #include "report/page_drawers.h"
@@ -9,6 +10,8 @@
 #include <QDialog>
 #include <QPicture>
 #include <QPoint>
+
+#include <string>
 
 class QLabel;
 class QScrollArea;
@@ -18,6 +21,15 @@ namespace zel {
 
 class TNumberEdit;
 class TZelTable;
+
+// What the preview knows of the document besides its pages: the title of a PDF saved from it, the
+// file name offered for it and the folder the file dialog opens in (UTF-8 texts; the folder a
+// file-system path).
+struct PreviewDocument {
+    std::string title;
+    std::string pdfFileName;
+    std::string pdfFolder;
+};
 
 class TFM_BidPreview : public QDialog {
     Q_OBJECT
@@ -33,6 +45,10 @@ public:
 
     void SetLandscape(bool landscape) { landscape_ = landscape; }
     void SetPageDrawer(PageDrawer drawer) { drawer_ = std::move(drawer); }
+    void SetDocument(PreviewDocument document) { document_ = std::move(document); }
+    // The print range and copies to start from (the choice of the print dialog): from 0 keeps the
+    // whole report; a range is pulled into the report's pages.
+    void SetPrintDefaults(int from, int to, int copies);
 
     bool PrintRequested() const { return printRequested_; }
     int PrintFrom() const { return printFrom_; }
@@ -58,6 +74,12 @@ public:
     void GoNext();
     void GoLast();
     void Print();
+    // "PDF로 저장…": asks for the file (the document's name offered) and saves into it.
+    void SaveAsPdfClicked();
+    // Saves the pages FirstPage .. LastPage, drawn as the preview draws them, into the file, written
+    // whole under a temporary name and renamed into place; "알림" names the file, "오류" says it
+    // could not be written. True when saved.
+    bool SaveAsPdf(const std::string& file);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +101,7 @@ private:
     // Controls, named as the form names them.
     QToolButton* C_SBT_Close = nullptr;
     QToolButton* C_SBT_PRN = nullptr;
+    QToolButton* C_SBT_PDF = nullptr;
     QToolButton* C_SBT_FIT = nullptr;
     QToolButton* C_SBT_WIDTH = nullptr;
     QToolButton* C_SBT_ZoomIn = nullptr;
@@ -109,6 +132,8 @@ private:
     int printTo_ = 0;
     TZelTable* table_ = nullptr;
     PageDrawer drawer_;
+    PreviewDocument document_;
+    std::string pdfFolder_; // where the last PDF was saved, for the next file dialog
     QPicture metafile_;
     QSize metafileSize_;
     QPoint anchor_;
@@ -122,10 +147,21 @@ struct PreviewResult {
     int copies = 1;
 };
 
+// What the report dialog hands a preview besides the pages: the orientation, the drawer, the
+// document and the print dialog's choice of range and copies.
+struct PreviewSetup {
+    bool landscape = true;
+    PageDrawer drawer;
+    PreviewDocument document;
+    int printFrom = 0; // 0: the whole report
+    int printTo = 0;
+    int copies = 1;
+};
+
 // Shows the preview of a list report modally and returns what it handed back.
 PreviewResult RunPreview(QWidget* parent, const QString& firstPage, const QString& lastPage, TZelTable* table,
-                         const QString& pageToShow, bool landscape, PageDrawer drawer);
+                         const QString& pageToShow, PreviewSetup setup);
 // Shows the preview of the cover page ("1", "1", "1") modally.
-PreviewResult RunCoverPreview(QWidget* parent, bool landscape, PageDrawer drawer);
+PreviewResult RunCoverPreview(QWidget* parent, PreviewSetup setup);
 
 } // namespace zel

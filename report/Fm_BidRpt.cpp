@@ -4,10 +4,12 @@
 #include "data/bid_session.h"
 #include "report/Fm_BidPreview.h"
 #include "report/page_drawers.h"
+#include "report/printer_choice.h"
 #include "report/report_builders.h"
 #include "report/report_paper.h"
 #include "report/report_printer.h"
 #include "report/report_state.h"
+#include "report/report_titles.h"
 #include "ui/NumberEdit.h"
 #include "ui/dialog_frame.h"
 #include "ui/message.h"
@@ -15,7 +17,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +54,21 @@ protected:
         return true;
     }
 };
+
+// What a preview is handed besides its pages: the names of the document, and the range and copies
+// chosen in the print dialog.
+PreviewSetup PreviewSetupOf(int kind, const ReportTexts& texts, bool landscape, PageDrawer drawer) {
+    PreviewSetup setup;
+    setup.landscape = landscape;
+    setup.drawer = std::move(drawer);
+    setup.document = {ReportDocumentTitle(kind, texts.workName), ReportPdfFileName(kind, texts.workName),
+                      texts.dataDir};
+    const PrintChoice choice = ChosenPrintRange();
+    setup.printFrom = choice.from;
+    setup.printTo = choice.to;
+    setup.copies = choice.copies;
+    return setup;
+}
 
 TNumberEdit* NewNumberBox(QWidget* parent, const char* name, int max, int value) {
     auto* box = new TNumberEdit(parent);
@@ -124,16 +143,21 @@ Tfm_BidRpt::Tfm_BidRpt(BidSession& session, ReportTexts texts, QWidget* parent)
     CheckBox2->setGeometry(164, 174, 120, 22);
     CheckBox2->setVisible(false);
 
+    C_Bbt_Printer = new QPushButton(QStringLiteral("프린터 설정…"), this);
+    C_Bbt_Printer->setObjectName(QStringLiteral("C_Bbt_Printer"));
+    C_Bbt_Printer->setAutoDefault(false);
+
     NewBevelLine(this)->setGeometry(14, 206, kClientWidth - 28, 2);
     const OkCancelButtons buttons = NewOkCancel(this, "C_Bbt_Ok", "BitBtn2");
     C_Bbt_Ok = buttons.ok;
     BitBtn2 = buttons.cancel;
     C_Bbt_Ok->setGeometry(kClientWidth - 180, 220, 75, 27);
     BitBtn2->setGeometry(kClientWidth - 95, 220, 75, 27);
+    C_Bbt_Printer->setGeometry(14, 220, 110, 27);
 
-    QWidget* order[] = {c_cbx_RptSelect, C_Nbe_PageNum, c_rbt_portrait, c_rbt_landscape, C_Nbe_LMargin,
-                        c_nbe_rmargin,   C_Nbe_TMargin, c_nbe_bmargin,  CheckBox1,       C_Bbt_Ok,
-                        BitBtn2};
+    QWidget* order[] = {c_cbx_RptSelect, C_Nbe_PageNum, c_rbt_portrait, c_rbt_landscape,
+                        C_Nbe_LMargin,   c_nbe_rmargin, C_Nbe_TMargin,  c_nbe_bmargin,
+                        CheckBox1,       C_Bbt_Printer, C_Bbt_Ok,       BitBtn2};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -149,6 +173,12 @@ Tfm_BidRpt::Tfm_BidRpt(BidSession& session, ReportTexts texts, QWidget* parent)
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
     connect(C_Bbt_Ok, &QPushButton::clicked, this, [this] { c_bbt_okClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(C_Bbt_Printer, &QPushButton::clicked, this, [this] {
+        // A file to print into is offered in the data directory, named after the report chosen.
+        const std::string file = ReportPdfFileName(Report().ReportKind, texts_.workName);
+        ChooseReportPrinter(this, QDir(QFile::decodeName(QByteArray::fromStdString(texts_.dataDir)))
+                                      .filePath(QString::fromStdString(file)));
+    });
 
     FormCreate();
     CentreOnScreen(this);
@@ -175,8 +205,12 @@ void Tfm_BidRpt::c_cbx_RptSelectClick() {
     if (kind < 0)
         return;
     Report().ReportKind = kind;
-    // The tick stays as it is; it counts again when the itemised statement is chosen again.
+    // The tick stays as it is; it counts again when the itemised statement is chosen again, and
+    // with it its landscape rule; any other report may be printed either way.
     CheckBox1->setEnabled(SplitOptionEnabled(kind));
+    const SplitOptionEffect effect = ReportEntryChosen(kind, CheckBox1->isChecked());
+    if (effect.forceLandscape) c_rbt_landscape->setChecked(true);
+    c_rbt_portrait->setEnabled(effect.portraitEnabled);
 }
 
 void Tfm_BidRpt::CheckBox1Click() {
@@ -246,8 +280,9 @@ void Tfm_BidRpt::BuildReport() {
     texts.firstPageText = firstText.toStdString();
     const bool landscape = c_rbt_landscape->isChecked();
     const ReportDrawContext context{&state, texts, PageUnitsOf(ReportPaperLayout(landscape))};
-    const PreviewResult preview = RunPreview(this, firstText, QString::number(lastPage), &table, firstText,
-                                             landscape, PageDrawerOf(kind, context));
+    const PreviewResult preview =
+        RunPreview(this, firstText, QString::number(lastPage), &table, firstText,
+                   PreviewSetupOf(kind, texts, landscape, PageDrawerOf(kind, context)));
     table.Close();
     if (preview.printRequested)
         PrintAsked(preview, texts, landscape);
@@ -261,7 +296,8 @@ void Tfm_BidRpt::CoverFlow() {
     texts.firstPageText = QString::number(FirstPage()).toStdString();
     const bool landscape = c_rbt_landscape->isChecked();
     const ReportDrawContext context{&state, texts, PageUnitsOf(ReportPaperLayout(landscape))};
-    const PreviewResult preview = RunCoverPreview(this, landscape, PageDrawerOf(kReportCover, context));
+    const PreviewResult preview = RunCoverPreview(
+        this, PreviewSetupOf(kReportCover, texts, landscape, PageDrawerOf(kReportCover, context)));
     if (preview.printRequested)
         PrintAsked(preview, texts, landscape);
 }

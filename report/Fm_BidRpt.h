@@ -2,7 +2,8 @@
 // ledger, overall statement, itemised statement with or without the material/labour/expense
 // columns, cover page), the number of the first page, the orientation and the margins; "확인"
 // builds the report table from the open bill, shows it in the print preview and prints the range
-// the preview hands back. The dialog stays open for another report until "취소".
+// the preview hands back. The dialog stays open for another report until "취소". "프린터 설정…"
+// chooses the printer, copies and page range for the rest of the run (report/printer_choice.h).
 //
 // The choice is kept in the report module state (report/report_state.h), which the page drawers
 // and the printing read.
@@ -56,6 +57,8 @@ public:
     TNumberEdit* C_Nbe_TMargin = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
+    // "프린터 설정…": the standard print dialog; its choice holds until the program ends.
+    QPushButton* C_Bbt_Printer = nullptr;
     QPushButton* C_Bbt_Ok = nullptr;
     QPushButton* BitBtn2 = nullptr;
 

@@ -39,10 +39,8 @@ const std::vector<int>& ScreenColumnFractions(int kind) {
 const std::vector<int>& PrintColumnFractions(int kind) {
     static const std::vector<int> plain = {280, 460, 560, 620, 770, 920};
     static const std::vector<int> split = {200, 260, 320, 364, 427, 501, 578, 656, 733, 810, 887, 964};
-    static const std::vector<int> cover = {500, 510};
     static const std::vector<int> none;
     if (kind == kReportItemisedSplit) return split;
-    if (kind == kReportCover) return cover;
     if (kind >= kReportLedger && kind <= kReportItemised) return plain;
     return none;
 }
@@ -103,12 +101,12 @@ ScreenCoverLayout ScreenCoverLayoutOf(long width, long height, const ScreenMargi
     return l;
 }
 
-PrintLayout PrintLayoutOf(int kind, const ReportState& state, long unprintableBottom, long unprintableRight) {
+PrintLayout PrintLayoutOf(int kind, const ReportState& state, long paperWidth, long paperHeight,
+                          long unprintableBottom) {
     PrintLayout l;
     l.kind = kind;
-    l.width = kPrintBudgetWidth - state.MarginRight - state.MarginLeft;
-    if (kind == kReportCover) l.width -= unprintableRight;
-    l.budget = kPrintBudgetHeight - state.MarginTop - state.MarginBottom - unprintableBottom;
+    l.width = paperWidth - state.MarginRight - state.MarginLeft;
+    l.budget = paperHeight - state.MarginTop - state.MarginBottom - unprintableBottom;
     // One heading row and 18 data rows (kind 3: two heading rows) plus a row's worth of bands.
     l.rowH = l.budget / (kind == kReportItemisedSplit ? 21 : 20);
     l.col = ColumnBoundaries(0, l.width, PrintColumnFractions(kind));

@@ -18,9 +18,8 @@ long RoundHalfEven(double x);
 // A paper length in millimetres as page units of 1/80 inch, rounded (A4: 210 -> 661, 297 -> 935).
 long PageUnitsFromMillimetres(double mm);
 
-// Inner column boundaries as thousandths of the right edge (screen) or of the frame width (print).
-// Screen: kinds 0-2 (6 inner boundaries), kind 3 (12). Print: kinds 0-2, kind 3, and the cover
-// (kind 4: 2). Empty for any other kind.
+// Inner column boundaries as thousandths of the right edge (screen) or of the frame width (print):
+// kinds 0-2 (6 inner boundaries), kind 3 (12). Empty for any other kind.
 const std::vector<int>& ScreenColumnFractions(int kind);
 const std::vector<int>& PrintColumnFractions(int kind);
 
@@ -67,8 +66,11 @@ ScreenCoverLayout ScreenCoverLayoutOf(long width, long height, const ScreenMargi
 
 // --- The printed page (0.1 mm, y up, origin at the frame's top-left corner) ----------------------
 
-inline constexpr long kPrintBudgetWidth = 2970;
-inline constexpr long kPrintBudgetHeight = 2100;
+// The page a printed list is laid out on is the paper in the orientation printed, so that the
+// paper shows what the preview shows: A4 landscape gives 2970 by 2100 units, A4 portrait 2100 by
+// 2970 (the frame, the rows and the columns follow the paper as they do in the preview).
+inline constexpr long kA4LongSide = 2970;
+inline constexpr long kA4ShortSide = 2100;
 
 // Frame and rows of a printed page. The frame runs from (0, 0) to (width, 100 - height budget):
 // the header band is the 10 mm above it, the footer band the 10 mm below its bottom line.
@@ -80,7 +82,9 @@ struct PrintLayout {
     std::vector<long> col;
     long FrameBottom() const { return 100 - budget; }
 };
-// unprintableBottom is U, unprintableRight U2 (used by the cover only), in 0.1 mm.
-PrintLayout PrintLayoutOf(int kind, const ReportState& state, long unprintableBottom, long unprintableRight);
+// The layout of a list (kinds 0-3) on paper of paperWidth by paperHeight units; unprintableBottom
+// (U, the strip below the printer's painting area) shortens the height budget.
+PrintLayout PrintLayoutOf(int kind, const ReportState& state, long paperWidth, long paperHeight,
+                          long unprintableBottom);
 
 } // namespace zel

@@ -27,13 +27,23 @@ struct PageLine {
 };
 
 // A text drawn on one line, vertically centred in the box between x1..x2 and y1..y2 (either
-// order), aligned horizontally, and cut at the box's edges.
+// order) and aligned horizontally, fitted into the box's width (ui/text_fit.h): the text is what
+// is drawn, at the horizontal scale given, and no glyph of it reaches past the box's edges.
 struct PageText {
     long x1, y1, x2, y2;
     std::string text; // UTF-8
     TextAlign align = TextAlign::Left;
     PageFont font;
+    double scale = 1;   // horizontal scale the text is drawn at (1 = its natural width)
+    bool whole = false; // a number: condensed as far as it takes, never cut
+
+    // The width of the text at the font's cells and the scale.
+    double Width() const;
 };
+
+// Fits a text into its box by the width of the font's cells: trailing blanks dropped, condensed
+// down to 60 %, then cut after a whole character (a number is never cut).
+void FitPageText(PageText& text);
 
 struct PageImage {
     long width = 0, height = 0; // page size (screen pages)
@@ -50,8 +60,12 @@ struct PageImage {
         Line(x2, y2, x1, y2);
         Line(x1, y2, x1, y1);
     }
-    void Text(long x1, long y1, long x2, long y2, std::string text, TextAlign align, const PageFont& font) {
-        texts.push_back({x1, y1, x2, y2, std::move(text), align, font});
+    // A text fitted into its box.
+    void Text(long x1, long y1, long x2, long y2, std::string text, TextAlign align, const PageFont& font,
+              bool whole = false) {
+        PageText t{x1, y1, x2, y2, std::move(text), align, font, 1, whole};
+        FitPageText(t);
+        texts.push_back(std::move(t));
     }
 };
 

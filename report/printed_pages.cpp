@@ -1,23 +1,43 @@
 #include "report/printed_pages.h"
 
 #include "data/ZelTable.h"
-#include "report/cover_values.h"
 #include "report/page_geometry.h"
 #include "report/report_cells.h"
 #include "report/report_context.h"
 #include "report/report_state.h"
+#include "report/screen_pages.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace zel {
 
-PageFont CoverPrintFont(int pointSize) {
-    const double height = pointSize * 254.0 / 72.0; // points to 0.1 mm
-    return {pointSize, height, height / 2};
+namespace {
+
+// 0.1 mm per page unit of the screen (1/80 inch).
+constexpr double kTenthMmPerUnit = 254.0 / 80.0;
+
+long ToTenthMm(long units) {
+    return RoundHalfEven(static_cast<double>(units) * kTenthMmPerUnit);
 }
 
-namespace {
+// A page composed for the screen (1/80 inch, y down, from the paper's corner) in the units of the
+// printed page (0.1 mm, y up, from the point originX, originY of the paper). The texts keep their
+// cut and are fitted again into their boxes as rounded.
+PageImage OnPaper(const PageImage& screen, long originX, long originY) {
+    PageImage page;
+    page.yUp = true;
+    const auto x = [originX](long v) { return ToTenthMm(v) - originX; };
+    const auto y = [originY](long v) { return originY - ToTenthMm(v); };
+    for (const PageLine& l : screen.lines)
+        page.Line(x(l.x1), y(l.y1), x(l.x2), y(l.y2));
+    for (const PageText& t : screen.texts) {
+        const PageFont font{t.font.pointSize, t.font.cellHeight * kTenthMmPerUnit,
+                            t.font.cellWidth * kTenthMmPerUnit};
+        page.Text(x(t.x1), y(t.y1), x(t.x2), y(t.y2), t.text, t.align, font, t.whole);
+    }
+    return page;
+}
 
 TextAlign AlignOf(const std::string& align) {
     if (align == "R") return TextAlign::Right;
@@ -30,7 +50,8 @@ class PrintRun {
 public:
     PrintRun(ReportState& state, const ReportTexts& texts, const PrintSetup& setup, const PageSink& sink)
         : state_(state), texts_(texts), setup_(setup), sink_(sink), kind_(state.ReportKind),
-          layout_(PrintLayoutOf(kind_, state, setup.unprintableBottom, setup.unprintableRight)) {}
+          layout_(PrintLayoutOf(kind_, state, setup.paperWidth, setup.paperHeight, setup.unprintableBottom)) {
+    }
 
     void Lists(TZelTable& table) {
         DrawIlPrnLine();
@@ -40,9 +61,12 @@ public:
         sink_(page_);
     }
 
+    // The cover of the preview on the paper's size in page units, moved onto the printed page.
     void Cover() {
-        DrawIlPrnLine_pj();
-        Data_IlPrnRefresh_pj();
+        const long width = PageUnitsFromMillimetres(setup_.paperWidth / 10.0);
+        const long height = PageUnitsFromMillimetres(setup_.paperHeight / 10.0);
+        page_ =
+            OnPaper(ComposeCoverContent(state_, texts_, width, height), state_.MarginLeft, state_.MarginTop);
         sink_(page_);
     }
 
@@ -61,7 +85,7 @@ private:
 
         page_.Text(0, bottom, c, -layout_.budget, VarToTrimStr(texts_.companyName), TextAlign::Right, font_);
         if (kind_ != kReportLedger && texts_.HasPartLabel())
-            page_.Text(0, 100, c, 0, " " + texts_.partLabel + " ", TextAlign::Left, font_);
+            page_.Text(0, 100, c, 0, texts_.PartHeaderText(), TextAlign::Left, font_);
         if (kind_ == kReportStatement)
             page_.Text(0, 100, c, 0, "(작성자 직책/성명 : ) ", TextAlign::Right, font_);
         else if (kind_ != kReportLedger && texts_.PageNumbersShown())
@@ -130,32 +154,10 @@ private:
             for (int i = 0; i < columns; ++i) {
                 const ReportColumn& column = state_.ReportColumns[i];
                 page_.Text(col[i] + 10, top, col[i + 1] - 10, top - rowH, ReportCellText(table, column),
-                           AlignOf(column.align), font_);
+                           AlignOf(column.align), font_, column.kind == "F");
             }
             ++slot;
             ++onPage;
-        }
-    }
-
-    void DrawIlPrnLine_pj() {
-        page_ = PageImage{};
-        page_.yUp = true;
-        page_.Frame(0, 0, layout_.width, layout_.FrameBottom());
-        font_ = kPrintListFont;
-    }
-
-    void Data_IlPrnRefresh_pj() {
-        const CoverValues v = ReadCoverValues(texts_.dataDir);
-        const long rowH = layout_.rowH;
-        const auto& col = layout_.col;
-        page_.Text(col[0] + 10, -4 * rowH, col[3] - 10, -5 * rowH, v.title, TextAlign::Center,
-                   CoverPrintFont(9));
-        const PageFont font = CoverPrintFont(7);
-        for (int i = 0; i < 6; ++i) {
-            const long top = -(6 + i) * rowH;
-            if (!v.labels[i].empty())
-                page_.Text(col[0] + 10, top, col[1] - 10, top - rowH, v.labels[i], TextAlign::Right, font);
-            page_.Text(col[2] + 10, top, col[3] - 10, top - rowH, v.values[i], TextAlign::Left, font);
         }
     }
 

@@ -370,7 +370,11 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
         ShowMessage(MsgKind::Error, path + "\r다른 사용자가 사용하고 있습니다.");
         return false;
     }
-    DeleteFilesByMask(base + ".*");
+    // Only the files of the table itself go: the table (under any case of its name) and an index
+    // left beside it. A PDF of the report printed earlier, or any other file of the user named
+    // like the table, stays.
+    DeleteFilesByMask(base + ".DBF");
+    DeleteFilesByMask(base + ".CDX");
     try {
         WriteFileAtomically(path, rpt.Finish());
     } catch (const std::exception& e) {

@@ -37,8 +37,9 @@ std::string ReportPartKey(TZelTable& bill, const std::string& workType, int curr
 
 // Builds the report table of kind 0..3 named dataDir/name.DBF from the open bill (read in its
 // first index order when it has one). partKey selects the rows of the part reports (kinds 1-3).
-// firstPage (0..900 in the dialog) becomes Report().ReportPageNo. The old dataDir/name.* files are
-// deleted and the new table is written whole (report/report_table_image.h).
+// firstPage (0..900 in the dialog) becomes Report().ReportPageNo. The old table dataDir/name.DBF
+// and its index name.CDX (names matched regardless of case) are deleted and the new table is
+// written whole (report/report_table_image.h); no other file is touched.
 //
 // Returns true when the table was built. False, with a message and nothing written, when the
 // report would run past page 999 (a warning) or the first page is negative; false with an error

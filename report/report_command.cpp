@@ -79,6 +79,7 @@ void RunReportCommand(TFm_BidMain& window) {
     texts.companyName = Cp949ToUtf8(session.companyName);
     texts.partLabel = window.C_LBL_Part->text().toStdString();
     texts.dataDir = session.dataDir;
+    texts.workName = window.C_Lbl_Des->text().toStdString();
     Tfm_BidRpt dialog(session, texts, &window);
     dialog.InitValue(window.C_Lbl_MTNo->text(), window.C_Lbl_Des->text(), window.C_Lbl_Name->text());
     dialog.exec();

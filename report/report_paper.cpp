@@ -1,7 +1,9 @@
 #include "report/report_paper.h"
 
 #include "report/page_geometry.h"
+#include "report/printer_choice.h"
 
+#include <QPrinter>
 #include <QPrinterInfo>
 
 namespace zel {
@@ -12,7 +14,9 @@ bool PrinterInstalled() {
 
 QPageLayout ReportPaperLayout(bool landscape) {
     QPageSize size(QPageSize::A4);
-    if (PrinterInstalled()) {
+    if (const QPrinter* chosen = ChosenReportPrinter()) {
+        if (chosen->pageLayout().pageSize().isValid()) size = chosen->pageLayout().pageSize();
+    } else if (PrinterInstalled()) {
         const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
         if (!printer.isNull() && printer.defaultPageSize().isValid()) size = printer.defaultPageSize();
     }

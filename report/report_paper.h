@@ -1,6 +1,7 @@
 // The paper the reports are laid out on, as the printer (or, without one, the PDF printer) uses
-// it: the default printer's paper size when a printer is installed, A4 otherwise, in the
-// orientation of the report dialog, without margins.
+// it: the paper of the printer chosen with "프린터 설정…", else the default printer's paper size
+// when a printer is installed, A4 otherwise, in the orientation of the report dialog, without
+// margins.
 #pragma once
 
 #include <QPageLayout>

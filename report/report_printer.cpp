@@ -1,9 +1,12 @@
 #include "report/report_printer.h"
 
+#include "report/printer_choice.h"
 #include "report/report_context.h"
 #include "report/report_paper.h"
+#include "report/report_pdf.h"
 #include "report/report_printing.h"
 #include "report/report_state.h"
+#include "report/report_titles.h"
 #include "ui/message.h"
 
 #include <QFile>
@@ -13,7 +16,6 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include <unistd.h>
@@ -22,8 +24,8 @@ namespace zel {
 
 namespace {
 
-QString FromPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+QString DocumentTitle(const ReportState& state, const ReportTexts& texts) {
+    return QString::fromStdString(ReportDocumentTitle(state.ReportKind, texts.workName));
 }
 
 // The copies of the report one after the other on an open device; each copy starts again at
@@ -37,14 +39,14 @@ void PrintCopies(QPainter& painter, QPagedPaintDevice& device, ReportState& stat
     }
 }
 
-bool PrintOnPrinter(ReportState& state, const ReportTexts& texts, const ReportPrintRequest& request) {
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    QPageLayout layout = ReportPaperLayout(request.landscape);
-    printer.setPageOrientation(layout.orientation());
-    printer.setPageSize(layout.pageSize());
+bool PrintOnPrinter(QPrinter& printer, ReportState& state, const ReportTexts& texts,
+                    const ReportPrintRequest& request) {
+    const QPageLayout paper = ReportPaperLayout(request.landscape);
+    printer.setPageOrientation(paper.orientation());
+    printer.setPageSize(paper.pageSize());
     // Paint on the whole printable area, as a printer's canvas does.
     printer.setPageMargins(printer.pageLayout().minimumMargins(), QPageLayout::Millimeter);
-    printer.setDocName(QString::fromStdString(ReportPdfName(state.ReportKind)).section('.', 0, 0));
+    printer.setDocName(DocumentTitle(state, texts));
     printer.setCopyCount(std::max(1, request.copies));
     const bool printerCopies = printer.supportsMultipleCopies();
     QPainter painter;
@@ -64,10 +66,23 @@ bool PrintOnPrinter(ReportState& state, const ReportTexts& texts, const ReportPr
     return true;
 }
 
+// Into a PDF file, reported in a message: the fallback without a printer, or the file a chosen
+// printer prints into.
+bool PrintIntoPdf(const std::string& file, const std::string& note, ReportState& state,
+                  const ReportTexts& texts, const ReportPrintRequest& request) {
+    std::string error;
+    if (!PrintReportToPdf(file, state, texts, request, &error)) {
+        ShowMessage(MsgKind::Error, error);
+        return false;
+    }
+    ShowMessage(MsgKind::Info, note + "\r" + file);
+    return true;
+}
+
 } // namespace
 
 bool CanPrintReports(const std::string& dataDir) {
-    if (PrinterInstalled()) return true;
+    if (ChosenReportPrinter() || PrinterInstalled()) return true;
     std::error_code ec;
     return std::filesystem::is_directory(dataDir, ec) && ::access(dataDir.c_str(), W_OK | X_OK) == 0;
 }
@@ -79,41 +94,27 @@ std::string ReportPdfName(int kind) {
 
 bool PrintReportToPdf(const std::string& file, ReportState& state, const ReportTexts& texts,
                       const ReportPrintRequest& request, std::string* error) {
-    const std::string temporary = file + ".part";
-    bool written = false;
-    {
-        QPdfWriter writer(FromPath(temporary));
-        writer.setPageLayout(ReportPaperLayout(request.landscape));
-        writer.setTitle(QString::fromStdString(ReportPdfName(state.ReportKind)).section('.', 0, 0));
-        writer.setCreator(QStringLiteral("zelbid"));
-        QPainter painter;
-        if (painter.begin(&writer)) {
-            try {
-                PrintCopies(painter, writer, state, texts, request, std::max(1, request.copies));
-            } catch (...) {
-                painter.end();
-                std::remove(temporary.c_str());
-                throw;
-            }
-            written = painter.end();
-        }
-    }
-    if (written && std::rename(temporary.c_str(), file.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
-    if (error) *error = file + " 화일을 만들 수 없습니다.";
-    return false;
+    return WritePdfFile(
+        file, ReportPaperLayout(request.landscape), DocumentTitle(state, texts),
+        [&](QPainter& painter, QPdfWriter& writer) {
+            PrintCopies(painter, writer, state, texts, request, std::max(1, request.copies));
+        },
+        error);
 }
 
 bool PrintReport(ReportState& state, const ReportTexts& texts, const ReportPrintRequest& request) {
-    if (PrinterInstalled()) return PrintOnPrinter(state, texts, request);
-    const std::string file = texts.dataDir + "/" + ReportPdfName(state.ReportKind);
-    std::string error;
-    if (!PrintReportToPdf(file, state, texts, request, &error)) {
-        ShowMessage(MsgKind::Error, error);
-        return false;
+    if (QPrinter* chosen = ChosenReportPrinter()) {
+        if (chosen->outputFormat() == QPrinter::PdfFormat)
+            return PrintIntoPdf(QFile::encodeName(chosen->outputFileName()).toStdString(),
+                                "보고서를 PDF 화일로 저장하였습니다.", state, texts, request);
+        return PrintOnPrinter(*chosen, state, texts, request);
     }
-    ShowMessage(MsgKind::Info, "프린터가 없어 보고서를 PDF 화일로 저장하였습니다.\r" + file);
-    return true;
+    if (PrinterInstalled()) {
+        QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        return PrintOnPrinter(printer, state, texts, request);
+    }
+    return PrintIntoPdf(texts.dataDir + "/" + ReportPdfName(state.ReportKind),
+                        "프린터가 없어 보고서를 PDF 화일로 저장하였습니다.", state, texts, request);
 }
 
 } // namespace zel

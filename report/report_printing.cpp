@@ -22,31 +22,32 @@ PrinterMargins GetPrinterMargins(const QPagedPaintDevice& device) {
             (full.bottom() - paint.bottom()) * 10};
 }
 
-double BudgetScale(const QPagedPaintDevice& device) {
+QSize PaperInTenthMm(const QPagedPaintDevice& device) {
     const QRectF full = device.pageLayout().fullRect(QPageLayout::Millimeter);
-    return std::min({1.0, full.width() * 10 / kPrintBudgetWidth, full.height() * 10 / kPrintBudgetHeight});
+    return QSize(static_cast<int>(RoundHalfEven(full.width() * 10)),
+                 static_cast<int>(RoundHalfEven(full.height() * 10)));
 }
 
-QTransform SetPrinterOrigin(QPainter& painter, const QPagedPaintDevice& device, QPointF pt, double scale) {
+QTransform SetPrinterOrigin(QPainter& painter, const QPagedPaintDevice& device, QPointF pt) {
     const QTransform previous = painter.transform();
     const PrinterMargins m = GetPrinterMargins(device);
     // Device pixels per 0.1 mm.
     const double px = device.logicalDpiX() / 254.0;
     const double py = device.logicalDpiY() / 254.0;
-    painter.setTransform(QTransform(scale * px, 0, 0, -scale * py, (scale * pt.x() - m.offsetX) * px,
-                                    (scale * pt.y() - m.offsetY) * py));
+    painter.setTransform(QTransform(px, 0, 0, -py, (pt.x() - m.offsetX) * px, (pt.y() - m.offsetY) * py));
     return previous;
 }
 
 void DrawBox(QPainter& painter, QPagedPaintDevice& device, ReportState& state, const ReportTexts& texts,
              int printFrom, int printTo) {
-    const double scale = BudgetScale(device);
     const PrinterMargins m = GetPrinterMargins(device);
+    const QSize paper = PaperInTenthMm(device);
     PrintSetup setup;
     setup.printFrom = printFrom;
     setup.printTo = printTo;
-    setup.unprintableBottom = RoundHalfEven(m.bottom / scale);
-    setup.unprintableRight = RoundHalfEven(m.right / scale);
+    setup.paperWidth = paper.width();
+    setup.paperHeight = paper.height();
+    setup.unprintableBottom = RoundHalfEven(m.bottom);
 
     struct Restore {
         QPainter& painter;
@@ -59,7 +60,7 @@ void DrawBox(QPainter& painter, QPagedPaintDevice& device, ReportState& state, c
     ComposePrintedReport(state, texts, setup, [&](const PageImage& page) {
         if (!first && !device.newPage()) throw std::runtime_error("the printer refused a new page");
         first = false;
-        SetPrinterOrigin(painter, device, QPointF(state.MarginLeft, state.MarginTop), scale);
+        SetPrinterOrigin(painter, device, QPointF(state.MarginLeft, state.MarginTop));
         pagePainter.Draw(page);
     });
 }

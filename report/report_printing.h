@@ -1,15 +1,12 @@
 // Printing a report straight onto a paged device (a printer or a PDF writer): the pages
 // PrintFrom .. PrintTo of the report of the module state, or the cover page, in units of 0.1 mm
-// with y up on the budget of 2970 by 2100 units, the frame's top-left corner at the entered left
-// and top margins from the paper's corner.
-//
-// The budget is A4 landscape. On smaller paper, and on portrait paper, where it is wider than the
-// page, the whole budget page (frame, texts and margins) is reduced evenly until it fits the
-// paper's width and height, and stands at the paper's top-left corner: a portrait list is the
-// landscape list at about 71 %, with room left below it.
+// with y up, laid out on the device's paper in its orientation (report/printed_pages.h), the
+// frame's top-left corner at the entered left and top margins from the paper's corner. A portrait
+// page is laid out on the portrait paper, as the preview shows it, not shrunk from a landscape one.
 #pragma once
 
 #include <QPointF>
+#include <QSize>
 #include <QTransform>
 
 class QPagedPaintDevice;
@@ -27,12 +24,12 @@ struct PrinterMargins {
 };
 PrinterMargins GetPrinterMargins(const QPagedPaintDevice& device);
 
-// The factor by which the budget page is reduced to fit the device's paper (1 when it fits).
-double BudgetScale(const QPagedPaintDevice& device);
+// The device's paper in its orientation, in 0.1 mm (rounded).
+QSize PaperInTenthMm(const QPagedPaintDevice& device);
 
-// Maps page units (0.1 mm of the budget, y up) to the device so that the point (0, 0) lands at
-// pt (budget units from the paper's corner, reduced by scale). Returns the previous transform.
-QTransform SetPrinterOrigin(QPainter& painter, const QPagedPaintDevice& device, QPointF pt, double scale);
+// Maps page units (0.1 mm, y up) to the device so that the point (0, 0) lands at pt (0.1 mm from
+// the paper's corner). Returns the previous transform.
+QTransform SetPrinterOrigin(QPainter& painter, const QPagedPaintDevice& device, QPointF pt);
 
 // The whole print of the report of state.ReportKind: the painter is active on the device (the job
 // is opened and closed by the caller). The first page carries state.ReportPageNo; each further page

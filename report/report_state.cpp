@@ -114,6 +114,11 @@ SplitOptionEffect SplitOptionClicked(int kind, bool ticked) {
     return {kReportItemised, false, true};
 }
 
+SplitOptionEffect ReportEntryChosen(int kind, bool ticked) {
+    const bool split = ticked && SplitOptionEnabled(kind);
+    return {kind, split, !split};
+}
+
 std::string ReportTableName(int kind) {
     if (kind >= kReportLedger && kind <= kReportItemisedSplit) return "BidRpt" + std::to_string(kind + 1);
     return {};

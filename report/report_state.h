@@ -99,6 +99,12 @@ struct SplitOptionEffect {
 // kind 2 and portrait enabled again (the orientation stays as it is).
 SplitOptionEffect SplitOptionClicked(int kind, bool ticked);
 
+// Choosing an entry of the list: the tick of the material/labour/expense option, kept from an
+// earlier choice, applies again to the itemised statement (kind 2 ticked: landscape forced,
+// portrait disabled); every other report may be printed either way, so portrait is enabled again.
+// The kind stays the entry's kind (the confirmation makes a ticked 2 into 3).
+SplitOptionEffect ReportEntryChosen(int kind, bool ticked);
+
 // The report table's base name of a kind: "BidRpt1" .. "BidRpt4"; "" for the cover and others.
 std::string ReportTableName(int kind);
 

@@ -25,7 +25,7 @@ void HeaderAndFooter(PageImage& page, const ScreenListLayout& l, int kind, long 
               TextAlign::Right, font);
     const long bandTop = l.top - 25;
     if (kind != kReportLedger && texts.HasPartLabel())
-        page.Text(l.left, bandTop, l.right, l.top, " <" + texts.partLabel + "> ", TextAlign::Left, font);
+        page.Text(l.left, bandTop, l.right, l.top, texts.PartHeaderText(), TextAlign::Left, font);
     if (kind == kReportStatement)
         page.Text(l.left, bandTop, l.right, l.top, "(작성자 직책/성명 : ) ", TextAlign::Right, font);
     else if (kind != kReportLedger && texts.PageNumbersShown())
@@ -77,7 +77,7 @@ void Rows(PageImage& page, const ScreenListLayout& l, int kind, long pageNo, TZe
         for (int i = 0; i < columns; ++i) {
             const ReportColumn& column = state.ReportColumns[i];
             page.Text(l.col[i] + 3, l.RowTop(k), l.col[i + 1] - 3, l.RowBottom(k),
-                      ReportCellText(table, column) + " ", AlignOf(column.align), font);
+                      ReportCellText(table, column) + " ", AlignOf(column.align), font, column.kind == "F");
         }
     }
 }
@@ -105,13 +105,23 @@ PageImage ComposeScreenListPage(int kind, long pageNo, TZelTable* table, const R
 
 PageImage ComposeScreenCoverPage(const ReportState& state, const ReportTexts& texts, long width,
                                  long height) {
-    const ScreenCoverLayout l = ScreenCoverLayoutOf(width, height, ScreenMarginsOf(state));
-    const CoverValues v = ReadCoverValues(texts.dataDir);
     PageImage page;
     page.width = width;
     page.height = height;
     page.whiteFill = true;
     page.Frame(0, 0, width - 1, height - 1);
+    PageImage content = ComposeCoverContent(state, texts, width, height);
+    page.lines.insert(page.lines.end(), content.lines.begin(), content.lines.end());
+    page.texts = std::move(content.texts);
+    return page;
+}
+
+PageImage ComposeCoverContent(const ReportState& state, const ReportTexts& texts, long width, long height) {
+    const ScreenCoverLayout l = ScreenCoverLayoutOf(width, height, ScreenMarginsOf(state));
+    const CoverValues v = ReadCoverValues(texts.dataDir);
+    PageImage page;
+    page.width = width;
+    page.height = height;
     page.Frame(l.left, l.top, l.right, l.bottom);
     page.Text(l.left, l.top + 2 * l.g, l.right, l.top + 3 * l.g, v.title, TextAlign::Center,
               kScreenCoverTitleFont);

@@ -24,5 +24,8 @@ PageImage ComposeScreenListPage(int kind, long pageNo, TZelTable* table, const R
 
 // The cover page, with the values of BID.MEM in the data directory read now.
 PageImage ComposeScreenCoverPage(const ReportState& state, const ReportTexts& texts, long width, long height);
+// What of the cover goes on paper: the page without its white fill and its outline (the paper's
+// edge on screen), that is the frame and the texts.
+PageImage ComposeCoverContent(const ReportState& state, const ReportTexts& texts, long width, long height);
 
 } // namespace zel

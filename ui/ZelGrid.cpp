@@ -1,5 +1,7 @@
 #include "ui/ZelGrid.h"
 
+#include "ui/fitted_text.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -456,7 +458,7 @@ void TZelGrid::PaintCell(QPainter* painter, const QRect& rect, int col, int row,
     if (m_defaultDrawing) {
         painter->fillRect(rect, back);
         painter->setPen(fore);
-        painter->drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        DrawFittedText(*painter, rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
     }
     painter->setPen(fore);
     painter->setBrush(back);
@@ -488,8 +490,7 @@ void TZelGrid::PaintTitleCell(QPainter* painter, const QRect& sectionRect, int c
     painter->setFont(font());
     if (m_defaultDrawing) {
         painter->setPen(fore);
-        painter->drawText(cell.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          Cells(col, 0));
+        DrawFittedText(*painter, cell.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, Cells(col, 0));
     }
     painter->setPen(fore);
     painter->setBrush(m_fixedColor);

@@ -631,14 +631,22 @@ TEST_F(ReportBuild, AReportOpenElsewhereIsNotReplaced) {
     EXPECT_EQ(ReadReport(dir.path(), "BidRpt3").back().page, 1);
 }
 
-TEST_F(ReportBuild, ReplacesTheOldTableAndItsCompanions) {
+TEST_F(ReportBuild, ReplacesTheOldTableAndItsIndexOnly) {
     auto bill = MakeBill(dir.path(), ItemRows(3));
     {
         std::ofstream(dir / "bidrpt3.cdx") << "stale";
         std::ofstream(dir / "BidRpt3.DBF") << "not a table";
+        // The user's files named like the table: the PDF printed from it, a note.
+        std::ofstream(dir / "BidRpt3.pdf") << "%PDF printed earlier";
+        std::ofstream(dir / "BidRpt3.txt") << "note";
     }
     ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 1));
     EXPECT_FALSE(fs::exists(dir / "bidrpt3.cdx"));
+    for (const char* kept : {"BidRpt3.pdf", "BidRpt3.txt"}) {
+        std::ifstream in(dir / kept);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, std::string(kept).ends_with("pdf") ? "%PDF printed earlier" : "note") << kept;
+    }
     EXPECT_EQ(DataLines(ReadReport(dir.path(), "BidRpt3")).size(), 3u);
     // A data directory that does not exist yet is created.
     ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", (dir / "new" / "dir").string(), 1));

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zel::test {
 
@@ -12,6 +13,16 @@ namespace zel::test {
 // material, labour and expense fields (F_MA0 = r, F_MA = 10 r, F_LA0 = 2 r, F_LA = 20 r, F_EQ0 =
 // 3 r, F_EQ = 30 r).
 void WriteReportTable(const std::filesystem::path& dir, bool split, int firstPage, int pages);
+
+// One line of a report table: texts UTF-8 (written as CP949 and cut to the field on a whole
+// character), numbers as given; the split fields each take cost.
+struct ReportLine {
+    std::string des, size, unit, bigo;
+    double qty = 0, price = 0, cost = 0;
+    int page = 1;
+};
+// Writes dir/BidRpt3.DBF (or dir/BidRpt4.DBF with split) holding the lines in order.
+void WriteReportLines(const std::filesystem::path& dir, bool split, const std::vector<ReportLine>& lines);
 
 // Writes dir/BID.MEM with a work name, management and code numbers, company, representative and
 // the total bid amount.

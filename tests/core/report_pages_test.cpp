@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,16 +93,17 @@ TEST(PageGeometry, ScreenAndPrintLayoutsOfTheDefaultMargins) {
     EXPECT_EQ(portrait.right, 629);
     EXPECT_LT(portrait.col[6], l.col[6]);
 
-    const PrintLayout p = PrintLayoutOf(kReportItemised, s, 0, 0);
+    const PrintLayout p = PrintLayoutOf(kReportItemised, s, kA4LongSide, kA4ShortSide, 0);
     EXPECT_EQ(p.width, 2730);
     EXPECT_EQ(p.budget, 1940);
     EXPECT_EQ(p.rowH, 97);
     EXPECT_EQ(p.col, (std::vector<long>{0, 764, 1256, 1529, 1693, 2102, 2512, 2730}));
-    EXPECT_EQ(PrintLayoutOf(kReportItemisedSplit, s, 0, 0).rowH, 92); // 1940 div 21
-    const PrintLayout cover = PrintLayoutOf(kReportCover, s, 40, 50);
-    EXPECT_EQ(cover.width, 2680);
-    EXPECT_EQ(cover.budget, 1900);
-    EXPECT_EQ(cover.col, (std::vector<long>{0, 1340, 1367, 2680}));
+    EXPECT_EQ(PrintLayoutOf(kReportItemisedSplit, s, kA4LongSide, kA4ShortSide, 0).rowH, 92); // 1940 div 21
+    // Portrait paper is laid out as itself, less the printer's strip at the bottom.
+    const PrintLayout upright = PrintLayoutOf(kReportItemised, s, kA4ShortSide, kA4LongSide, 40);
+    EXPECT_EQ(upright.width, 1860);
+    EXPECT_EQ(upright.budget, 2770);
+    EXPECT_EQ(upright.rowH, 138);
 }
 
 std::vector<std::string> TextsOf(const PageImage& page) {
@@ -126,7 +128,7 @@ int RowsOn(const PageImage& page) {
 class ReportPages : public ::testing::Test {
 protected:
     ReportTexts Texts(const std::string& firstPage = "1", const std::string& label = "") {
-        return {"  대한건설(주) ", label, firstPage, dir.str()};
+        return {"  대한건설(주) ", label, firstPage, dir.str(), "한강교 보수공사"};
     }
     TempDir dir;
 };
@@ -138,8 +140,9 @@ TEST_F(ReportPages, ScreenPageShowsTheRowsOfItsPageOnly) {
     const ReportState s = StateFor(kReportItemised);
     const PageImage page = ComposeScreenListPage(kReportItemised, 2, &t, s, Texts("1", "[토목]"), 935, 661);
     EXPECT_EQ(RowsOn(page), 18);
-    // Text fields as stored (40 bytes, blank-padded), followed by one blank.
-    EXPECT_TRUE(Has(page, " 항목 2-1" + std::string(40 - 9, ' ') + " "));
+    // Text fields as stored with one blank after them; the padding of a field too wide for its cell
+    // is not drawn.
+    EXPECT_TRUE(Has(page, " 항목 2-1"));
     EXPECT_FALSE(std::any_of(page.texts.begin(), page.texts.end(),
                              [](const PageText& x) { return x.text.find("항목 1-") != std::string::npos; }));
     // Numbers with separators and one blank after them; the first row's cells lie in row 1.
@@ -149,7 +152,7 @@ TEST_F(ReportPages, ScreenPageShowsTheRowsOfItsPageOnly) {
     EXPECT_EQ(pric->align, TextAlign::Right);
     EXPECT_EQ(pric->font, kScreenListFont);
     EXPECT_TRUE(Has(page, "Page : 2 "));
-    EXPECT_TRUE(Has(page, " <[토목]> "));
+    EXPECT_TRUE(Has(page, " [토목] "));
     EXPECT_TRUE(Has(page, "대한건설(주)"));
 }
 
@@ -198,7 +201,8 @@ TEST_F(ReportPages, HeaderTextsPerKindAndPageNumberZero) {
                             [&](const std::string& x) { return x.find(c.absent) != std::string::npos; }))
                 << c.kind << " " << c.firstPage;
         }
-        EXPECT_EQ(Has(page, " <[가]> "), c.kind != kReportLedger) << c.kind;
+        // The part label as the window shows it, with its own brackets only.
+        EXPECT_EQ(Has(page, " [가] "), c.kind != kReportLedger) << c.kind;
     }
 }
 
@@ -209,6 +213,117 @@ struct Printed {
         return [this](const PageImage& p) { pages.push_back(p); };
     }
 };
+
+// Lines as long as their fields hold, in Hangul and in Latin letters, with the largest amounts,
+// on two pages (the split report prints its later pages in other cells); the last line of page 2
+// is the ledger's total line.
+std::vector<test::ReportLine> LongLines() {
+    std::vector<test::ReportLine> lines;
+    for (int page = 1; page <= 2; ++page)
+        for (int r = 0; r < 18; ++r) {
+            test::ReportLine l;
+            l.page = page;
+            if (r % 2 == 0) {
+                l.des = "   철근콘크리트구조물공사제일공구가나다"; // 39 bytes
+                l.size = "W1200*H1500";
+                l.unit = "개소당";
+                l.bigo = "지급자재";
+            } else {
+                l.des = " REINFORCED CONCRETE STRUCTURE WORK 1-2";
+                l.size = "알루미늄창호 이중유리 단열바 포함 규격품";
+                l.unit = "M2/EA";
+                l.bigo = "지급자재지급";
+            }
+            l.qty = 123456.789;
+            l.price = 999999999;
+            l.cost = 999999999999;
+            lines.push_back(l);
+        }
+    lines.back().des = "        입  찰   금  액   총  계";
+    return lines;
+}
+
+// Every text of a page lies within its box at the width it is drawn: no glyph reaches a border.
+// Only numbers are drawn narrower than 60 %, and they are never cut.
+void ExpectEveryTextFits(const PageImage& page, const std::string& where) {
+    for (const PageText& t : page.texts) {
+        EXPECT_LE(t.Width(), static_cast<double>(std::labs(t.x2 - t.x1)) + 1e-6) << where << ": " << t.text;
+        if (!t.whole) {
+            EXPECT_GE(t.scale, 0.6 - 1e-9) << where << ": " << t.text;
+        }
+        EXPECT_EQ(t.text.find("\xEF\xBF\xBD"), std::string::npos) << where << ": a broken character";
+        if (t.whole) {
+            const std::string number = VarToTrimStr(t.text);
+            EXPECT_TRUE(number == "999,999,999,999" || number == "999,999,999" || number == "123,456.789")
+                << where << ": " << t.text;
+        }
+    }
+}
+
+TEST_F(ReportPages, EveryTextFitsItsCellOnScreenAndOnPaper) {
+    for (const bool split : {false, true}) {
+        test::WriteReportLines(dir.path(), split, LongLines());
+        TZelTable t;
+        ASSERT_TRUE(t.OpenTable(dir.str(), split ? "BidRpt4.DBF" : "BidRpt3.DBF", "CDX"));
+        const std::vector<int> kinds =
+            split ? std::vector<int>{kReportItemisedSplit}
+                  : std::vector<int>{kReportLedger, kReportStatement, kReportItemised};
+        for (const int kind : kinds)
+            for (const bool landscape : {true, false}) {
+                const std::string where =
+                    "kind " + std::to_string(kind) + (landscape ? " landscape" : " portrait");
+                ReportState s = StateFor(kind);
+                for (long pageNo = 1; pageNo <= 2; ++pageNo)
+                    ExpectEveryTextFits(ComposeScreenListPage(kind, pageNo, &t, s, Texts("1", "[토목공사]"),
+                                                              landscape ? 935 : 661, landscape ? 661 : 935),
+                                        "screen " + where);
+                PrintSetup setup{1, 2};
+                if (!landscape) std::swap(setup.paperWidth, setup.paperHeight);
+                s.ReportPageNo = 1;
+                Printed out;
+                ComposePrintedReport(s, Texts("1", "[토목공사]"), setup, t, out.Sink());
+                ASSERT_EQ(out.pages.size(), 2u);
+                for (const PageImage& page : out.pages)
+                    ExpectEveryTextFits(page, "paper " + where);
+            }
+        t.Close();
+    }
+    test::WriteCoverMem(dir.path(), "999999999999");
+    ReportState s = StateFor(kReportItemised);
+    s.ReportKind = kReportCover;
+    ExpectEveryTextFits(ComposeScreenCoverPage(s, Texts(), 661, 935), "cover");
+}
+
+// The 규격 and 비고 of the split report's narrow columns are drawn whole, condensed, on the first
+// page and on the later ones (whose cells are wider); the ledger's total line is whole on a
+// portrait page.
+TEST_F(ReportPages, LongTextsAreCondensedNotCut) {
+    test::WriteReportLines(dir.path(), true, LongLines());
+    TZelTable t;
+    ASSERT_TRUE(t.OpenTable(dir.str(), "BidRpt4.DBF", "CDX"));
+    ReportState s = StateFor(kReportItemisedSplit);
+    s.ReportPageNo = 1;
+    Printed out;
+    ComposePrintedReport(s, Texts(), PrintSetup{1, 2}, t, out.Sink());
+    ASSERT_EQ(out.pages.size(), 2u);
+    for (const PageImage& page : out.pages)
+        for (const char* whole : {"W1200*H1500", "지급자재"}) {
+            auto it = std::find_if(page.texts.begin(), page.texts.end(),
+                                   [&](const PageText& x) { return x.text == whole; });
+            ASSERT_NE(it, page.texts.end()) << whole;
+            EXPECT_LE(it->Width(), static_cast<double>(std::labs(it->x2 - it->x1))) << whole;
+        }
+    t.Close();
+
+    test::WriteReportLines(dir.path(), false, LongLines());
+    ASSERT_TRUE(t.OpenTable(dir.str(), "BidRpt3.DBF", "CDX"));
+    const PageImage portrait =
+        ComposeScreenListPage(kReportLedger, 2, &t, StateFor(kReportLedger), Texts(), 661, 935);
+    auto total = std::find_if(portrait.texts.begin(), portrait.texts.end(),
+                              [](const PageText& x) { return x.text.find("입  찰") != std::string::npos; });
+    ASSERT_NE(total, portrait.texts.end());
+    EXPECT_NE(total->text.find("입  찰   금  액   총  계"), std::string::npos) << total->text;
+}
 
 TEST_F(ReportPages, PrintingARangeNumbersItsPagesFromTheStart) {
     test::WriteReportTable(dir.path(), false, 1, 5);
@@ -297,9 +412,16 @@ TEST_F(ReportPages, CoverPageTextsOnScreenAndOnPaper) {
     }
     EXPECT_EQ(screen.texts[0].font, kScreenCoverTitleFont);
     EXPECT_EQ(screen.texts[1].font, kScreenCoverFont);
-    EXPECT_EQ(out.pages[0].texts[0].font.pointSize, 9);
-    EXPECT_EQ(out.pages[0].texts[1].font.pointSize, 7);
-    EXPECT_DOUBLE_EQ(out.pages[0].texts[1].font.cellHeight, 7 * 254.0 / 72);
+    // On paper the cover is the preview's, in 0.1 mm: same places, same cells.
+    for (std::size_t i = 0; i < screen.texts.size(); ++i) {
+        const PageText& a = screen.texts[i];
+        const PageText& b = out.pages[0].texts[i];
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_NEAR(b.font.cellHeight, a.font.cellHeight * 254 / 80, 1e-9);
+        EXPECT_NEAR(b.x1 + s.MarginLeft, a.x1 * 254.0 / 80, 0.5) << a.text;
+        EXPECT_NEAR(s.MarginTop - b.y1, a.y1 * 254.0 / 80, 0.5) << a.text;
+        EXPECT_NEAR(s.MarginTop - b.y2, a.y2 * 254.0 / 80, 0.5) << a.text;
+    }
 
     test::WriteCoverMem(dir.path(), "0");
     const PageImage zero = ComposeScreenCoverPage(s, Texts(), 935, 661);

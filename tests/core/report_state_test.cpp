@@ -3,6 +3,7 @@
 // material/labour/expense option and the margins.
 #include "report/report_builders.h"
 #include "report/report_state.h"
+#include "report/report_titles.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,49 @@ TEST(ReportState, TableNamesAndIndentation) {
     EXPECT_EQ(IndentText("A", 1), " A");
     EXPECT_EQ(IndentText("A", 3), "   A");
     EXPECT_EQ(IndentText("", 9), std::string(9, ' '));
+}
+
+// The names a report goes by outside the program: its Korean title and the work name.
+TEST(ReportState, DocumentTitlesAndPdfFileNames) {
+    const struct {
+        int kind;
+        std::string work, title, file;
+    } cases[] = {
+        {2, "  한강교 보수공사 ", "입찰 내역서 - 한강교 보수공사", "입찰내역서_한강교 보수공사.pdf"},
+        {3, "한강교", "입찰 내역서 - 한강교", "입찰내역서_한강교.pdf"},
+        {0, "", "총괄 집계장", "총괄집계장.pdf"},
+        {1, "A/B\\C:D*E?\"F<G>H|I\tJ", "총괄 내역서 - A/B\\C:D*E?\"F<G>H|I\tJ",
+         "총괄내역서_A_B_C_D_E__F_G_H_I_J.pdf"},
+        {4, "제1공구", "입찰 표지 - 제1공구", "입찰표지_제1공구.pdf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReportDocumentTitle(c.kind, c.work), c.title);
+        EXPECT_EQ(ReportPdfFileName(c.kind, c.work), c.file);
+    }
+    // A long work name is cut after a whole character.
+    std::string longWork;
+    for (int i = 0; i < 100; ++i)
+        longWork += "공";
+    const std::string name = ReportPdfFileName(2, longWork);
+    EXPECT_LE(name.size(), 200u);
+    EXPECT_TRUE(name.ends_with("공.pdf")) << name;
+    EXPECT_EQ((name.size() - std::string("입찰내역서_.pdf").size()) % 3, 0u);
+}
+
+// Choosing a report in the list: the kept tick turns the itemised statement to landscape again;
+// every other report may be printed upright.
+TEST(ReportState, OrientationOfAChosenReport) {
+    const struct {
+        int kind;
+        bool ticked, forceLandscape, portraitEnabled;
+    } cases[] = {
+        {2, true, true, false}, {2, false, false, true}, {4, true, false, true}, {1, true, false, true}};
+    for (const auto& c : cases) {
+        const SplitOptionEffect e = ReportEntryChosen(c.kind, c.ticked);
+        EXPECT_EQ(e.kind, c.kind);
+        EXPECT_EQ(e.forceLandscape, c.forceLandscape) << c.kind << c.ticked;
+        EXPECT_EQ(e.portraitEnabled, c.portraitEnabled) << c.kind << c.ticked;
+    }
 }
 
 } // namespace

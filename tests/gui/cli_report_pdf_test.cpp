@@ -74,9 +74,9 @@ private slots:
         const Run r = Cli({QStringLiteral("report"), QString::fromStdString(dir.str()),
                            QStringLiteral("--kind"), QStringLiteral("4"), QStringLiteral("--pdf"), pdf});
         QCOMPARE(r.status, 0);
-        const QString text = PdfText(pdf).simplified();
-        QVERIFY(text.contains(QStringLiteral("입 찰 금 액 :")));
-        QVERIFY(text.contains(QStringLiteral(" 원정")));
+        const QString text = PdfText(pdf).remove(QLatin1Char(' '));
+        QVERIFY(text.contains(QStringLiteral("입찰금액:")));
+        QVERIFY(text.contains(QStringLiteral("원정")));
         QVERIFY(!std::filesystem::exists(dir / "BidRpt1.DBF"));
         // Without --pdf there is nothing to do for the cover; --from without --pdf is refused.
         QCOMPARE(Cli({QStringLiteral("report"), QString::fromStdString(dir.str()), QStringLiteral("--kind"),

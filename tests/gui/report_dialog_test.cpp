@@ -10,6 +10,7 @@
 #include "data/bid_startup.h"
 #include "report/Fm_BidPreview.h"
 #include "report/Fm_BidRpt.h"
+#include "report/printer_choice.h"
 #include "report/report_command.h"
 #include "report/report_paper.h"
 #include "report/report_state.h"
@@ -25,13 +26,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <filesystem>
@@ -84,7 +90,8 @@ struct OpenBid {
             session.table->Close();
     }
     std::unique_ptr<Tfm_BidRpt> Dialog() {
-        return std::make_unique<Tfm_BidRpt>(session, ReportTexts{"대한건설(주)", "", "", session.dataDir});
+        return std::make_unique<Tfm_BidRpt>(
+            session, ReportTexts{"대한건설(주)", "", "", session.dataDir, "한강교 보수공사"});
     }
     bool Has(const std::string& name) const { return fs::exists(dir / name); }
 
@@ -150,6 +157,8 @@ private slots:
         QVERIFY(kNoSystemPrinters);
         SetUpApplication(*qApp);
     }
+    // A printer chosen in one test is not chosen in the next.
+    void cleanup() { ForgetReportPrinter(); }
 
     void ListKindAndOptionFollowTheWorkType() {
         struct Case {
@@ -220,6 +229,16 @@ private slots:
         QVERIFY(dialog.CheckBox1->isChecked());
         Choose(dialog, QStringLiteral("입찰 내역서"));
         QVERIFY(dialog.CheckBox1->isEnabled());
+
+        // The cover (and every report but the split statement) may be printed upright, the tick
+        // notwithstanding; going back to the itemised statement turns the page again.
+        Choose(dialog, QStringLiteral("입찰 표  지"));
+        QVERIFY(dialog.c_rbt_portrait->isEnabled());
+        QTest::mouseClick(dialog.c_rbt_portrait, Qt::LeftButton);
+        QVERIFY(dialog.c_rbt_portrait->isChecked());
+        Choose(dialog, QStringLiteral("입찰 내역서"));
+        QVERIFY(dialog.c_rbt_landscape->isChecked());
+        QVERIFY(!dialog.c_rbt_portrait->isEnabled());
 
         QTest::mouseClick(dialog.CheckBox1, Qt::LeftButton);
         QVERIFY(!dialog.CheckBox1->isChecked());
@@ -318,6 +337,17 @@ private slots:
             QVERIFY2(pages[1].contains(QStringLiteral("Page : 3")), qPrintable(pages[1]));
         }
 
+        // Previewing the same report again and closing it rebuilds its table, and leaves the PDF.
+        const auto printed = fs::last_write_time(pdf);
+        const auto size = fs::file_size(pdf);
+        PreviewSeen again;
+        CloseNextPreview(again);
+        dialog->c_bbt_okClick();
+        QVERIFY(again.shown);
+        QVERIFY(fs::exists(pdf));
+        QCOMPARE(fs::file_size(pdf), size);
+        QVERIFY(fs::last_write_time(pdf) == printed);
+
         // The cover page: no report table, its own PDF.
         messages.messages.clear();
         Choose(*dialog, QStringLiteral("입찰 표  지"));
@@ -393,6 +423,104 @@ private slots:
         QCOMPARE(panel->List(2).recNo, second);
         QCOMPARE(panel->List(3).recNo, 0L);
         QCOMPARE(bill.Count(), 2L);
+    }
+
+    // "프린터 설정…": the standard print dialog, offered the file to print into when there is no
+    // printer; cancelled it changes nothing; accepted, its file, copies and page range hold for
+    // every report of the run: the preview starts from them and printing goes into that file.
+    void PrinterChoiceHoldsForTheRun() {
+        if (PrinterInstalled()) QSKIP("a printer is installed: the tests do not print on it");
+        OpenBid bid("1", 300);
+        QVERIFY(bid.started);
+        MessageRecorder messages;
+        auto dialog = bid.Dialog();
+        Choose(*dialog, QStringLiteral("입찰 내역서"));
+        QString offered;
+        WhenModal<QPrintDialog>([&offered](QPrintDialog* d) {
+            offered = d->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+            d->reject();
+        });
+        dialog->C_Bbt_Printer->click();
+        QVERIFY(!ChosenReportPrinter());
+        QCOMPARE(offered, QString::fromStdString(bid.dir.str() + "/입찰내역서_한강교 보수공사.pdf"));
+
+        const std::string chosen = bid.dir.str() + "/제출본.pdf";
+        WhenModal<QPrintDialog>([&chosen](QPrintDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(QString::fromStdString(chosen));
+            d->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+            d->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+            d->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+            d->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+            d->accept();
+        });
+        dialog->C_Bbt_Printer->click();
+        QVERIFY(ChosenReportPrinter());
+
+        for (int run = 0; run < 2; ++run) { // the choice holds for a dialog opened later as well
+            if (run == 1) {
+                dialog = bid.Dialog();
+                Choose(*dialog, QStringLiteral("입찰 내역서"));
+                fs::remove(chosen);
+            }
+            QStringList started;
+            WhenModal<TFM_BidPreview>([&started](TFM_BidPreview* p) {
+                for (const char* box : {"C_EDT_START", "C_EDT_END", "C_EDT_CopyCount"})
+                    started << p->findChild<TNumberEdit*>(QString::fromLatin1(box))->text();
+                p->Print();
+            });
+            messages.messages.clear();
+            dialog->c_bbt_okClick();
+            QCOMPARE(started, (QStringList{"2", "3", "2"}));
+            QVERIFY(fs::exists(chosen));
+            QVERIFY(!bid.Has("BidRpt3.pdf"));
+            QCOMPARE(int(messages.messages.size()), 1);
+            QCOMPARE(messages.messages[0].kind, MsgKind::Info);
+            QVERIFY(messages.messages[0].text.find(chosen) != std::string::npos);
+            const QStringList pages = PdfPages(chosen);
+            if (!pages.isEmpty()) {
+                QCOMPARE(pages.size(), 4); // two copies of pages 2 and 3
+                QVERIFY(pages[0].contains(QStringLiteral("Page : 2")));
+                QVERIFY(pages[3].contains(QStringLiteral("Page : 3")));
+            }
+        }
+    }
+
+    // "PDF로 저장…" in the preview offers the report's Korean title and the work name as the file
+    // name, in the data directory, and saves the report's pages there, titled so.
+    void PreviewSavesItsPagesAsPdf() {
+        OpenBid bid("1", 300);
+        QVERIFY(bid.started);
+        MessageRecorder messages;
+        auto dialog = bid.Dialog();
+        Choose(*dialog, QStringLiteral("총괄 내역서"));
+        QString offered;
+        int last = 0;
+        WhenModal<TFM_BidPreview>([&](TFM_BidPreview* p) {
+            last = p->LastPage();
+            WhenModal<QFileDialog>([&offered](QFileDialog* d) {
+                offered = d->selectedFiles().value(0);
+                static_cast<QDialog*>(d)->accept();
+            });
+            p->findChild<QToolButton*>(QStringLiteral("C_SBT_PDF"))->click();
+            p->reject();
+        });
+        dialog->c_bbt_okClick();
+        const std::string file = bid.dir.str() + "/총괄내역서_한강교 보수공사.pdf";
+        QCOMPARE(offered, QString::fromStdString(file));
+        QVERIFY(fs::exists(file));
+        QCOMPARE(int(messages.messages.size()), 1);
+        QCOMPARE(messages.messages[0].kind, MsgKind::Info);
+        const QStringList pages = PdfPages(file);
+        if (!pages.isEmpty()) {
+            QCOMPARE(pages.size(), last);
+            QVERIFY2(pages[0].contains(QStringLiteral("(작성자 직책/성명 : )")), qPrintable(pages[0]));
+            QProcess info;
+            info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")),
+                       {QString::fromStdString(file)});
+            info.waitForFinished(30000);
+            QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                        .contains(QStringLiteral("총괄 내역서 - 한강교 보수공사")));
+        }
     }
 
     void WithoutAnyWayToPrintOnlyTheWarning() {

@@ -32,8 +32,9 @@ struct Fixture {
         table.OpenTable(dir.str(), "BidRpt3.DBF", "CDX");
         PrepareReportState(state, kReportItemised, false, ReportMargins{});
         const PageDrawer draw =
-            PageDrawerOf(kReportItemised,
-                         {&state, {"회사", "", "1", dir.str()}, PageUnitsOf(ReportPaperLayout(landscape))});
+            PageDrawerOf(kReportItemised, {&state,
+                                           {"회사", "", "1", dir.str(), "한강교 보수공사"},
+                                           PageUnitsOf(ReportPaperLayout(landscape))});
         preview = std::make_unique<TFM_BidPreview>();
         preview->SetPageRange(first, last, &table, show);
         preview->SetLandscape(landscape);
@@ -92,11 +93,10 @@ private slots:
         QCOMPARE(f.preview->ZoomPercent(), 60);
         f.Button("C_SBT_FIT")->click();
         QCOMPARE(f.preview->ZoomPercent(), 70);
-        f.Button("C_SBT_WIDTH")->click();
-        QCOMPARE(f.preview->ZoomPercent(), 80);
         // Sizes round halves to even: 935 x 1.5 = 1402.5, 661 x 1.5 = 991.5.
-        while (f.preview->ZoomPercent() < 150)
+        for (int i = 0; i < 8; ++i)
             f.preview->ZoomIn();
+        QCOMPARE(f.preview->ZoomPercent(), 150);
         if (page == QSize(935, 661)) QCOMPARE(f.preview->PageBoxSize(), QSize(1402, 992));
         QCOMPARE(f.Control<QWidget>("C_Pbx_Shower")->size(), f.preview->PageBoxSize());
 
@@ -106,6 +106,33 @@ private slots:
         QCOMPARE(portrait.preview->ZoomPercent(), 50);
         QVERIFY(portrait.preview->PreviewMetafile().boundingRect().height() >
                 portrait.preview->PreviewMetafile().boundingRect().width());
+    }
+
+    // "넓이에 맞게" makes the page as wide as the page area of the window, whatever its width, and
+    // goes to the page's top-left corner; the zoom steps go on from there within their limits.
+    void FitWidthFillsTheWindowsWidth() {
+        for (const int windowWidth : {1000, 1500}) {
+            Fixture f;
+            f.preview->setWindowState(Qt::WindowNoState);
+            f.preview->resize(windowWidth, 700);
+            f.preview->show();
+            QVERIFY(QTest::qWaitForWindowExposed(f.preview.get()));
+            auto* scroller = f.Control<QScrollArea>("C_Scb_Scroller");
+            scroller->verticalScrollBar()->setValue(50);
+            f.Button("C_SBT_WIDTH")->click();
+            QApplication::processEvents();
+            const int zoom = f.preview->ZoomPercent();
+            const int pageWidth = f.preview->PreviewMetafile().boundingRect().width();
+            const int area = scroller->viewport()->width();
+            QVERIFY2(f.preview->PageBoxSize().width() <= area,
+                     qPrintable(QStringLiteral("%1 %2").arg(f.preview->PageBoxSize().width()).arg(area)));
+            QVERIFY2(pageWidth * (zoom + 1) / 100 > area,
+                     qPrintable(QStringLiteral("%1 %2").arg(zoom).arg(area)));
+            QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
+            QCOMPARE(scroller->verticalScrollBar()->value(), 0);
+            f.preview->ZoomIn();
+            QCOMPARE(f.preview->ZoomPercent(), std::min(zoom + 10, 200));
+        }
     }
 
     void SetupRulesOfTheRange() {
@@ -230,6 +257,22 @@ private slots:
         g.preview->exec();
         QCOMPARE(g.preview->PrintFrom(), 1);
         QCOMPARE(g.preview->PrintTo(), 5);
+    }
+
+    // The print dialog's range and copies are where the preview starts; a range is pulled into
+    // the report's pages, none keeps the whole report.
+    void PrintDefaultsOfThePrintDialog() {
+        const struct {
+            int from, to, copies;
+            const char *start, *end, *copyCount;
+        } cases[] = {{2, 9, 4, "2", "5", "4"}, {7, 8, 1, "5", "5", "1"}, {0, 0, 2, "1", "5", "2"}};
+        for (const auto& c : cases) {
+            Fixture f;
+            f.preview->SetPrintDefaults(c.from, c.to, c.copies);
+            QCOMPARE(f.Box("C_EDT_START")->text(), QString::fromLatin1(c.start));
+            QCOMPARE(f.Box("C_EDT_END")->text(), QString::fromLatin1(c.end));
+            QCOMPARE(f.Box("C_EDT_CopyCount")->text(), QString::fromLatin1(c.copyCount));
+        }
     }
 
     void EscapeClosesWithoutPrinting() {

@@ -3,7 +3,10 @@
 // first and later pages, the cover page with the amount in words, the file the PDF printer writes
 // and its message; and Hangul really drawn with a Korean face.
 #include "data/ZelTable.h"
+#include "data/atomic_file.h"
+#include "report/Fm_BidPreview.h"
 #include "report/page_drawers.h"
+#include "report/page_geometry.h"
 #include "report/page_painter.h"
 #include "report/report_context.h"
 #include "report/report_font.h"
@@ -38,7 +41,7 @@ ReportState StateFor(int kind) {
 }
 
 ReportTexts TextsIn(const test::TempDir& dir, const std::string& firstPage = "1") {
-    return {"대한건설(주)", "[토목공사]", firstPage, dir.str()};
+    return {"대한건설(주)", "[토목공사]", firstPage, dir.str(), "한강교 보수공사"};
 }
 
 // The text of each page of a PDF (pdftotext -layout), or an empty list when pdftotext is missing.
@@ -53,36 +56,95 @@ QStringList PdfPages(const QString& file, const QStringList& extra = {}) {
     return pages;
 }
 
-// Word boxes of one page (pdftotext -bbox), in points: text -> width.
-QList<QPair<QString, double>> PdfWordWidths(const QString& file, int page) {
+// The words of one page of a PDF as pdftotext -bbox reads them, in points, and the page's size.
+struct PdfWord {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+struct PdfPage {
+    double width = 0, height = 0;
+    QList<PdfWord> words;
+    // The box around all words.
+    QRectF Extent() const {
+        QRectF box;
+        for (const PdfWord& w : words)
+            box |= QRectF(QPointF(w.xMin, w.yMin), QPointF(w.xMax, w.yMax));
+        return box;
+    }
+    const PdfWord* Find(const QString& text) const {
+        for (const PdfWord& w : words)
+            if (w.text == text) return &w;
+        return nullptr;
+    }
+};
+
+PdfPage PdfWords(const QString& file, int page) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     QProcess p;
     p.start(tool, {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                    QString::number(page), file, QStringLiteral("-")});
     p.waitForFinished(30000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    PdfPage out;
+    static const QRegularExpression size(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    if (const auto m = size.match(html); m.hasMatch()) {
+        out.width = m.captured(1).toDouble();
+        out.height = m.captured(2).toDouble();
+    }
     static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-    QList<QPair<QString, double>> words;
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        words.append({m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble()});
+        out.words.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                          m.captured(3).toDouble(), m.captured(4).toDouble()});
     }
-    return words;
+    return out;
 }
 
-// Whether a page holds the text; runs of blanks count as one, as the layout of the extracted text
-// widens and narrows gaps.
+// The document title of a PDF (pdftotext -bbox writes it into the page head).
+QString PdfTitle(const QString& file) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
+    return title.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1);
+}
+
+bool HavePdfTools() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+QByteArray FileBytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The preview's PDF of a report: its pages as the preview draws them ("PDF로 저장…").
+bool SavePreview(const std::string& file, ReportState& s, const ReportTexts& texts, int kind, bool landscape,
+                 TZelTable* table, int last) {
+    test::MessageRecorder messages;
+    TFM_BidPreview preview;
+    if (table)
+        preview.SetPageRange(QStringLiteral("1"), QString::number(last), table, QStringLiteral("1"));
+    else
+        preview.SetCoverPageRange(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+    preview.SetLandscape(landscape);
+    preview.SetPageDrawer(PageDrawerOf(kind, {&s, texts, PageUnitsOf(ReportPaperLayout(landscape))}));
+    return preview.SaveAsPdf(file);
+}
+
+// Whether a page holds the text, blanks aside: the extracted text widens and narrows gaps, and
+// joins a word and a sign one narrow blank apart.
 bool Holds(const QString& page, const QString& text) {
-    return page.simplified().contains(text.simplified());
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return QString(page).remove(blanks).contains(QString(text).remove(blanks));
 }
 
-double WidthOf(const QList<QPair<QString, double>>& words, const QString& text) {
-    for (const auto& w : words)
-        if (w.first == text) return w.second;
-    return -1;
+double WidthOf(const PdfPage& page, const QString& text) {
+    const PdfWord* w = page.Find(text);
+    return w ? w->xMax - w->xMin : -1;
 }
-
 constexpr double kPointsPerUnit = 72.0 / 254.0; // one 0.1 mm in points
 
 // Ink (dark pixels) in an image.
@@ -129,7 +191,6 @@ private slots:
         // Blanks are real spaces in the extracted text, never U+0001.
         for (const QString& page : pages)
             QVERIFY(!page.contains(QChar(1)));
-        QVERIFY(!std::filesystem::exists(pdf + ".part"));
     }
 
     void StartAboveEndPrintsOnePageWithoutRows() {
@@ -170,8 +231,8 @@ private slots:
             QSKIP("pdftotext is not installed");
         // "항목" is four cells wide: 4 x 1.2 mm on the first page, 4 x 1.4 mm later; the header's
         // "Page" is 4 x 1.4 mm on both.
-        const auto first = PdfWordWidths(pdf, 1);
-        const auto later = PdfWordWidths(pdf, 2);
+        const PdfPage first = PdfWords(pdf, 1);
+        const PdfPage later = PdfWords(pdf, 2);
         QVERIFY(qAbs(WidthOf(first, QStringLiteral("항목")) - 4 * 12 * kPointsPerUnit) < 0.4);
         QVERIFY(qAbs(WidthOf(later, QStringLiteral("항목")) - 4 * 14 * kPointsPerUnit) < 0.4);
         QVERIFY(qAbs(WidthOf(first, QStringLiteral("Page")) - 4 * 14 * kPointsPerUnit) < 0.4);
@@ -217,7 +278,6 @@ private slots:
         std::string error;
         QVERIFY(!PrintReportToPdf(pdf, s, TextsIn(dir), {1, 1, 1, true}, &error));
         QCOMPARE(QString::fromStdString(error), QString::fromStdString(pdf + " 화일을 만들 수 없습니다."));
-        QVERIFY(!std::filesystem::exists(pdf + ".part"));
     }
 
     void MissingReportTableEndsThePrintWithoutAFile() {
@@ -225,8 +285,164 @@ private slots:
         ReportState s = StateFor(kReportItemised);
         const std::string pdf = (dir / "out.pdf").string();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrintReportToPdf(pdf, s, TextsIn(dir), {1, 1, 1, true}));
-        QVERIFY(!std::filesystem::exists(pdf));
-        QVERIFY(!std::filesystem::exists(pdf + ".part"));
+        QVERIFY(std::filesystem::is_empty(dir.path()));
+    }
+
+    // A full page of every list, landscape and portrait, fills the paper from its header to its
+    // footer, and lies where the preview shows it; the cover prints word for word where the
+    // preview shows it, in the preview's size of type.
+    void PrintedPagesLieWhereThePreviewShowsThem() {
+        if (!HavePdfTools()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
+        for (const int kind :
+             {kReportLedger, kReportStatement, kReportItemised, kReportItemisedSplit, kReportCover})
+            for (const bool landscape : {true, false}) {
+                const QString where =
+                    QStringLiteral("kind %1 %2").arg(kind).arg(landscape ? "landscape" : "portrait");
+                test::TempDir dir;
+                TZelTable table;
+                if (kind == kReportCover) {
+                    test::WriteCoverMem(dir.path(), "1234000");
+                } else {
+                    const bool split = kind == kReportItemisedSplit;
+                    test::WriteReportTable(dir.path(), split, 1, 1);
+                    const std::string name = ReportTableName(kind) + ".DBF";
+                    if (!split && kind != kReportItemised)
+                        std::filesystem::copy_file(dir / "BidRpt3.DBF", dir / name);
+                    QVERIFY(table.OpenTable(dir.str(), name, "CDX"));
+                }
+                ReportState s = StateFor(kind);
+                const std::string printed = (dir / "printed.pdf").string();
+                const std::string shown = (dir / "shown.pdf").string();
+                QVERIFY(PrintReportToPdf(printed, s, TextsIn(dir), {1, 1, 1, landscape}));
+                QVERIFY(SavePreview(shown, s, TextsIn(dir), kind, landscape,
+                                    table.Active() ? &table : nullptr, 1));
+                const PdfPage paper = PdfWords(QString::fromStdString(printed), 1);
+                const PdfPage screen = PdfWords(QString::fromStdString(shown), 1);
+                QCOMPARE(paper.width, screen.width);
+                QCOMPARE(paper.height, screen.height);
+                QCOMPARE(paper.width > paper.height, landscape);
+                if (kind == kReportCover) {
+                    QCOMPARE(paper.words.size(), screen.words.size());
+                    for (qsizetype i = 0; i < paper.words.size(); ++i) {
+                        const PdfWord& a = paper.words[i];
+                        const PdfWord& b = screen.words[i];
+                        QCOMPARE(a.text, b.text);
+                        QVERIFY2(qAbs(a.xMin - b.xMin) < 1 && qAbs(a.yMin - b.yMin) < 1 &&
+                                     qAbs((a.yMax - a.yMin) - (b.yMax - b.yMin)) < 0.5,
+                                 qPrintable(where + QStringLiteral(": ") + a.text));
+                    }
+                    continue;
+                }
+                const QRectF a = paper.Extent();
+                const QRectF b = screen.Extent();
+                QVERIFY2(a.height() >= 0.8 * paper.height,
+                         qPrintable(where + QStringLiteral(": %1 of %2").arg(a.height()).arg(paper.height)));
+                QVERIFY2(qAbs(a.left() - b.left()) <= 0.03 * paper.width &&
+                             qAbs(a.right() - b.right()) <= 0.03 * paper.width &&
+                             qAbs(a.top() - b.top()) <= 0.03 * paper.height &&
+                             qAbs(a.bottom() - b.bottom()) <= 0.03 * paper.height,
+                         qPrintable(where + QStringLiteral(": printed %1,%2 %3x%4, shown %5,%6 %7x%8")
+                                                .arg(a.x())
+                                                .arg(a.y())
+                                                .arg(a.width())
+                                                .arg(a.height())
+                                                .arg(b.x())
+                                                .arg(b.y())
+                                                .arg(b.width())
+                                                .arg(b.height())));
+            }
+    }
+
+    // Long 규격 and 비고 texts in the narrow columns of the itemised statements: no word of the PDF,
+    // printed or saved from the preview, runs across a column border, and they are there whole.
+    void NoWordRunsAcrossAColumnBorder() {
+        if (!HavePdfTools()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
+        std::vector<test::ReportLine> lines;
+        for (int r = 0; r < 18; ++r)
+            lines.push_back({r % 2 ? "   철근콘크리트구조물공사제일공구가나다"
+                                   : " REINFORCED CONCRETE STRUCTURE WORK 1-2",
+                             "W1200*H1500", "개소당", "지급자재", 123456.789, 999999999, 999999999999});
+        for (const int kind : {kReportItemised, kReportItemisedSplit})
+            for (const bool landscape : {true, false}) {
+                const QString where =
+                    QStringLiteral("kind %1 %2").arg(kind).arg(landscape ? "landscape" : "portrait");
+                test::TempDir dir;
+                const bool split = kind == kReportItemisedSplit;
+                test::WriteReportLines(dir.path(), split, lines);
+                TZelTable table;
+                QVERIFY(table.OpenTable(dir.str(), ReportTableName(kind) + ".DBF", "CDX"));
+                ReportState s = StateFor(kind);
+                const std::string printed = (dir / "printed.pdf").string();
+                const std::string shown = (dir / "shown.pdf").string();
+                QVERIFY(PrintReportToPdf(printed, s, TextsIn(dir), {1, 1, 1, landscape}));
+                QVERIFY(SavePreview(shown, s, TextsIn(dir), kind, landscape, &table, 1));
+
+                const QSize units = PageUnitsOf(ReportPaperLayout(landscape));
+                const long paperW = landscape ? kA4LongSide : kA4ShortSide;
+                const long paperH = landscape ? kA4ShortSide : kA4LongSide;
+                // The column borders, and the top and bottom of the rows (the group headings of the
+                // split report span two columns), in points.
+                QList<double> paperBorders, screenBorders;
+                const PrintLayout p = PrintLayoutOf(kind, s, paperW, paperH, 0);
+                for (long x : p.col)
+                    paperBorders << (s.MarginLeft + x) * 72.0 / 254;
+                const ScreenListLayout l =
+                    ScreenListLayoutOf(kind, units.width(), units.height(), ScreenMarginsOf(s));
+                for (long x : l.col)
+                    screenBorders << x * 72.0 / 80;
+                const struct {
+                    const std::string& file;
+                    const QList<double>& borders;
+                    double top, bottom;
+                } outputs[] = {{printed, paperBorders, (s.MarginTop + (split ? 2 : 1) * p.rowH) * 72.0 / 254,
+                                (s.MarginTop - p.FrameBottom()) * 72.0 / 254},
+                               {shown, screenBorders, l.dataTop * 72.0 / 80, l.tableBottom * 72.0 / 80}};
+                for (const auto& out : outputs) {
+                    const PdfPage page = PdfWords(QString::fromStdString(out.file), 1);
+                    for (const PdfWord& w : page.words)
+                        for (double border : out.borders)
+                            if (w.yMin > out.top && w.yMax < out.bottom)
+                                QVERIFY2(!(w.xMin < border - 0.2 && w.xMax > border + 0.2),
+                                         qPrintable(where + QStringLiteral(": ") + w.text));
+                    QVERIFY2(page.Find(QStringLiteral("999,999,999,999")), qPrintable(where));
+                    // The split statement is printed in landscape (its portrait columns are too
+                    // narrow for a whole 비고 even at 60 %: it is cut after a syllable there).
+                    if (split && !landscape) continue;
+                    QVERIFY2(page.Find(QStringLiteral("W1200*H1500")), qPrintable(where));
+                    QVERIFY2(page.Find(QStringLiteral("지급자재")), qPrintable(where));
+                }
+            }
+    }
+
+    // The PDF is titled with the report's Korean title and the work name; a print that fails on the
+    // way (a full disk, a report table gone) leaves the PDF printed before as it was, and nothing
+    // half-written beside it.
+    void PdfTitleAndNoHalfWrittenPdf() {
+        test::TempDir dir;
+        test::WriteReportTable(dir.path(), false, 1, 3);
+        ReportState s = StateFor(kReportItemised);
+        const std::string pdf = (dir / "out.pdf").string();
+        QVERIFY(PrintReportToPdf(pdf, s, TextsIn(dir), {1, 1, 1, true}));
+        if (HavePdfTools())
+            QCOMPARE(PdfTitle(QString::fromStdString(pdf)), QStringLiteral("입찰 내역서 - 한강교 보수공사"));
+        const QByteArray before = FileBytes(pdf);
+        QVERIFY(before.startsWith("%PDF"));
+
+        SetWriteFaultAfterBytes(before.size() / 2);
+        std::string error;
+        const bool written = PrintReportToPdf(pdf, s, TextsIn(dir), {1, 3, 1, true}, &error);
+        ClearWriteFault();
+        QVERIFY(!written);
+        QCOMPARE(QString::fromStdString(error), QString::fromStdString(pdf + " 화일을 만들 수 없습니다."));
+        QCOMPARE(FileBytes(pdf), before);
+
+        std::filesystem::remove(dir / "BidRpt3.DBF");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrintReportToPdf(pdf, s, TextsIn(dir), {1, 3, 1, true}));
+        QCOMPARE(FileBytes(pdf), before);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            left.push_back(entry.path().filename().string());
+        QCOMPARE(left, std::vector<std::string>{"out.pdf"});
     }
 
     void HangulIsDrawnWithAKoreanFace() {

@@ -2,6 +2,7 @@
 // sideways scrolling by whole columns, the title-click flag, the row chosen by a right click, the
 // selection events and the keys that keep their default meaning while Ctrl is held.
 #include "ui/ZelGrid.h"
+#include "ui/fitted_text.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -422,6 +423,47 @@ private slots:
         QCOMPARE(image.pixelColor((cell.center() * dpr)), QColor(Qt::red));
         // The cell next to it keeps the grid's background.
         QVERIFY(image.pixelColor((cell.center() - QPoint(cell.width(), 0)) * dpr) != QColor(Qt::red));
+    }
+
+    // A cell's text too wide for it is condensed, then cut after a whole character: drawn without
+    // any clip, no ink falls outside the cell, and a text a little too wide is there to its last
+    // character; a number is never cut.
+    void TextsFitTheirCells() {
+        const auto draw = [](const QString& text, bool whole) {
+            QImage image(200, 30, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            QFont font = QApplication::font();
+            font.setPixelSize(14);
+            painter.setFont(font);
+            DrawFittedText(painter, QRect(50, 5, 100, 20), Qt::AlignLeft | Qt::AlignTop, text, whole);
+            return image;
+        };
+        const auto inkIn = [](const QImage& image, int x1, int x2) {
+            int ink = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = x1; x < x2; ++x)
+                    ink += qGray(image.pixel(x, y)) < 160;
+            return ink;
+        };
+        const QString longText = QStringLiteral("철근콘크리트구조물공사제일공구");
+        const QString number = QStringLiteral("999,999,999,999,999,999,999");
+        for (const auto& [text, whole] : {std::pair{longText, false}, std::pair{number, true}}) {
+            const QImage image = draw(text, whole);
+            QCOMPARE(inkIn(image, 0, 50) + inkIn(image, 150, 200), 0);
+            QVERIFY(inkIn(image, 50, 150) > 100);
+        }
+        // 20 % too wide: condensed, its last character drawn (ink in the last tenth of the cell).
+        QFont font = QApplication::font();
+        font.setPixelSize(14);
+        const QFontMetricsF metrics(font);
+        QString slightly = QStringLiteral("가");
+        while (metrics.horizontalAdvance(slightly) < 115)
+            slightly += QStringLiteral("가");
+        const QImage image = draw(slightly, false);
+        QCOMPARE(inkIn(image, 0, 50) + inkIn(image, 150, 200), 0);
+        QVERIFY(inkIn(image, 140, 150) > 0);
     }
 };
 
