@@ -1,18 +1,18 @@
 #include "app/Fm_BidMain.h"
 
-#include "bill/BidPanel.h"
+#include "base/general_float.h"
+#include "base/message.h"
+#include "base/num_text.h"
 #include "bill/view_filter.h"
 #include "data/ZelTable.h"
 #include "data/bid_startup.h"
 #include "data/code_page.h"
 #include "data/executable_dir.h"
 #include "data/mem_file.h"
-#include "ui/general_float.h"
-#include "ui/message.h"
-#include "ui/num_text.h"
-#include "ui/wait_cursor.h"
-#include "ui/qt_text.h"
-#include "ui/help_viewer.h"
+#include "gui/bill/BidPanel.h"
+#include "gui/help_viewer.h"
+#include "gui/qt_text.h"
+#include "gui/wait_cursor.h"
 
 #include <QAction>
 #include <QApplication>

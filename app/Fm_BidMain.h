@@ -9,9 +9,9 @@
 // that ends the command as a message, so no exception crosses the event loop.
 #pragma once
 
-#include "bill/BidPanel.h"
-#include "bill/BidPanelHost.h"
 #include "data/bid_session.h"
+#include "gui/bill/BidPanel.h"
+#include "gui/bill/BidPanelHost.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -6,11 +6,11 @@
 // BID.MEM fails.
 #include "app/cli_commands.h"
 #include "app/cli_progress.h"
+#include "base/general_float.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
-#include "ui/general_float.h"
 
 #include <algorithm>
 #include <cstdio>

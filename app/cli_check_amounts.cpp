@@ -4,9 +4,9 @@
 // exit 1 when they are not, with the parts a calculation would change and the total on standard
 // error, or when the bid cannot be read.
 #include "app/cli_commands.h"
+#include "base/general_float.h"
 #include "bill/amount_check.h"
 #include "data/bid_session.h"
-#include "ui/general_float.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // zelbid-cli: batch front over the same core the window program uses. Errors that end a command
 // (engine and conversion errors) are caught here, once, and reported on standard error.
 #include "app/cli_commands.h"
-#include "ui/message.h"
+#include "base/message.h"
 
 #include <clocale>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // place while the percentage changes and ended with a line break when the display closes.
 #pragma once
 
-#include "ui/progress.h"
+#include "base/progress.h"
 
 #include <string>
 

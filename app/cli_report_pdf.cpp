@@ -1,7 +1,7 @@
 #include "app/cli_report_pdf.h"
 
+#include "gui/report/report_printer.h"
 #include "report/report_context.h"
-#include "report/report_printer.h"
 #include "report/report_state.h"
 
 #include <QGuiApplication>

@@ -4,12 +4,12 @@
 // ZELBID_SCREENSHOT=<file.png> (a test and demonstration aid, not a setting): once the bill is
 // shown, the main window is saved as a picture into that file and the program ends.
 #include "app/Fm_BidMain.h"
-#include "bill/bill_commands.h"
 #include "data/executable_dir.h"
-#include "disk/diskette_command.h"
-#include "project/project_commands.h"
-#include "report/report_command.h"
-#include "ui/gui_setup.h"
+#include "gui/bill/bill_commands.h"
+#include "gui/disk/diskette_command.h"
+#include "gui/gui_setup.h"
+#include "gui/project/project_commands.h"
+#include "gui/report/report_command.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -8,12 +8,12 @@
 // The bids are generated in scratch directories under the system's temporary directory (set TMPDIR
 // to measure another disk). The windows run on Qt's offscreen platform.
 #include "app/Fm_BidMain.h"
-#include "bill/BidPanel.h"
+#include "base/message.h"
 #include "data/ZelTable.h"
 #include "data/sample_bid.h"
-#include "ui/ZelGrid.h"
-#include "ui/gui_setup.h"
-#include "ui/message.h"
+#include "gui/ZelGrid.h"
+#include "gui/bill/BidPanel.h"
+#include "gui/gui_setup.h"
 
 #include <benchmark/benchmark.h>
 

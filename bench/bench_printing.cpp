@@ -10,19 +10,19 @@
 //
 // The bid is generated in a scratch directory under the system's temporary directory (set TMPDIR to
 // measure another disk). Drawing runs on Qt's offscreen platform.
+#include "base/message.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/code_page.h"
 #include "data/sample_bid.h"
-#include "report/page_drawers.h"
+#include "gui/report/page_drawers.h"
+#include "gui/report/report_paper.h"
+#include "gui/report/report_printer.h"
 #include "report/report_builders.h"
 #include "report/report_context.h"
-#include "report/report_paper.h"
-#include "report/report_printer.h"
 #include "report/report_state.h"
-#include "ui/message.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,12 +11,12 @@
 //
 // The bids are generated here in a scratch directory under the system's temporary directory (set
 // TMPDIR to measure another disk) and opened with the program's start-up sequence.
+#include "base/message.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/sample_bid.h"
 #include "report/report_builders.h"
 #include "report/report_state.h"
-#include "ui/message.h"
 
 #include <benchmark/benchmark.h>
 

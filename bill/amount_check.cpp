@@ -1,5 +1,7 @@
 #include "bill/amount_check.h"
 
+#include "base/general_float.h"
+#include "base/message.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
 #include "data/bid_layout.h"
@@ -12,8 +14,6 @@
 #include "data/dbf_table.h"
 #include "data/file_routines.h"
 #include "data/mem_file.h"
-#include "ui/general_float.h"
-#include "ui/message.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,5 +1,9 @@
 #include "bill/calculation.h"
 
+#include "base/general_float.h"
+#include "base/message.h"
+#include "base/num_text.h"
+#include "base/progress.h"
 #include "bill/view_filter.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
@@ -8,10 +12,6 @@
 #include "data/file_routines.h"
 #include "data/interrupted_calculation.h"
 #include "data/mem_file.h"
-#include "ui/general_float.h"
-#include "ui/message.h"
-#include "ui/num_text.h"
-#include "ui/progress.h"
 
 #include <algorithm>
 #include <climits>

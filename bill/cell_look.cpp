@@ -1,8 +1,8 @@
 #include "bill/cell_look.h"
 
+#include "base/num_text.h"
 #include "bill/page_rows.h"
 #include "bill/view_filter.h"
-#include "ui/num_text.h"
 
 #include <charconv>
 #include <stdexcept>

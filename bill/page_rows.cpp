@@ -1,11 +1,11 @@
 #include "bill/page_rows.h"
 
+#include "base/general_float.h"
+#include "base/num_text.h"
 #include "bill/row_kind.h"
 #include "bill/view_filter.h"
 #include "data/ZelTable.h"
 #include "data/code_page.h"
-#include "ui/general_float.h"
-#include "ui/num_text.h"
 
 namespace zel {
 

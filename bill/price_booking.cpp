@@ -1,7 +1,7 @@
 #include "bill/price_booking.h"
 
+#include "base/num_text.h"
 #include "data/ZelTable.h"
-#include "ui/num_text.h"
 
 #include <cmath>
 #include <limits>

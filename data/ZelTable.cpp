@@ -1,8 +1,8 @@
 #include "data/ZelTable.h"
 
+#include "base/message.h"
 #include "data/dbf_table.h"
 #include "data/file_routines.h"
-#include "ui/message.h"
 
 #include <cerrno>
 #include <exception>

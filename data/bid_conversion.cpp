@@ -1,5 +1,7 @@
 #include "data/bid_conversion.h"
 
+#include "base/message.h"
+#include "base/progress.h"
 #include "data/ZelTable.h"
 #include "data/atomic_file.h"
 #include "data/bid_session.h"
@@ -7,8 +9,6 @@
 #include "data/dbf_error.h"
 #include "data/file_routines.h"
 #include "data/system_error_text.h"
-#include "ui/message.h"
-#include "ui/progress.h"
 
 #include <cerrno>
 #include <cstdio>

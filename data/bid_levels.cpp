@@ -1,8 +1,8 @@
 #include "data/bid_levels.h"
 
+#include "base/progress.h"
 #include "data/ZelTable.h"
 #include "data/code_page.h"
-#include "ui/progress.h"
 
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "data/bid_startup.h"
 
+#include "base/message.h"
+#include "base/progress.h"
 #include "data/ZelTable.h"
 #include "data/bid_conversion.h"
 #include "data/bid_layout.h"
@@ -12,8 +14,6 @@
 #include "data/file_routines.h"
 #include "data/interrupted_calculation.h"
 #include "data/mem_file.h"
-#include "ui/message.h"
-#include "ui/progress.h"
 
 #include <exception>
 #include <memory>

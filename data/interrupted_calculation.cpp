@@ -1,9 +1,9 @@
 #include "data/interrupted_calculation.h"
 
+#include "base/message.h"
 #include "data/ZelTable.h"
 #include "data/code_page.h"
 #include "data/dbf_table.h"
-#include "ui/message.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,12 +1,12 @@
 #include "data/mem_file.h"
 
+#include "base/general_float.h"
+#include "base/message.h"
 #include "data/atomic_file.h"
 #include "data/code_page.h"
-#include "data/system_error_text.h"
 #include "data/file_routines.h"
 #include "data/system_error_text.h"
-#include "ui/general_float.h"
-#include "ui/message.h"
+#include "data/system_error_text.h"
 
 #include <bit>
 #include <cerrno>

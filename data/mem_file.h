@@ -7,7 +7,7 @@
 //   value         "C": the text (CP949) and a NUL; "N": an 8-byte little-endian IEEE double
 //
 // Names are compared upper-cased. Texts stay CP949 bytes; numbers are exchanged as general float
-// text (ui/general_float.h).
+// text (base/general_float.h).
 #pragma once
 
 #include <array>

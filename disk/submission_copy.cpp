@@ -1,10 +1,10 @@
 #include "disk/submission_copy.h"
 
+#include "base/message.h"
+#include "base/progress.h"
 #include "data/atomic_file.h"
-#include "data/system_error_text.h"
 #include "data/file_routines.h"
-#include "ui/message.h"
-#include "ui/progress.h"
+#include "data/system_error_text.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "project/find_match.h"
 
+#include "base/num_text.h"
 #include "data/ZelTable.h"
-#include "ui/num_text.h"
 
 namespace zel {
 

@@ -1,8 +1,8 @@
 #include "project/project_info.h"
 
-#include "ui/general_float.h"
-#include "ui/message.h"
-#include "ui/num_text.h"
+#include "base/general_float.h"
+#include "base/message.h"
+#include "base/num_text.h"
 
 #include <cmath>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "report/cover_values.h"
 
+#include "base/num_text.h"
 #include "data/code_page.h"
 #include "data/mem_file.h"
 #include "report/korean_amount.h"
-#include "ui/num_text.h"
 
 #include <stdexcept>
 

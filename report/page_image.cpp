@@ -1,6 +1,6 @@
 #include "report/page_image.h"
 
-#include "ui/text_fit.h"
+#include "base/text_fit.h"
 
 #include <cstdlib>
 

@@ -27,7 +27,7 @@ struct PageLine {
 };
 
 // A text drawn on one line, vertically centred in the box between x1..x2 and y1..y2 (either
-// order) and aligned horizontally, fitted into the box's width (ui/text_fit.h): the text is what
+// order) and aligned horizontally, fitted into the box's width (base/text_fit.h): the text is what
 // is drawn, at the horizontal scale given, and no glyph of it reaches past the box's edges.
 struct PageText {
     long x1, y1, x2, y2;

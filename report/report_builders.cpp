@@ -1,5 +1,7 @@
 #include "report/report_builders.h"
 
+#include "base/message.h"
+#include "base/num_text.h"
 #include "data/atomic_file.h"
 #include "data/bid_session.h"
 #include "data/code_page.h"
@@ -7,8 +9,6 @@
 #include "data/file_routines.h"
 #include "report/report_state.h"
 #include "report/report_table_image.h"
-#include "ui/message.h"
-#include "ui/num_text.h"
 
 #include <array>
 #include <fcntl.h>

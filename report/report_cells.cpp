@@ -1,8 +1,8 @@
 #include "report/report_cells.h"
 
+#include "base/num_text.h"
 #include "data/code_page.h"
 #include "report/report_state.h"
-#include "ui/num_text.h"
 
 #include <charconv>
 

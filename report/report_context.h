@@ -3,7 +3,7 @@
 // directory (BID.MEM for the cover page, the report tables for printing).
 #pragma once
 
-#include "ui/num_text.h"
+#include "base/num_text.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "report/report_titles.h"
 
+#include "base/num_text.h"
+#include "base/text_fit.h"
 #include "report/report_state.h"
-#include "ui/num_text.h"
-#include "ui/text_fit.h"
 
 #include <string_view>
 

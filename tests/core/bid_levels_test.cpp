@@ -1,12 +1,12 @@
 // The next-level pass and the group-quantity reset on small bills, checked in the file with a reader
 // independent of the engine.
+#include "base/progress.h"
 #include "data/ZelTable.h"
 #include "data/bid_levels.h"
 #include "data/bid_table.h"
 #include "tests/core/bid_test_util.h"
 #include "tests/core/engine_test_util.h"
 #include "tests/support/temp_dir.h"
-#include "ui/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Start-up of a bid: the fixtures of another tool, the conversion of the earlier layout, every way
 // start-up refuses the data (with its message, leaving the files as they were), and the conversion
 // failing or killed half-way.
+#include "base/progress.h"
 #include "data/ZelTable.h"
 #include "data/atomic_file.h"
 #include "data/bid_session.h"
@@ -10,7 +11,6 @@
 #include "tests/core/engine_test_util.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // writes (the bill's journal, the bill, BID.MEM). The bid always starts again; every row of the
 // bill is wholly as before or wholly calculated, all of the part alike; BID.MEM is the old or the
 // new file; a part whose total BID.MEM does not hold is reported; nothing of ours is left over.
+#include "base/progress.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
 #include "data/atomic_file.h"
@@ -13,7 +14,6 @@
 #include "tests/core/engine_test_util.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/progress.h"
 
 #include <gtest/gtest.h>
 

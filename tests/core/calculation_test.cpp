@@ -1,5 +1,7 @@
 // The bill calculation: amounts formed from unit prices, rolled up the levels, part totals on the
 // summary row, the total bid amount in BID.MEM; and the booking of entered prices.
+#include "base/num_text.h"
+#include "base/progress.h"
 #include "bill/calculation.h"
 #include "bill/view_filter.h"
 #include "data/ZelTable.h"
@@ -14,8 +16,6 @@
 #include "tests/core/engine_test_util.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/num_text.h"
-#include "ui/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "base/general_float.h"
+#include "base/num_text.h"
 #include "data/code_page.h"
 #include "tests/support/temp_dir.h"
-#include "ui/general_float.h"
-#include "ui/num_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The numeric edit box without a widget: reading its text, writing a value, and what each typed
 // character does (a table of box states and keys), and which pasted texts may stand.
-#include "ui/number_filter.h"
+#include "base/number_filter.h"
 
 #include <gtest/gtest.h>
 

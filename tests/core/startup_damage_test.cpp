@@ -2,6 +2,7 @@
 // and is never written back from what could be read; a bill whose header, rows or field sizes
 // would hide rows or change values is refused, and one whose count alone is low is read whole and
 // reported.
+#include "base/progress.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
@@ -12,7 +13,6 @@
 #include "tests/core/engine_test_util.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/progress.h"
 
 #include <gtest/gtest.h>
 

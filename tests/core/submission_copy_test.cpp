@@ -1,8 +1,8 @@
+#include "base/progress.h"
 #include "data/atomic_file.h"
 #include "disk/submission_copy.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/progress.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Fitting a text into its box: cells of the report face, blanks, condensing, cutting after a whole
 // character, numbers never cut.
-#include "ui/text_fit.h"
+#include "base/text_fit.h"
 
 #include <gtest/gtest.h>
 

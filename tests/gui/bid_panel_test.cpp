@@ -1,15 +1,15 @@
 // The bill panel inside the main window: drill-down through the views, scrolling by keys and by
 // its scroll bar, the page shown, and the colours of flagged and fixed-price rows.
 #include "app/Fm_BidMain.h"
-#include "bill/BidPanel.h"
 #include "bill/page_rows.h"
 #include "bill/row_kind.h"
 #include "data/ZelTable.h"
+#include "gui/ZelGrid.h"
+#include "gui/bill/BidPanel.h"
+#include "gui/gui_setup.h"
 #include "tests/gui/bid_window_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/ZelGrid.h"
-#include "ui/gui_setup.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -7,7 +7,7 @@
 #include "data/mem_file.h"
 #include "data/sample_bid.h"
 
-#include "ui/general_float.h"
+#include "base/general_float.h"
 
 #include <QCoreApplication>
 #include <QTest>

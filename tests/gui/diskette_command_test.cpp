@@ -3,15 +3,15 @@
 // copies and gets no complete-looking partial file), and in every case the data is opened again
 // as at start-up: the bill held exclusively, a new panel on the first tab.
 #include "app/Fm_BidMain.h"
-#include "bill/BidPanel.h"
 #include "data/ZelTable.h"
 #include "data/atomic_file.h"
-#include "disk/Fm_BidDisk.h"
+#include "gui/ZelGrid.h"
+#include "gui/bill/BidPanel.h"
+#include "gui/disk/Fm_BidDisk.h"
+#include "gui/gui_setup.h"
 #include "tests/gui/wired_window.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/ZelGrid.h"
-#include "ui/gui_setup.h"
 
 #include <QPointer>
 #include <QPushButton>

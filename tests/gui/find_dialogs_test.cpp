@@ -2,13 +2,13 @@
 // text, Enter and Escape in both, the list's look, choosing a row, and the whole command from the
 // find box to the chosen record.
 #include "data/ZelTable.h"
-#include "project/Fm_BidFilter.h"
-#include "project/Fm_BidFind.h"
-#include "project/find_command.h"
+#include "gui/gui_setup.h"
+#include "gui/project/Fm_BidFilter.h"
+#include "gui/project/Fm_BidFind.h"
+#include "gui/project/find_command.h"
 #include "tests/core/find_table_util.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/gui_setup.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 // The application set-up and the message boxes: Korean standard buttons, the forms' font, and the
 // caption, icon and answer of each kind of message.
-#include "ui/QtMessagePresenter.h"
-#include "ui/gui_setup.h"
-#include "ui/message.h"
+#include "base/message.h"
+#include "gui/QtMessagePresenter.h"
+#include "gui/gui_setup.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The main window over a bid: start-up on each work type and its failures, the information
 // panel, tabs and the rules for changing them, the commands' actions, the close question and help.
 #include "app/Fm_BidMain.h"
-#include "bill/BidPanel.h"
 #include "data/ZelTable.h"
 #include "data/code_page.h"
 #include "data/mem_file.h"
+#include "gui/ZelGrid.h"
+#include "gui/bill/BidPanel.h"
+#include "gui/gui_setup.h"
 #include "tests/gui/bid_window_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/ZelGrid.h"
-#include "ui/gui_setup.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 // Dialog keys: the code NavKey gives for each key on each kind of control, with what it does to a
 // combo box or a button, and a dialog in which Enter, Down and Up move the focus and Escape cancels.
-#include "ui/NumberEdit.h"
-#include "ui/gui_setup.h"
-#include "ui/nav_key.h"
+#include "gui/NumberEdit.h"
+#include "gui/gui_setup.h"
+#include "gui/nav_key.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

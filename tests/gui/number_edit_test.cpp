@@ -1,8 +1,8 @@
 // The numeric edit box as a widget: value reading and writing with its messages, formatting on
 // focus changes, Enter moving on, and Hangul, input-method and pasted text kept out.
+#include "gui/NumberEdit.h"
+#include "gui/gui_setup.h"
 #include "tests/support/message_recorder.h"
-#include "ui/NumberEdit.h"
-#include "ui/gui_setup.h"
 
 #include <QApplication>
 #include <QClipboard>

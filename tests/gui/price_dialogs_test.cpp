@@ -1,10 +1,10 @@
 // The price dialogs: what they show, how Enter walks from field to field to "확인", and that only
 // "확인" hands values back (Escape, "취소" and the close box leave the accepted flag false).
-#include "bill/Fm_BidFixPrice.h"
-#include "bill/Fm_BidInputType.h"
-#include "bill/Fm_BidLineInsert.h"
-#include "ui/NumberEdit.h"
-#include "ui/gui_setup.h"
+#include "gui/NumberEdit.h"
+#include "gui/bill/Fm_BidFixPrice.h"
+#include "gui/bill/Fm_BidInputType.h"
+#include "gui/bill/Fm_BidLineInsert.h"
+#include "gui/gui_setup.h"
 
 #include <QApplication>
 #include <QLabel>

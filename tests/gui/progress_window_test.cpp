@@ -1,9 +1,9 @@
 // The progress window driven by the progress routines: shown with its headline and percentage,
 // closed at the end and shown again by the next operation; and the bar painted to its share.
-#include "ui/FlatGauge.h"
-#include "ui/Fm_Progress.h"
-#include "ui/gui_setup.h"
-#include "ui/progress.h"
+#include "base/progress.h"
+#include "gui/FlatGauge.h"
+#include "gui/Fm_Progress.h"
+#include "gui/gui_setup.h"
 
 #include <QApplication>
 #include <QImage>

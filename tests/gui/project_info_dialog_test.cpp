@@ -3,11 +3,11 @@
 // whichever way text arrives, and its keys.
 #include "data/code_page.h"
 #include "data/mem_file.h"
-#include "project/Fm_BidJungBo.h"
+#include "gui/NumberEdit.h"
+#include "gui/gui_setup.h"
+#include "gui/project/Fm_BidJungBo.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/NumberEdit.h"
-#include "ui/gui_setup.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,22 +4,22 @@
 // numbers read back), a refused build, the bill panel's view given back after the dialog, and the
 // warning when nothing can be printed.
 #include "app/Fm_BidMain.h"
-#include "bill/BidPanel.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
-#include "report/Fm_BidPreview.h"
-#include "report/Fm_BidRpt.h"
-#include "report/printer_choice.h"
-#include "report/report_command.h"
-#include "report/report_paper.h"
+#include "gui/NumberEdit.h"
+#include "gui/ZelGrid.h"
+#include "gui/bill/BidPanel.h"
+#include "gui/gui_setup.h"
+#include "gui/report/Fm_BidPreview.h"
+#include "gui/report/Fm_BidRpt.h"
+#include "gui/report/printer_choice.h"
+#include "gui/report/report_command.h"
+#include "gui/report/report_paper.h"
 #include "report/report_state.h"
 #include "tests/gui/bid_window_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "ui/NumberEdit.h"
-#include "ui/ZelGrid.h"
-#include "ui/gui_setup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The print preview: zoom limits and fits, the paint box at each zoom, page moves and the clamping
 // of the page and range boxes, the page buttons, keys, dragging, and what "인쇄" and Esc hand back.
 #include "data/ZelTable.h"
-#include "report/Fm_BidPreview.h"
-#include "report/page_drawers.h"
-#include "report/report_paper.h"
+#include "gui/NumberEdit.h"
+#include "gui/report/Fm_BidPreview.h"
+#include "gui/report/page_drawers.h"
+#include "gui/report/report_paper.h"
 #include "report/report_state.h"
 #include "tests/core/report_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "ui/NumberEdit.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/Fm_BidMain.h"
-#include "bill/bill_commands.h"
-#include "disk/diskette_command.h"
-#include "project/project_commands.h"
+#include "gui/bill/bill_commands.h"
+#include "gui/disk/diskette_command.h"
+#include "gui/project/project_commands.h"
 #include "tests/gui/bid_window_fixture.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The bill grid: the bill layout, column positions after the user drags or resizes columns,
 // sideways scrolling by whole columns, the title-click flag, the row chosen by a right click, the
 // selection events and the keys that keep their default meaning while Ctrl is held.
-#include "ui/ZelGrid.h"
-#include "ui/fitted_text.h"
+#include "gui/ZelGrid.h"
+#include "gui/fitted_text.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // ever blocks on a box and each can assert the exact text.
 #pragma once
 
-#include "ui/message.h"
+#include "base/message.h"
 
 #include <deque>
 #include <string>

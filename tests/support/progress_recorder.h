@@ -1,7 +1,7 @@
 // A progress display for tests: counts what the progress routines hand to it.
 #pragma once
 
-#include "ui/progress.h"
+#include "base/progress.h"
 
 #include <string>
 

@@ -1,0 +1,22 @@
+#include "gui/project/find_command.h"
+
+#include "gui/project/Fm_BidFilter.h"
+#include "gui/project/Fm_BidFind.h"
+
+namespace zel {
+
+std::optional<long> RunFindCommand(TZelTable& table, const std::string& dataDir, QWidget* parent) {
+    TFM_BidFind find(dataDir, parent);
+    find.exec();
+    if (!find.Found())
+        return std::nullopt;
+    TFM_BidFilter list(table, parent);
+    if (!list.Prepare(find.SearchText()))
+        return std::nullopt;
+    list.exec();
+    if (!list.Chosen())
+        return std::nullopt;
+    return list.ChosenRecNo();
+}
+
+} // namespace zel
