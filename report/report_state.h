@@ -7,6 +7,8 @@
 // entry, the material/labour/expense option), so the dialog and zelbid-cli decide alike.
 #pragma once
 
+#include "report/text_align.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -23,13 +25,17 @@ inline constexpr int kReportCover = 4;         // 입찰 표  지: cover page, n
 inline constexpr int kReportColumnCount = 13;
 inline constexpr int kReportHeadingCount = 14;
 
-// One printed column: the report table field it shows, "S" (text) or "F" (number), alignment "L",
-// "R" or "C", and the least number of decimals a number shows ("0" for numbers, "" for texts).
+// What a printed column shows of its field: the text as stored, or a number with thousands
+// separators (zero shown as nothing).
+enum class ReportColumnKind { Text, Number };
+
+// One printed column: the report table field it shows, how, where in its cell, and the least
+// number of decimals a number shows.
 struct ReportColumn {
     std::string field;
-    std::string kind;
-    std::string align;
-    std::string decimals;
+    ReportColumnKind kind = ReportColumnKind::Text;
+    TextAlign align = TextAlign::Left;
+    int decimals = 0;
 
     bool operator==(const ReportColumn&) const = default;
 };
