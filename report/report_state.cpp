@@ -100,8 +100,8 @@ int PrepareReportState(ReportState& state, int kind, bool splitTicked, const Rep
     return kind;
 }
 
-std::vector<std::string> ReportList(const std::string& workType) {
-    if (workType == "1") return {"총괄 내역서", "입찰 내역서", kCoverEntry};
+std::vector<std::string> ReportList(WorkType workType) {
+    if (workType == WorkType::Single) return {"총괄 내역서", "입찰 내역서", kCoverEntry};
     return {"총괄 집계장", "총괄 내역서", "입찰 내역서", kCoverEntry};
 }
 

@@ -7,6 +7,7 @@
 // entry, the material/labour/expense option), so the dialog and zelbid-cli decide alike.
 #pragma once
 
+#include "data/work_type.h"
 #include "report/text_align.h"
 
 #include <array>
@@ -85,8 +86,8 @@ int PrepareReportState(ReportState& state, int kind, bool splitTicked, const Rep
 
 // --- The dialog's rules ---------------------------------------------------------------------------
 
-// The entries of the report list (UTF-8): single works ("1") have no overall summary ledger.
-std::vector<std::string> ReportList(const std::string& workType);
+// The entries of the report list (UTF-8): single works have no overall summary ledger.
+std::vector<std::string> ReportList(WorkType workType);
 
 // The kind of the list entry at index: the cover page is 4; otherwise its position in a list of
 // four entries, or its position + 1 in a list of three. -1 for an index outside the list.

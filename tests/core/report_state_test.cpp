@@ -65,12 +65,11 @@ TEST(ReportState, HeadingsKeepTheirInnerBlanks) {
 }
 
 TEST(ReportState, ListEntriesAndTheirKinds) {
-    const auto composite = ReportList("2");
+    const auto composite = ReportList(WorkType::Composite);
     ASSERT_EQ(composite,
               (std::vector<std::string>{"총괄 집계장", "총괄 내역서", "입찰 내역서", "입찰 표  지"}));
-    const auto single = ReportList("1");
+    const auto single = ReportList(WorkType::Single);
     ASSERT_EQ(single, (std::vector<std::string>{"총괄 내역서", "입찰 내역서", "입찰 표  지"}));
-    EXPECT_EQ(ReportList("").size(), 4u); // anything but single works has the ledger
 
     struct Case {
         const std::vector<std::string>* list;
