@@ -3,12 +3,13 @@
 #include "base/general_float.h"
 #include "base/message.h"
 #include "base/num_text.h"
-#include "bill/view_filter.h"
+#include "bill/bill_view.h"
 #include "data/ZelTable.h"
 #include "data/bid_startup.h"
 #include "data/code_page.h"
 #include "data/executable_dir.h"
 #include "data/mem_file.h"
+#include "data/work_type.h"
 #include "gui/bill/BidPanel.h"
 #include "gui/help_viewer.h"
 #include "gui/qt_text.h"
@@ -66,7 +67,7 @@ void TFm_BidMain::FormCreate(const std::string& dataDir) {
     FillInformation();
     C_Lbl_Path->setText(QString::fromStdString(m_session.dataDir));
     C_LBL_Part->clear();
-    if (m_session.workType == "1")
+    if (m_session.SingleWorks())
         SelectTabQuietly(C_Tsh_Nae);
 }
 
@@ -74,7 +75,7 @@ void TFm_BidMain::FillInformation() {
     const std::string mem = m_session.PathOf("BID.MEM");
     auto text = [&](const char* name) { return FromCp949(ReadMemVar(mem, name)); };
     C_Lbl_Des->setText(text("CMN_DESC"));
-    C_LBL_Type->setText(m_session.workType == "1" ? QStringLiteral("[단일공사]") : QStringLiteral("[복합공사]"));
+    C_LBL_Type->setText(QString::fromUtf8(std::string("[") + WorkTypeName(m_session.workType) + "]"));
     C_Lbl_MTNo->setText(text("CMN_MTNO"));
     C_Lbl_CdNo->setText(text("CMN_CDNO"));
     C_Lbl_Auth->setText(text("CMN_AUTH"));
@@ -129,12 +130,12 @@ void TFm_BidMain::FormShow() {
     m_confirmLayout->addWidget(m_panel, 1);
 
     try {
-        if (m_session.workType == "2") {
+        if (!m_session.SingleWorks()) {
             SelectTabQuietly(C_Tsh_Chong);
-            m_panel->ShowView(kViewSummary, "1");
+            m_panel->ShowView(BillView::Summary, "1");
         } else {
             SelectTabQuietly(C_Tsh_Nae);
-            m_panel->ShowView(kViewDetail, "");
+            m_panel->ShowView(BillView::Detail, "");
         }
     } catch (const std::exception& e) {
         ShowMessage(MsgKind::Error, e.what());
@@ -203,15 +204,15 @@ void TFm_BidMain::C_Pct_MainChange() {
     QWidget* tab = C_Pct_Main->currentWidget();
     if (tab == C_Tsh_Jib) {
         WaitCursor wait;
-        m_panel->ShowView(kViewConstruction, m_session.currentPart);
+        m_panel->ShowView(BillView::Construction, m_session.currentPart);
     } else if (tab == C_Tsh_Nae) {
         WaitCursor wait;
-        m_panel->ShowView(kViewDetail, m_session.currentPart);
+        m_panel->ShowView(BillView::Detail, m_session.currentPart);
     } else if (!m_session.SingleWorks()) {
-        m_panel->ShowView(kViewSummary, m_session.currentPart);
+        m_panel->ShowView(BillView::Summary, m_session.currentPart);
     } else {
         SelectTabQuietly(C_Tsh_Jib);
-        m_panel->ShowView(kViewConstruction, m_session.currentPart);
+        m_panel->ShowView(BillView::Construction, m_session.currentPart);
         ShowMessage(MsgKind::Warning, "단일공사에서는 총괄집계작업을 할 수 없습니다.");
     }
 }
@@ -276,23 +277,30 @@ void TFm_BidMain::ShowRowPrices(const std::array<std::string, 8>& values) {
         labels[i]->setText(QString::fromStdString(values[static_cast<std::size_t>(i)]));
 }
 
-QMenu* TFm_BidMain::PopupMenuOf(const std::string& view) {
-    if (view == kViewSummary)
+QMenu* TFm_BidMain::PopupMenuOf(BillView view) {
+    switch (view) {
+    case BillView::Summary:
         return C_Mnu_Chong;
-    if (view == kViewConstruction)
+    case BillView::Construction:
         return C_Mnu_Head;
-    if (view == kViewDetail)
+    case BillView::Detail:
         return C_Mnu_Detail;
+    }
     return nullptr;
 }
 
-void TFm_BidMain::ActivateTab(const std::string& view) {
-    if (view == kViewSummary)
+void TFm_BidMain::ActivateTab(BillView view) {
+    switch (view) {
+    case BillView::Summary:
         SelectTabQuietly(C_Tsh_Chong);
-    else if (view == kViewConstruction)
+        break;
+    case BillView::Construction:
         SelectTabQuietly(C_Tsh_Jib);
-    else if (view == kViewDetail)
+        break;
+    case BillView::Detail:
         SelectTabQuietly(C_Tsh_Nae);
+        break;
+    }
 }
 
 void TFm_BidMain::CloseMainWindow() { close(); }

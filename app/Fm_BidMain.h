@@ -93,8 +93,8 @@ public:
     void SetPartLabel(const QString& text) override;
     void SetPricePanelVisible(bool visible) override;
     void ShowRowPrices(const std::array<std::string, 8>& values) override;
-    QMenu* PopupMenuOf(const std::string& view) override;
-    void ActivateTab(const std::string& view) override;
+    QMenu* PopupMenuOf(BillView view) override;
+    void ActivateTab(BillView view) override;
     void CloseMainWindow() override;
     void EditCommand() override;
     void FindCommand() override;

@@ -9,6 +9,7 @@
 #include "data/bid_startup.h"
 #include "data/code_page.h"
 #include "data/mem_file.h"
+#include "data/work_type.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -40,8 +41,7 @@ void PrintSummary(BidSession& session) {
             ++info.rows;
         }
     }
-    const std::string& type = session.workType;
-    std::printf("work type: %s (%s)\n", type.c_str(), session.SingleWorks() ? "단일공사" : "복합공사");
+    std::printf("work type: %s (%s)\n", WorkTypeCode(session.workType), WorkTypeName(session.workType));
     for (const auto& [part, info] : parts) {
         std::printf("part %s: ", part.empty() ? "U" : part.c_str());
         if (info.summary)

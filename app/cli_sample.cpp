@@ -3,9 +3,11 @@
 // holds a bid is left alone.
 #include "app/cli_commands.h"
 #include "data/sample_bid.h"
+#include "data/work_type.h"
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 namespace zel::cli {
 
@@ -40,9 +42,12 @@ int RunSample(const Args& args) {
             return Usage(("a value is missing after " + a).c_str());
         const std::string& v = args[++i];
         bool ok = true;
-        if (a == "--type")
-            options.workType = v;
-        else if (a == "--parts")
+        if (a == "--type") {
+            const std::optional<WorkType> type = ParseWorkType(v);
+            if (!type)
+                return Usage("the work type must be 1 (single works) or 2 (composite works)");
+            options.workType = *type;
+        } else if (a == "--parts")
             ok = ParseNumber(v, options.parts);
         else if (a == "--rows")
             ok = ParseNumber(v, options.rows);

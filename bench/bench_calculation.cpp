@@ -91,7 +91,7 @@ struct Bench {
             throw std::runtime_error("mkdtemp");
         dir = templ;
         zel::SampleBidOptions options;
-        options.workType = "1";
+        options.workType = zel::WorkType::Single;
         options.rows = kRows;
         zel::WriteSampleBid(dir.string(), options);
 
@@ -134,7 +134,7 @@ struct CompositeBench {
             throw std::runtime_error("mkdtemp");
         dir = templ;
         zel::SampleBidOptions options;
-        options.workType = "2";
+        options.workType = zel::WorkType::Composite;
         options.parts = 5;
         options.rows = kRows;
         zel::WriteSampleBid(dir.string(), options);
@@ -160,7 +160,7 @@ struct CompositeBench {
         RewriteInPlace(Path(), start);
         auto session = std::make_unique<zel::BidSession>();
         session->dataDir = dir.string();
-        session->workType = "2";
+        session->workType = zel::WorkType::Composite;
         session->table = std::make_unique<TZelTable>();
         if (!session->table->OpenTableExclusive(session->dataDir, "BID.DBF", "CDX"))
             throw std::runtime_error("open");
@@ -201,7 +201,7 @@ void Calculate(benchmark::State& state, const std::string& start) {
         RewriteInPlace(b.Path(), start);
         zel::BidSession session;
         session.dataDir = b.dir.string();
-        session.workType = "1";
+        session.workType = zel::WorkType::Single;
         session.table = std::make_unique<TZelTable>();
         if (!session.table->OpenTableExclusive(session.dataDir, "BID.DBF", "CDX"))
             throw std::runtime_error("open");

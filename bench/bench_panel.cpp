@@ -52,7 +52,7 @@ fs::path MakeScratch() {
 
 void WriteBid(const fs::path& dir, long rows) {
     SampleBidOptions o;
-    o.workType = "1";
+    o.workType = WorkType::Single;
     o.rows = rows;
     o.seed = 1;
     WriteSampleBid(dir.string(), o);

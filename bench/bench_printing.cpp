@@ -69,7 +69,7 @@ struct Scratch {
         if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
         root = templ;
         SetMessagePresenter(&quiet);
-        WriteSampleBid(root.string(), {"2", 6, 100000, 1});
+        WriteSampleBid(root.string(), {WorkType::Composite, 6, 100000, 1});
         if (!RunStartup(session, root.string())) throw std::runtime_error("start-up failed");
         session.currentPart = "1";
         session.currentPartNo = 1;

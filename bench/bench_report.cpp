@@ -59,9 +59,9 @@ struct Scratch {
         if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
         root = templ;
         SetMessagePresenter(&quiet);
-        Open(largestPart, "largest", {"1", 1, 17900, 1});
-        Open(composite100k, "composite", {"2", 6, 100000, 1});
-        Open(single100k, "single", {"1", 1, 100000, 1});
+        Open(largestPart, "largest", {WorkType::Single, 1, 17900, 1});
+        Open(composite100k, "composite", {WorkType::Composite, 6, 100000, 1});
+        Open(single100k, "single", {WorkType::Single, 1, 100000, 1});
         PrepareReportState(Report(), kReportItemisedSplit, false, ReportMargins{});
     }
     ~Scratch() {

@@ -39,7 +39,7 @@ struct Bench {
         source = dir / "sample";
         work = dir / "work";
         zel::SampleBidOptions o;
-        o.workType = "2";
+        o.workType = zel::WorkType::Composite;
         o.parts = 5;
         o.rows = 100000;
         o.seed = 1;

@@ -93,8 +93,8 @@ struct SummaryRow {
     std::string code;
 };
 
-std::vector<SummaryRow> FindSummaryRows(TZelTable& table, const std::string& workType) {
-    table.Query(SetViewFilterExpression(kViewSummary, workType, ""));
+std::vector<SummaryRow> FindSummaryRows(TZelTable& table, WorkType workType) {
+    table.Query(SetViewFilterExpression(BillView::Summary, workType, ""));
     std::vector<SummaryRow> rows;
     const FieldId partField = table.FieldHandle("F_PART");
     for (table.GoTop(); !table.Eof(); table.Skip(1))
@@ -120,7 +120,7 @@ class PartCalculation {
 public:
     // summaryRows: the bid's summary rows when the caller found them (a run over every part);
     // otherwise the grand total searches them under the summary filter.
-    PartCalculation(TZelTable& table, const std::string& workType, const std::string& currentPart,
+    PartCalculation(TZelTable& table, WorkType workType, const std::string& currentPart,
                     RowSteps* steps = nullptr, const std::vector<SummaryRow>* summaryRows = nullptr)
         : table_(table), fields_(table), workType_(workType), currentPart_(currentPart),
           lastPart_(BillPartCode(workType, currentPart)), steps_(steps), summaryRows_(summaryRows) {}
@@ -133,8 +133,8 @@ public:
         // group row is then cleared as the roll-up reaches it, in the one walk over the bill.
         // Clearing a row only reads and writes that row, and the roll-up of a row reads nothing
         // of the rows above it, so every row ends as clearing them all first leaves it.
-        const bool onePart =
-            table_.QueryExpression() == SetViewFilterExpression(kViewConstruction, workType_, currentPart_);
+        const bool onePart = table_.QueryExpression() ==
+                             SetViewFilterExpression(BillView::Construction, workType_, currentPart_);
         if (!onePart)
             ClearGroupRows();
         PriceAndRollUp(topLevel, onePart);
@@ -307,7 +307,7 @@ private:
     // totals, and the other parts count with the amounts of their last calculation.
     long double GrandTotal() {
         long double grand = partTotal_[kCost];
-        if (workType_ == "1")
+        if (workType_ == WorkType::Single)
             return grand;
         const std::string summaryPart = "T" + (lastPart_.size() >= 2 ? lastPart_.substr(1, 1) : std::string());
         auto visit = [&](const std::string& code) {
@@ -329,7 +329,7 @@ private:
             }
             return grand;
         }
-        table_.Query(SetViewFilterExpression(kViewSummary, workType_, currentPart_));
+        table_.Query(SetViewFilterExpression(BillView::Summary, workType_, currentPart_));
         for (table_.GoTop(); !table_.Eof(); table_.Skip(1))
             visit(VarToTrimStr(table_.GetString(fields_.part)));
         return grand;
@@ -350,7 +350,7 @@ private:
 
     TZelTable& table_;
     const BillFields fields_;
-    const std::string& workType_;
+    WorkType workType_;
     const std::string& currentPart_;
     // Part code of the row last visited; before the first row, the code of the part calculated, so
     // a part without rows still writes its (empty) totals onto its own summary row.
@@ -363,8 +363,8 @@ private:
 
 // Back to every row of the part, on its first row. The filter is only computed again when it was
 // switched (composite works).
-void RestorePartFilter(TZelTable& table, const std::string& workType, const std::string& currentPart) {
-    const std::string expression = SetViewFilterExpression(kViewConstruction, workType, currentPart);
+void RestorePartFilter(TZelTable& table, WorkType workType, const std::string& currentPart) {
+    const std::string expression = SetViewFilterExpression(BillView::Construction, workType, currentPart);
     if (table.QueryExpression() != expression)
         table.Query(expression);
     table.GoTop();
@@ -402,7 +402,7 @@ std::vector<MemVar> ReadKeptMemValues(const std::string& dataDir) {
 
 } // namespace
 
-CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, const std::string& workType,
+CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, WorkType workType,
                                 const std::string& currentPart) {
     const std::vector<MemVar> kept = ReadKeptMemValues(dataDir);
     CalculationResult result;
@@ -434,8 +434,8 @@ CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, co
     return result;
 }
 
-std::vector<std::string> BillParts(TZelTable& table, const std::string& workType) {
-    if (workType == "1")
+std::vector<std::string> BillParts(TZelTable& table, WorkType workType) {
+    if (workType == WorkType::Single)
         return {""};
     return PartsOf(FindSummaryRows(table, workType));
 }
@@ -445,18 +445,18 @@ namespace {
 // Every part in part order, each under its own filter, with one search for the summary rows.
 // A run on the bill itself (noteParts) names each part in the bill's note before its first post,
 // as a single part's calculation does; a run on a copy in memory leaves the note alone.
-PartsRun RunEveryPart(TZelTable& table, const std::string& workType, RowSteps* steps, bool goOnAfterErrors,
+PartsRun RunEveryPart(TZelTable& table, WorkType workType, RowSteps* steps, bool goOnAfterErrors,
                       bool noteParts) {
     PartsRun run;
     std::vector<SummaryRow> summaryRows;
-    if (workType == "1") {
+    if (workType == WorkType::Single) {
         run.parts = {""};
     } else {
         summaryRows = FindSummaryRows(table, workType);
         run.parts = PartsOf(summaryRows);
     }
     for (const std::string& part : run.parts) {
-        table.Query(SetViewFilterExpression(kViewConstruction, workType, part));
+        table.Query(SetViewFilterExpression(BillView::Construction, workType, part));
         if (noteParts)
             NoteCalculationBegun(table, CalculatedPart(workType, part));
         try {
@@ -477,7 +477,7 @@ PartsRun RunEveryPart(TZelTable& table, const std::string& workType, RowSteps* s
 
 } // namespace
 
-PartsRun CalculateEveryPartAmounts(TZelTable& table, const std::string& workType) {
+PartsRun CalculateEveryPartAmounts(TZelTable& table, WorkType workType) {
     return RunEveryPart(table, workType, nullptr, true, false);
 }
 
@@ -530,7 +530,8 @@ CalculationResult CalculateBill(BidSession& session) {
 CalculationResult CalculateCurrentPart(BidSession& session) {
     if (!session.table)
         throw std::logic_error("no bill is open");
-    session.table->Query(SetViewFilterExpression(kViewConstruction, session.workType, session.currentPart));
+    session.table->Query(
+        SetViewFilterExpression(BillView::Construction, session.workType, session.currentPart));
     return CalculateBill(session);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "bill/price_booking.h"
+#include "data/work_type.h"
 
 #include <string>
 #include <vector>
@@ -27,14 +28,14 @@ struct CalculationResult {
 };
 
 // Calculates the rows the table's filter holds: the caller must have set it to every row of the
-// current part (SetViewFilterExpression("2", workType, currentPart)), in index order. workType
-// and currentPart are the session's; dataDir is where BID.MEM is rewritten. Leaves the table on
-// the first row of the part, with the same filter.
+// current part (SetViewFilterExpression(BillView::Construction, workType, currentPart)), in index
+// order. workType and currentPart are the session's; dataDir is where BID.MEM is rewritten. Leaves
+// the table on the first row of the part, with the same filter.
 //
 // Errors of the table (a value too wide for its 12-digit field during the roll-up, a level that
 // is not a digit) end the run with an exception naming the record and the field; the rows posted
 // before stay, the row being worked on is left as it was, and the filter of the part is restored.
-CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, const std::string& workType,
+CalculationResult CalculateBill(TZelTable& table, const std::string& dataDir, WorkType workType,
                                 const std::string& currentPart);
 CalculationResult CalculateBill(BidSession& session);
 
@@ -48,7 +49,7 @@ inline constexpr const char* kCalculateAllHeadline = "전체 내역서를 계산
 // The parts of the bill, in part order: in composite works the part characters of the summary
 // rows (each once), in single works the one part "". Leaves the table filtered to the summary rows
 // in composite works.
-std::vector<std::string> BillParts(TZelTable& table, const std::string& workType);
+std::vector<std::string> BillParts(TZelTable& table, WorkType workType);
 
 // Calculates every part of the session's bill in part order, each as the calculate command does
 // one part, under one progress display over the rows of the bill, and rewrites BID.MEM once at
@@ -69,7 +70,7 @@ struct PartsRun {
     std::vector<std::string> failedParts; // in part order
     long double grandTotal = 0;           // after the last part that was calculated
 };
-PartsRun CalculateEveryPartAmounts(TZelTable& table, const std::string& workType);
+PartsRun CalculateEveryPartAmounts(TZelTable& table, WorkType workType);
 
 // "전체금액계산 완료 ( 총입찰금액: " + the total in "#,###" + " )" (UTF-8). A total of 0 shows
 // nothing between ": " and " )", as "#,###" writes 0.

@@ -2,7 +2,6 @@
 
 #include "base/num_text.h"
 #include "bill/page_rows.h"
-#include "bill/view_filter.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -52,7 +51,7 @@ CellLook BillCellLook(const CellContext& c) {
         return look;
     }
 
-    const bool detailOrHead = c.view == kViewConstruction || c.view == kViewDetail;
+    const bool detailOrHead = c.view == BillView::Construction || c.view == BillView::Detail;
     if (detailOrHead && c.logical == kColRemark && c.fixedPrice) {
         look.text = kFixedPriceMark;
         look.color = CellColor::Red;
@@ -60,8 +59,8 @@ CellLook BillCellLook(const CellContext& c) {
         look.fixedPriceMark = true;
         return look;
     }
-    if (c.view == kViewConstruction && (c.logical == kColQty || c.logical == kColRemark) && c.holdsRecord &&
-        c.qtyText == "0")
+    if (c.view == BillView::Construction && (c.logical == kColQty || c.logical == kColRemark) &&
+        c.holdsRecord && c.qtyText == "0")
         look.text = "1";
 
     if (c.warning) {

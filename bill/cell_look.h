@@ -12,6 +12,8 @@
 //     "단가고정" in red on a cleared cell.
 #pragma once
 
+#include "bill/bill_view.h"
+
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,7 @@ struct CellLook {
 
 // What the look of a cell depends on. Texts are the grid's (UTF-8).
 struct CellContext {
-    std::string view;       // "1", "2" or "3"
+    BillView view = BillView::Summary;
     int logical = -1;       // BillColumn of the cell, -1 when none
     int displayCol = 0;
     int row = 0;            // grid row, 0 = title row

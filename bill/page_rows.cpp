@@ -3,7 +3,6 @@
 #include "base/general_float.h"
 #include "base/num_text.h"
 #include "bill/row_kind.h"
-#include "bill/view_filter.h"
 #include "data/ZelTable.h"
 #include "data/code_page.h"
 
@@ -34,7 +33,7 @@ int LevelIndent(std::string_view lvl) {
     return 2 * (lvl[0] - '2') + 1;
 }
 
-BillRow ReadBillRow(const TZelTable& table, const std::string& view, RowLoad load) {
+BillRow ReadBillRow(const TZelTable& table, BillView view, RowLoad load) {
     BillRow row;
     PageRecord& rec = row.record;
     BillCells& cells = row.cells;
@@ -67,7 +66,7 @@ BillRow ReadBillRow(const TZelTable& table, const std::string& view, RowLoad loa
         cells[kColUnit] = Text(unit);
     cells[kColRemark] = Text(table.GetString("F_BIGO"));
 
-    if (view == kViewSummary) {
+    if (view == BillView::Summary) {
         cells[kColQty] = load == RowLoad::Page ? "1" : "";
         return row;
     }
@@ -81,7 +80,7 @@ BillRow ReadBillRow(const TZelTable& table, const std::string& view, RowLoad loa
     rec.level = lvl + mark;
     cells[kColLvl] = Cp949ToUtf8(lvl) + Cp949ToUtf8(mark);
 
-    if (view == kViewConstruction) {
+    if (view == BillView::Construction) {
         if (load == RowLoad::Page) {
             cells[kColQty] = "1";
             const std::string_view u = Trim(unit);

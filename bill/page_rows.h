@@ -6,6 +6,8 @@
 // the text fields are dropped. The page-buffer record keeps the CP949 texts.
 #pragma once
 
+#include "bill/bill_view.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -26,7 +28,7 @@ struct PageRecord {
     std::string level;   // the level as shown in the level column
     std::string seq;     // F_SEQ as stored
     std::string part;    // F_PART as stored
-    std::string warning; // "Y" on rows of kinds 7, 8 and 9 in views "2" and "3"
+    std::string warning; // "Y" on rows of kinds 7, 8 and 9 on the construction summary and detail
     std::string sw3;     // F_3SW
     double price = 0;    // F_PRIC
     double cost = 0;     // F_COST
@@ -51,8 +53,8 @@ struct BillRow {
 // its quantity (or "1" when it has none).
 enum class RowLoad { Page, Single };
 
-// The table's current row as view `view` ("1", "2" or "3") shows it.
-BillRow ReadBillRow(const TZelTable& table, const std::string& view, RowLoad load);
+// The table's current row as the view shows it.
+BillRow ReadBillRow(const TZelTable& table, BillView view, RowLoad load);
 
 // Blanks before a name at this level (CP949 F_LVL): level 2: 1, 3: 3, ... 9: 15; others none.
 int LevelIndent(std::string_view lvl);

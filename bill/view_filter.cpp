@@ -8,36 +8,40 @@ namespace {
 
 const char* const kSummaryRows = "SubStr(F_PART,1,1)=\"T\"";
 
-std::string PartRows(const std::string& workType, const std::string& part) {
+std::string PartRows(WorkType workType, const std::string& part) {
     return "F_PART=\"" + BillPartCode(workType, part) + "\"";
 }
 
-[[noreturn]] void UnknownView(const std::string& view) {
-    throw std::invalid_argument("unknown view code \"" + view + "\"");
+[[noreturn]] void UnknownView(BillView view) {
+    throw std::invalid_argument("unknown view " + std::to_string(static_cast<int>(view)));
 }
 
 } // namespace
 
-std::string BillPartCode(const std::string& workType, const std::string& part) {
-    return workType == "2" ? "U" + part : std::string("U");
+std::string BillPartCode(WorkType workType, const std::string& part) {
+    return workType == WorkType::Composite ? "U" + part : std::string("U");
 }
 
-std::string ViewFilterExpression(const std::string& view, const std::string& workType, const std::string& part) {
-    if (view == kViewSummary)
+std::string ViewFilterExpression(BillView view, WorkType workType, const std::string& part) {
+    switch (view) {
+    case BillView::Summary:
         return kSummaryRows;
-    if (view == kViewConstruction)
+    case BillView::Construction:
         return "SubStr(F_REMK,12,1)=\"*\" .and. " + PartRows(workType, part);
-    if (view == kViewDetail)
+    case BillView::Detail:
         return PartRows(workType, part);
+    }
     UnknownView(view);
 }
 
-std::string SetViewFilterExpression(const std::string& view, const std::string& workType,
-                                    const std::string& part) {
-    if (view == kViewSummary)
+std::string SetViewFilterExpression(BillView view, WorkType workType, const std::string& part) {
+    switch (view) {
+    case BillView::Summary:
         return kSummaryRows;
-    if (view == kViewConstruction || view == kViewDetail)
+    case BillView::Construction:
+    case BillView::Detail:
         return PartRows(workType, part);
+    }
     UnknownView(view);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/ZelTable.h"
+#include "data/work_type.h"
 
 #include <memory>
 #include <string>
@@ -16,8 +17,8 @@ struct BidSession {
     std::string dataDir;
     // The bill BID.DBF; created by PrepareBidData, opened exclusively by SetInit.
     std::unique_ptr<TZelTable> table;
-    // CMN_TYPE of BID.MEM: "1" single works, "2" composite works (start-up refuses any other).
-    std::string workType;
+    // CMN_TYPE of BID.MEM, read at start-up (which refuses a file of any other type).
+    WorkType workType = WorkType::Composite;
     // One part character, or empty: the part whose construction summary and detail are shown.
     std::string currentPart;
     // The number of the summary row chosen on the overall summary; read by the reports.
@@ -31,7 +32,7 @@ struct BidSession {
     // Data rows per grid page: 28 on screens wider than 1000 pixels, else 21.
     int pageRows = 21;
 
-    bool SingleWorks() const { return workType == "1"; }
+    bool SingleWorks() const { return workType == WorkType::Single; }
     // dataDir + "/" + name
     std::string PathOf(const std::string& name) const { return dataDir + "/" + name; }
 };

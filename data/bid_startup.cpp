@@ -145,7 +145,7 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
 bool ReadSessionInfo(BidSession& session) {
     try {
         const std::vector<MemVar> vars = ReadBidMem(session.dataDir);
-        session.workType = MemVarValue(vars, "CMN_TYPE");
+        session.workType = BidWorkType(vars);
         session.companyName = MemVarValue(vars, "CMN_COMP");
         return true;
     } catch (const MemFileError& e) {

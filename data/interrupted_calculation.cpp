@@ -42,8 +42,8 @@ std::string TrimRight(std::string s) {
 
 } // namespace
 
-std::string CalculatedPart(const std::string& workType, const std::string& currentPart) {
-    return TrimRight(workType == "1" ? std::string("U") : "U" + currentPart);
+std::string CalculatedPart(WorkType workType, const std::string& currentPart) {
+    return TrimRight(workType == WorkType::Single ? std::string("U") : "U" + currentPart);
 }
 
 void NoteCalculationBegun(TZelTable& bill, const std::string& part) {

@@ -7,6 +7,8 @@
 // rows before the error hold new amounts, the rest old ones.
 #pragma once
 
+#include "data/work_type.h"
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ class TZelTable;
 
 // The part a calculation works on, as the note names it: the part code of its rows without the
 // trailing blank ("U1" in composite works, "U" in single works).
-std::string CalculatedPart(const std::string& workType, const std::string& currentPart);
+std::string CalculatedPart(WorkType workType, const std::string& currentPart);
 
 // Names the part in the bill's note; the calculation's flush writes it.
 void NoteCalculationBegun(TZelTable& bill, const std::string& part);

@@ -6,13 +6,14 @@
 #include "data/code_page.h"
 #include "data/file_routines.h"
 #include "data/system_error_text.h"
-#include "data/system_error_text.h"
+#include "data/work_type.h"
 
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
@@ -191,18 +192,23 @@ std::vector<MemVar> ReadBidMem(const std::string& dataDir) {
     bool found = false;
     for (MemVar& v : vars) {
         if (UpperAscii(v.name) != "CMN_TYPE") continue;
-        const std::size_t b = v.value.find_first_not_of(' ');
-        const std::size_t e = v.value.find_last_not_of(' ');
-        const std::string bare = b == std::string::npos ? std::string() : v.value.substr(b, e - b + 1);
-        if (bare != kSingleWorksType && bare != kCompositeWorksType)
+        const std::optional<WorkType> type = ParseWorkType(v.value);
+        if (!type)
             throw MemFileError(path, "공사구분(CMN_TYPE) \"" + Cp949ToUtf8(v.value) +
                                          "\"이(가) 1(단일공사)도 2(복합공사)도 아닙니다");
-        v.value = bare;
+        v.value = WorkTypeCode(*type);
         found = true;
         break;
     }
     if (!found) throw MemFileError(path, "공사구분(CMN_TYPE) 변수가 없습니다");
     return vars;
+}
+
+WorkType BidWorkType(const std::vector<MemVar>& vars) {
+    const std::string code = MemVarValue(vars, "CMN_TYPE");
+    const std::optional<WorkType> type = ParseWorkType(code);
+    if (!type) throw std::invalid_argument("CMN_TYPE \"" + code + "\" is not a work type");
+    return *type;
 }
 
 std::string BuildMemFile(const MemValues& values) {

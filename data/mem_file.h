@@ -10,6 +10,8 @@
 // text (base/general_float.h).
 #pragma once
 
+#include "data/work_type.h"
+
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -68,15 +70,15 @@ std::string MemVarValue(const std::vector<MemVar>& vars, const std::string& name
 // showing values only: whatever is written back to a BID.MEM is read with ReadBidMem.
 std::string ReadMemVar(const std::string& fileName, const std::string& varName);
 
-// The work type of a bid's BID.MEM: "1" single works, "2" composite works.
-inline constexpr const char* kSingleWorksType = "1";
-inline constexpr const char* kCompositeWorksType = "2";
-
 // The variables of dataDir's BID.MEM (found regardless of case), checked whole as start-up and
 // every command that writes the file back need them: the file is there and readable, no variable
-// is cut short or of an unknown type, and CMN_TYPE is "1" or "2" (blanks around it ignored; the
-// value returned is the bare digit). Throws MemFileError naming the file and the damage otherwise.
+// is cut short or of an unknown type, and CMN_TYPE is a work type (ParseWorkType; the value
+// returned is the bare digit). Throws MemFileError naming the file and the damage otherwise.
 std::vector<MemVar> ReadBidMem(const std::string& dataDir);
+
+// The work type of the variables ReadBidMem gave. Variables without a known CMN_TYPE (not read
+// by ReadBidMem) throw std::invalid_argument.
+WorkType BidWorkType(const std::vector<MemVar>& vars);
 
 // The bytes of a file holding the 15 variables of kMemVars with these values (texts as CP949
 // bytes, numbers as number text). A number text that is not a number, or a text too long for the

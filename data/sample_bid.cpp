@@ -246,7 +246,7 @@ std::string PartName(int i) {
 std::vector<Row> MakeRows(const SampleBidOptions& o, Random& rnd) {
     std::vector<Row> rows;
     rows.reserve(static_cast<std::size_t>(o.rows));
-    if (o.workType == "1") {
+    if (o.workType == WorkType::Single) {
         MakePart(rnd, "U", o.rows, rows);
         return rows;
     }
@@ -329,7 +329,7 @@ MemValues MakeMem(const SampleBidOptions& o, Random& rnd) {
     set("CMN_TEL", "0" + std::to_string(rnd.Between(2, 64)) + "-" + std::to_string(rnd.Between(200, 999)) + "-" +
                        std::to_string(rnd.Between(1000, 9999)));
     set("CMN_TOP", "0");
-    set("CMN_TYPE", o.workType);
+    set("CMN_TYPE", WorkTypeCode(o.workType));
     set("CMN_WRIT", "");
     return v;
 }
@@ -337,11 +337,10 @@ MemValues MakeMem(const SampleBidOptions& o, Random& rnd) {
 } // namespace
 
 std::string CheckSampleBidOptions(const SampleBidOptions& o) {
-    if (o.workType != "1" && o.workType != "2")
-        return "the work type must be 1 (single works) or 2 (composite works)";
-    if (o.workType == "2" && (o.parts < 1 || o.parts > 35))
+    const bool composite = o.workType == WorkType::Composite;
+    if (composite && (o.parts < 1 || o.parts > 35))
         return "composite works have 1 to 35 parts";
-    const long least = o.workType == "2" ? 2L * o.parts : 1L;
+    const long least = composite ? 2L * o.parts : 1L;
     if (o.rows < least)
         return "the bid needs at least " + std::to_string(least) + " rows";
     // F_SEQ has six digits and the numbering leaves gaps of up to one number.

@@ -4,13 +4,15 @@
 // and a few rows already priced or fixed in price. The same options always give the same files.
 #pragma once
 
+#include "data/work_type.h"
+
 #include <cstdint>
 #include <string>
 
 namespace zel {
 
 struct SampleBidOptions {
-    std::string workType = "2"; // "1" single works (one part "U"), "2" composite works
+    WorkType workType = WorkType::Composite; // single works have one part "U"
     int parts = 3;              // composite works: number of parts (1 to 35)
     long rows = 300;            // records of BID.DBF in all, summary rows included
     std::uint64_t seed = 1;

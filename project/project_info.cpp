@@ -53,7 +53,7 @@ ProjectInfo ReadProjectInfo(const std::string& memPath) {
     return info;
 }
 
-MemValues BuildProjectInfoValues(const ProjectInfo& info, const std::string& workType) {
+MemValues BuildProjectInfoValues(const ProjectInfo& info, WorkType workType) {
     return MemValues{
         info.auth,                     // CMN_AUTH
         info.cdno,                     // CMN_CDNO
@@ -68,7 +68,7 @@ MemValues BuildProjectInfoValues(const ProjectInfo& info, const std::string& wor
         "0",                           // CMN_PRT
         info.tel,                      // CMN_TEL
         "0",                           // CMN_TOP
-        workType,                      // CMN_TYPE
+        WorkTypeCode(workType),        // CMN_TYPE
         std::string(),                 // CMN_WRIT
     };
 }
@@ -77,7 +77,7 @@ bool SaveProjectInfo(const std::string& dataDir, const ProjectInfo& info) {
     // The work type is kept from the file; a file that cannot be read whole is not replaced.
     const auto vars = ReadWholeOrSay(dataDir, "저장하지 않았습니다");
     if (!vars) return false;
-    return SaveMemFile(dataDir, BuildProjectInfoValues(info, MemVarValue(*vars, "CMN_TYPE")));
+    return SaveMemFile(dataDir, BuildProjectInfoValues(info, BidWorkType(*vars)));
 }
 
 } // namespace zel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/mem_file.h"
+#include "data/work_type.h"
 
 #include <string>
 
@@ -27,9 +28,9 @@ struct ProjectInfo {
 ProjectInfo ReadProjectInfo(const std::string& memPath);
 
 // The 15 values of BID.MEM in file order: the texts as given (not trimmed), the total as the
-// shortest general number text, CMN_MAXD, CMN_MRG, CMN_PRT and CMN_TOP "0", CMN_TYPE workType and
-// CMN_WRIT empty.
-MemValues BuildProjectInfoValues(const ProjectInfo& info, const std::string& workType);
+// shortest general number text, CMN_MAXD, CMN_MRG, CMN_PRT and CMN_TOP "0", CMN_TYPE the digit of
+// workType and CMN_WRIT empty.
+MemValues BuildProjectInfoValues(const ProjectInfo& info, WorkType workType);
 
 // True when dataDir's BID.MEM can be read whole (ReadBidMem); otherwise shows why, naming the file,
 // and gives false: the project information is then not offered for editing.

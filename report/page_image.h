@@ -4,6 +4,8 @@
 // 1/80 inch with y down for the screen, 0.1 mm with y up for the printer (yUp).
 #pragma once
 
+#include "report/text_align.h"
+
 #include <string>
 #include <vector>
 
@@ -19,8 +21,6 @@ struct PageFont {
 
     bool operator==(const PageFont&) const = default;
 };
-
-enum class TextAlign { Left, Right, Center };
 
 struct PageLine {
     long x1, y1, x2, y2;

@@ -39,12 +39,6 @@ PageImage OnPaper(const PageImage& screen, long originX, long originY) {
     return page;
 }
 
-TextAlign AlignOf(const std::string& align) {
-    if (align == "R") return TextAlign::Right;
-    if (align == "C") return TextAlign::Center;
-    return TextAlign::Left;
-}
-
 // One print run: the page being composed, the font selected on it and the row slot.
 class PrintRun {
 public:
@@ -154,7 +148,7 @@ private:
             for (int i = 0; i < columns; ++i) {
                 const ReportColumn& column = state_.ReportColumns[i];
                 page_.Text(col[i] + 10, top, col[i + 1] - 10, top - rowH, ReportCellText(table, column),
-                           AlignOf(column.align), font_, column.kind == "F");
+                           column.align, font_, column.kind == ReportColumnKind::Number);
             }
             ++slot;
             ++onPage;

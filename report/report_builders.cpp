@@ -279,8 +279,8 @@ long ReportLastPage(int firstPage, long selectedRows) {
     return first + selectedRows / kReportLinesPerPage;
 }
 
-std::string ReportPartKey(TZelTable& bill, const std::string& workType, int currentPartNo) {
-    if (workType != "2") return "U";
+std::string ReportPartKey(TZelTable& bill, WorkType workType, int currentPartNo) {
+    if (workType == WorkType::Single) return "U";
     BillRestorer restore(bill);
     ReadFromTop(bill);
     int summaryRow = 0;

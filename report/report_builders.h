@@ -10,6 +10,7 @@
 #pragma once
 
 #include "data/ZelTable.h"
+#include "data/work_type.h"
 
 #include <string>
 #include <string_view>
@@ -29,11 +30,11 @@ std::string IndentText(std::string_view text, int level);
 // firstPage (0 counts from 1).
 long ReportLastPage(int firstPage, long selectedRows);
 
-// The part code whose rows the part reports (kinds 1-3) show: in composite works (work type "2")
-// "U" followed by the part character of the currentPartNo-th overall-summary row of the bill (rows
-// whose F_PART begins with "T", in index order); when the bill has no such row, "U" followed by the
-// number itself. "U" alone in any other work type. The bill's position is restored.
-std::string ReportPartKey(TZelTable& bill, const std::string& workType, int currentPartNo);
+// The part code whose rows the part reports (kinds 1-3) show: in composite works "U" followed by
+// the part character of the currentPartNo-th overall-summary row of the bill (rows whose F_PART
+// begins with "T", in index order); when the bill has no such row, "U" followed by the number
+// itself. "U" alone in single works. The bill's position is restored.
+std::string ReportPartKey(TZelTable& bill, WorkType workType, int currentPartNo);
 
 // Builds the report table of kind 0..3 named dataDir/name.DBF from the open bill (read in its
 // first index order when it has one). partKey selects the rows of the part reports (kinds 1-3).

@@ -4,18 +4,13 @@
 #include "data/code_page.h"
 #include "report/report_state.h"
 
-#include <charconv>
-
 namespace zel {
 
 std::string ReportCellText(const TZelTable& table, const ReportColumn& column) {
-    if (column.kind == "F") {
-        int decimals = 0;
-        std::from_chars(column.decimals.data(), column.decimals.data() + column.decimals.size(), decimals);
-        return NumToText(decimals, 1, table.GetDouble(column.field));
-    }
+    if (column.kind == ReportColumnKind::Number)
+        return NumToText(column.decimals, 1, table.GetDouble(column.field));
     std::string text = table.GetString(column.field);
-    if (column.align == "C") text = VarToTrimStr(text);
+    if (column.align == TextAlign::Center) text = VarToTrimStr(text);
     return Cp949ToUtf8(text);
 }
 

@@ -9,9 +9,9 @@ namespace zel {
 
 struct ReportColumn;
 
-// The text of the current row's cell of a column as the pages show it: a number column ("F") with
+// The text of the current row's cell of a column as the pages show it: a number column with
 // thousands separators and at least the column's decimals, zero shown as nothing; a text column
-// as stored, trimmed when it is centred ("C"). UTF-8.
+// as stored, trimmed when it is centred. UTF-8.
 std::string ReportCellText(const TZelTable& table, const ReportColumn& column);
 
 // The physical record number of the first row of a page, found by halving over F_PAGE, which the

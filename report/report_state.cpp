@@ -4,34 +4,40 @@ namespace zel {
 
 namespace {
 
+constexpr auto Text = ReportColumnKind::Text;
+constexpr auto Number = ReportColumnKind::Number;
+constexpr auto Left = TextAlign::Left;
+constexpr auto Right = TextAlign::Right;
+constexpr auto Center = TextAlign::Center;
+
 const char* const kCoverEntry = "입찰 표  지";
 
 // Columns of the list reports: name, 규격, quantity, unit, then the money columns, then
 // the remarks.
 const std::array<ReportColumn, 7> kPlainColumns = {{
-    {"F_DES", "S", "L", ""},
-    {"F_SIZE", "S", "L", ""},
-    {"F_QQTY", "F", "R", "0"},
-    {"F_QUNIT", "S", "C", ""},
-    {"F_PRIC", "F", "R", "0"},
-    {"F_COST", "F", "R", "0"},
-    {"F_BIGO", "S", "L", ""},
+    {"F_DES", Text, Left, 0},
+    {"F_SIZE", Text, Left, 0},
+    {"F_QQTY", Number, Right, 0},
+    {"F_QUNIT", Text, Center, 0},
+    {"F_PRIC", Number, Right, 0},
+    {"F_COST", Number, Right, 0},
+    {"F_BIGO", Text, Left, 0},
 }};
 
 const std::array<ReportColumn, 13> kSplitColumns = {{
-    {"F_DES", "S", "L", ""},
-    {"F_SIZE", "S", "L", ""},
-    {"F_QQTY", "F", "R", "0"},
-    {"F_QUNIT", "S", "C", ""},
-    {"F_MA0", "F", "R", "0"},
-    {"F_MA", "F", "R", "0"},
-    {"F_LA0", "F", "R", "0"},
-    {"F_LA", "F", "R", "0"},
-    {"F_EQ0", "F", "R", "0"},
-    {"F_EQ", "F", "R", "0"},
-    {"F_PRIC", "F", "R", "0"},
-    {"F_COST", "F", "R", "0"},
-    {"F_BIGO", "S", "L", ""},
+    {"F_DES", Text, Left, 0},
+    {"F_SIZE", Text, Left, 0},
+    {"F_QQTY", Number, Right, 0},
+    {"F_QUNIT", Text, Center, 0},
+    {"F_MA0", Number, Right, 0},
+    {"F_MA", Number, Right, 0},
+    {"F_LA0", Number, Right, 0},
+    {"F_LA", Number, Right, 0},
+    {"F_EQ0", Number, Right, 0},
+    {"F_EQ", Number, Right, 0},
+    {"F_PRIC", Number, Right, 0},
+    {"F_COST", Number, Right, 0},
+    {"F_BIGO", Text, Left, 0},
 }};
 
 // Entries 1..7 and 1..11.
@@ -94,8 +100,8 @@ int PrepareReportState(ReportState& state, int kind, bool splitTicked, const Rep
     return kind;
 }
 
-std::vector<std::string> ReportList(const std::string& workType) {
-    if (workType == "1") return {"총괄 내역서", "입찰 내역서", kCoverEntry};
+std::vector<std::string> ReportList(WorkType workType) {
+    if (workType == WorkType::Single) return {"총괄 내역서", "입찰 내역서", kCoverEntry};
     return {"총괄 집계장", "총괄 내역서", "입찰 내역서", kCoverEntry};
 }
 

@@ -7,6 +7,9 @@
 // entry, the material/labour/expense option), so the dialog and zelbid-cli decide alike.
 #pragma once
 
+#include "data/work_type.h"
+#include "report/text_align.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -23,13 +26,17 @@ inline constexpr int kReportCover = 4;         // 입찰 표  지: cover page, n
 inline constexpr int kReportColumnCount = 13;
 inline constexpr int kReportHeadingCount = 14;
 
-// One printed column: the report table field it shows, "S" (text) or "F" (number), alignment "L",
-// "R" or "C", and the least number of decimals a number shows ("0" for numbers, "" for texts).
+// What a printed column shows of its field: the text as stored, or a number with thousands
+// separators (zero shown as nothing).
+enum class ReportColumnKind { Text, Number };
+
+// One printed column: the report table field it shows, how, where in its cell, and the least
+// number of decimals a number shows.
 struct ReportColumn {
     std::string field;
-    std::string kind;
-    std::string align;
-    std::string decimals;
+    ReportColumnKind kind = ReportColumnKind::Text;
+    TextAlign align = TextAlign::Left;
+    int decimals = 0;
 
     bool operator==(const ReportColumn&) const = default;
 };
@@ -79,8 +86,8 @@ int PrepareReportState(ReportState& state, int kind, bool splitTicked, const Rep
 
 // --- The dialog's rules ---------------------------------------------------------------------------
 
-// The entries of the report list (UTF-8): single works ("1") have no overall summary ledger.
-std::vector<std::string> ReportList(const std::string& workType);
+// The entries of the report list (UTF-8): single works have no overall summary ledger.
+std::vector<std::string> ReportList(WorkType workType);
 
 // The kind of the list entry at index: the cover page is 4; otherwise its position in a list of
 // four entries, or its position + 1 in a list of three. -1 for an index outside the list.

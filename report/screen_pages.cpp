@@ -13,12 +13,6 @@ namespace zel {
 
 namespace {
 
-TextAlign AlignOf(const std::string& align) {
-    if (align == "R") return TextAlign::Right;
-    if (align == "C") return TextAlign::Center;
-    return TextAlign::Left;
-}
-
 void HeaderAndFooter(PageImage& page, const ScreenListLayout& l, int kind, long pageNo,
                      const ReportTexts& texts, const PageFont& font) {
     page.Text(l.left, l.tableBottom, l.right, l.footerBottom, VarToTrimStr(texts.companyName),
@@ -77,7 +71,8 @@ void Rows(PageImage& page, const ScreenListLayout& l, int kind, long pageNo, TZe
         for (int i = 0; i < columns; ++i) {
             const ReportColumn& column = state.ReportColumns[i];
             page.Text(l.col[i] + 3, l.RowTop(k), l.col[i + 1] - 3, l.RowBottom(k),
-                      ReportCellText(table, column) + " ", AlignOf(column.align), font, column.kind == "F");
+                      ReportCellText(table, column) + " ", column.align, font,
+                      column.kind == ReportColumnKind::Number);
         }
     }
 }

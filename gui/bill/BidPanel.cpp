@@ -160,7 +160,7 @@ long TBidPanel::CurrentRecNo() const { return List(m_grid->Row()).recNo; }
 
 // ---- views
 
-void TBidPanel::ShowView(const std::string& view, const std::string& part) {
+void TBidPanel::ShowView(BillView view, const std::string& part) {
     TZelTable& t = Bid();
     const int previousPart = PartNumber(m_part);
     const bool composite = !m_session.SingleWorks();
@@ -182,10 +182,10 @@ void TBidPanel::ShowView(const std::string& view, const std::string& part) {
         }
 
         m_filter = ViewFilterExpression(view, m_session.workType, m_part);
-        if (view == kViewSummary && composite)
+        if (view == BillView::Summary && composite)
             m_grid->SetRow(previousPart);
         AttachPopupMenu(m_host.PopupMenuOf(view));
-        m_host.SetPricePanelVisible(view == kViewDetail);
+        m_host.SetPricePanelVisible(view == BillView::Detail);
         m_session.currentPart = part;
 
         t.Query(m_filter);
@@ -198,7 +198,7 @@ void TBidPanel::ShowView(const std::string& view, const std::string& part) {
     ShowCursorRow();
 }
 
-void TBidPanel::SetViewFilter(const std::string& view, const std::string& part) {
+void TBidPanel::SetViewFilter(BillView view, const std::string& part) {
     Bid().Query(SetViewFilterExpression(view, m_session.workType, part));
 }
 
@@ -372,7 +372,7 @@ void TBidPanel::ShowRowPrices(int row) {
     TZelTable& t = Bid();
     t.Go(rec.recNo);
     SetScrollPosition(t.OrderRecNo());
-    if (m_view == kViewDetail)
+    if (m_view == BillView::Detail)
         m_host.ShowRowPrices(ReadRowPrices(t));
 }
 
@@ -391,7 +391,7 @@ void TBidPanel::SelectCellLabels(int row) {
         m_host.SetPositionLabel(QStringLiteral("<집계장항목>"));
     else
         m_host.SetPositionLabel(QStringLiteral("[%1/%2]").arg(row).arg(m_grid->RowCount() - 1));
-    if (m_view == kViewSummary && !m_session.SingleWorks()) {
+    if (m_view == BillView::Summary && !m_session.SingleWorks()) {
         m_host.SetPartLabel(QStringLiteral("[") + name + QStringLiteral("]"));
         m_session.currentPartNo = row;
     }
@@ -470,7 +470,7 @@ void TBidPanel::GridKeyDown(int& key, Qt::KeyboardModifiers shift) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             key = 0;
-            if (m_view == kViewDetail)
+            if (m_view == BillView::Detail)
                 m_host.EditCommand();
             else
                 DrillDown();
@@ -555,14 +555,14 @@ void TBidPanel::DrillDown() {
     const PageRecord rec = List(m_grid->Row());
     if (!rec.HoldsRecord())
         return;
-    if (m_view == kViewSummary) {
-        m_host.ActivateTab(kViewConstruction);
+    if (m_view == BillView::Summary) {
+        m_host.ActivateTab(BillView::Construction);
         WaitCursor wait;
         m_session.currentPart = rec.part.size() >= 2 ? rec.part.substr(1, 1) : std::string();
-        ShowView(kViewConstruction, m_session.currentPart);
-    } else if (m_view == kViewConstruction) {
-        m_host.ActivateTab(kViewDetail);
-        ShowView(kViewDetail, m_session.currentPart);
+        ShowView(BillView::Construction, m_session.currentPart);
+    } else if (m_view == BillView::Construction) {
+        m_host.ActivateTab(BillView::Detail);
+        ShowView(BillView::Detail, m_session.currentPart);
         // The same work item in the detail: the row with the same part and sequence number.
         TZelTable& t = Bid();
         t.SetSoftSeek(true);

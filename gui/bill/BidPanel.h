@@ -1,7 +1,7 @@
 // TBidPanel: the one control that shows the bill, one view at a time, one page of rows at a time.
 //
-//   view "1" overall summary (one row per part), "2" construction summary of a part (its rows
-//   marked in column 12 of F_REMK), "3" itemised detail of a part.
+//   the overall summary (one row per part), the construction summary of a part (its rows marked
+//   in column 12 of F_REMK), the itemised detail of a part (BillView).
 //
 // The panel holds no copy of the bill: it keeps a page buffer of the rows on screen (index = grid
 // row, 1..P; P = the session's page rows) and moves the table as the user scrolls. Every scroll
@@ -15,6 +15,7 @@
 // the caller.
 #pragma once
 
+#include "bill/bill_view.h"
 #include "bill/page_rows.h"
 
 #include <QFrame>
@@ -39,10 +40,10 @@ public:
     ~TBidPanel() override;
 
     // Switches to a view of a part (the part character; empty = none given).
-    void ShowView(const std::string& view, const std::string& part);
-    // Only replaces the table filter: view "1" the summary rows, views "2" and "3" every row of
-    // the part (used around the calculation).
-    void SetViewFilter(const std::string& view, const std::string& part);
+    void ShowView(BillView view, const std::string& part);
+    // Only replaces the table filter: the summary rows, or every row of the part for the
+    // construction summary and the detail (used around the calculation).
+    void SetViewFilter(BillView view, const std::string& part);
     // Reloads the page from the record shown in row 1 (after the bill changed).
     void RefreshTotals();
 
@@ -69,7 +70,7 @@ public:
     long CurrentRecNo() const;
     // The page-buffer record of a grid row (0..P+1).
     const PageRecord& List(int row) const;
-    const std::string& View() const { return m_view; }
+    BillView View() const { return m_view; }
     // Part remembered by the last ShowView ("1" when none was given).
     const std::string& Part() const { return m_part; }
     // Rows per page.
@@ -118,7 +119,7 @@ private:
     QScrollBar* m_scroll = nullptr;
     int m_pageRows = 21;
     std::vector<PageRecord> m_list; // P + 2 records, index = grid row
-    std::string m_view;
+    BillView m_view = BillView::Summary;
     std::string m_part;
     std::string m_filter;
     std::string m_startKey;

@@ -4,6 +4,8 @@
 // through this interface.
 #pragma once
 
+#include "bill/bill_view.h"
+
 #include <array>
 #include <string>
 
@@ -27,11 +29,11 @@ public:
     virtual void SetPricePanelVisible(bool visible) = 0;
     virtual void ShowRowPrices(const std::array<std::string, 8>& values) = 0;
 
-    // The pop-up menu of a view ("1", "2", "3"); null for none.
-    virtual QMenu* PopupMenuOf(const std::string& view) = 0;
+    // The pop-up menu of a view; null for none.
+    virtual QMenu* PopupMenuOf(BillView view) = 0;
     // Makes the tab of a view the active one without running the window's tab-change rule (the
     // panel shows the view itself).
-    virtual void ActivateTab(const std::string& view) = 0;
+    virtual void ActivateTab(BillView view) = 0;
 
     // Closes the window (which asks for confirmation).
     virtual void CloseMainWindow() = 0;

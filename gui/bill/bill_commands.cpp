@@ -4,8 +4,8 @@
 #include "base/message.h"
 #include "base/num_text.h"
 #include "bill/amount_check.h"
+#include "bill/bill_view.h"
 #include "bill/calculation.h"
-#include "bill/view_filter.h"
 #include "data/ZelTable.h"
 #include "gui/bill/Fm_BidInputType.h"
 #include "gui/bill/price_entry.h"
@@ -24,7 +24,7 @@ void CalculateShownPart(TFm_BidMain& window, TBidPanel& panel) {
     CalculationResult result;
     {
         WaitCursor wait;
-        panel.SetViewFilter(kViewConstruction, session.currentPart);
+        panel.SetViewFilter(BillView::Construction, session.currentPart);
         result = CalculateBill(session);
     }
     // The calculation leaves the table filtered to the whole part; the panel pages under its view.

@@ -2,9 +2,9 @@
 
 #include "base/message.h"
 #include "base/num_text.h"
+#include "bill/bill_view.h"
 #include "bill/price_booking.h"
 #include "bill/row_kind.h"
-#include "bill/view_filter.h"
 #include "data/ZelTable.h"
 #include "gui/bill/BidPanel.h"
 #include "gui/bill/Fm_BidFixPrice.h"
@@ -25,7 +25,7 @@ long PriceableCursorRecord(TBidPanel& panel) {
         return 0;
     TZelTable& t = panel.Bid();
     t.Go(rec);
-    const bool fixedPrice = (panel.View() == kViewConstruction || panel.View() == kViewDetail) &&
+    const bool fixedPrice = (panel.View() == BillView::Construction || panel.View() == BillView::Detail) &&
                             VarToTrimStr(t.GetString("F_3SW")) == "*";
     if (!TakesPrice(RowKind(t)) || fixedPrice) {
         panel.CursorDown();

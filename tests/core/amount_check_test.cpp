@@ -58,7 +58,7 @@ TEST(CheckAmounts, FollowsTheCalculation) {
     TZelTable& t = *session.table;
 
     // Handed out, the bid has amounts of its own: none is as a calculation makes it.
-    const std::string view = ViewFilterExpression(kViewDetail, "2", "2");
+    const std::string view = ViewFilterExpression(BillView::Detail, WorkType::Composite, "2");
     t.Query(view);
     t.GoTop();
     t.Skip(3);
@@ -162,7 +162,7 @@ TEST(OpenBidForChecking, ReadsWithoutWriting) {
     {
         BidSession session;
         ASSERT_TRUE(OpenBidForChecking(session, dir.str()));
-        EXPECT_EQ(session.workType, "2");
+        EXPECT_EQ(session.workType, WorkType::Composite);
         read = CheckAmounts(session);
     }
     EXPECT_EQ(DirectoryBytes(dir.path()), files);

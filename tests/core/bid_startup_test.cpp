@@ -136,10 +136,10 @@ private:
 TEST_F(Startup, StartsTheBidsOfAnotherTool) {
     struct Case {
         const char* fixture;
-        const char* workType;
+        WorkType workType;
         long rows;
     };
-    for (const Case& c : {Case{"composite", "2", 64}, Case{"single", "1", 42}}) {
+    for (const Case& c : {Case{"composite", WorkType::Composite, 64}, Case{"single", WorkType::Single, 42}}) {
         SCOPED_TRACE(c.fixture);
         TempDir d;
         CopyFixture(c.fixture, d.path());

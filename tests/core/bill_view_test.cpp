@@ -63,7 +63,7 @@ public:
         }
         table.Flush();
     }
-    BillRow Read(long recNo, const char* view, RowLoad load) {
+    BillRow Read(long recNo, BillView view, RowLoad load) {
         table.Go(recNo);
         return ReadBillRow(table, view, load);
     }
@@ -124,29 +124,30 @@ TEST(PageRows, CellsPerViewAndLoad) {
         {"U2", 7, "2", "2", "조적공사", "M3", 2.25, kMarked, "*", 100, 225},
     });
 
+    using enum BillView;
     struct Case {
         long rec;
-        const char* view;
+        BillView view;
         RowLoad load;
         BillCells cells;
         const char* level;
         const char* warning;
     } cases[] = {
-        {1, "3", RowLoad::Page, {"4*", "     철근가공", "규격", "1,234.5", "", "1500", "1851750", "관급"}, "4*", ""},
-        {1, "3", RowLoad::Single, {"4*", "     철근가공", "규격", "1,234.5", "0", "1500", "1851750", "관급"}, "4*", ""},
-        {1, "2", RowLoad::Page, {"4*", "     철근가공", "규격", "1", "0", "1500", "1851750", "관급"}, "4*", ""},
-        {1, "2", RowLoad::Single, {"4*", "     철근가공", "규격", "1,234.5", "0", "1500", "1851750", "관급"}, "4*", ""},
-        {2, "3", RowLoad::Page, {"3 ", "   내부", "규격", "", "", "0", "0", "관급"}, "3 ", "Y"},
-        {2, "2", RowLoad::Page, {"3 ", "   내부", "규격", "1", "식", "0", "0", "관급"}, "3 ", "Y"},
-        {2, "2", RowLoad::Single, {"3 ", "   내부", "규격", "1", "", "0", "0", "관급"}, "3 ", "Y"},
-        {3, "1", RowLoad::Page, {"1", "건축공사", "규격", "1", "식", "0", "893199317", "관급"}, "1", ""},
-        {3, "1", RowLoad::Single, {"1", "건축공사", "규격", "", "식", "0", "893199317", "관급"}, "1", ""},
-        {4, "2", RowLoad::Single, {"2*", " 조적공사", "규격", "2.25", "M3", "100", "225", "관급"}, "2*", ""},
+        {1, Detail, RowLoad::Page, {"4*", "     철근가공", "규격", "1,234.5", "", "1500", "1851750", "관급"}, "4*", ""},
+        {1, Detail, RowLoad::Single, {"4*", "     철근가공", "규격", "1,234.5", "0", "1500", "1851750", "관급"}, "4*", ""},
+        {1, Construction, RowLoad::Page, {"4*", "     철근가공", "규격", "1", "0", "1500", "1851750", "관급"}, "4*", ""},
+        {1, Construction, RowLoad::Single, {"4*", "     철근가공", "규격", "1,234.5", "0", "1500", "1851750", "관급"}, "4*", ""},
+        {2, Detail, RowLoad::Page, {"3 ", "   내부", "규격", "", "", "0", "0", "관급"}, "3 ", "Y"},
+        {2, Construction, RowLoad::Page, {"3 ", "   내부", "규격", "1", "식", "0", "0", "관급"}, "3 ", "Y"},
+        {2, Construction, RowLoad::Single, {"3 ", "   내부", "규격", "1", "", "0", "0", "관급"}, "3 ", "Y"},
+        {3, Summary, RowLoad::Page, {"1", "건축공사", "규격", "1", "식", "0", "893199317", "관급"}, "1", ""},
+        {3, Summary, RowLoad::Single, {"1", "건축공사", "규격", "", "식", "0", "893199317", "관급"}, "1", ""},
+        {4, Construction, RowLoad::Single, {"2*", " 조적공사", "규격", "2.25", "M3", "100", "225", "관급"}, "2*", ""},
         // the summary view flags nothing and indents nothing
-        {2, "1", RowLoad::Page, {"3", "내부", "규격", "1", "", "0", "0", "관급"}, "3", ""},
+        {2, Summary, RowLoad::Page, {"3", "내부", "규격", "1", "", "0", "0", "관급"}, "3", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("record " + std::to_string(c.rec) + " view " + c.view +
+        SCOPED_TRACE("record " + std::to_string(c.rec) + " view " + std::to_string(static_cast<int>(c.view)) +
                      (c.load == RowLoad::Page ? " page" : " single"));
         const BillRow row = bill.Read(c.rec, c.view, c.load);
         for (int col = 0; col < kBillColumnCount; ++col)
@@ -160,7 +161,7 @@ TEST(PageRows, CellsPerViewAndLoad) {
 
 TEST(PageRows, RecordOfTheRow) {
     Bill bill({{"U ", 42, "3", "5", "터파기", "m3", 3.5, "", "*", 8200, 28700}});
-    const PageRecord r = bill.Read(1, "3", RowLoad::Page).record;
+    const PageRecord r = bill.Read(1, BillView::Detail, RowLoad::Page).record;
     EXPECT_EQ(r.key, "U     42");
     EXPECT_EQ(r.part, "U ");
     EXPECT_EQ(r.seq, "    42");
@@ -182,7 +183,7 @@ TEST(PageRows, BrokenTextShowsReplacementCharacter) {
     r.lvl = "1";
     r.nlvl = "1";
     Bill bill({r});
-    const BillRow row = bill.Read(1, "3", RowLoad::Page);
+    const BillRow row = bill.Read(1, BillView::Detail, RowLoad::Page);
     EXPECT_EQ(row.cells[kColName], "공\xEF\xBF\xBD");
     EXPECT_EQ(row.cells[kColSize], "규격");
 }
@@ -199,7 +200,7 @@ TEST(PageRows, PricePanelValues) {
 TEST(CellLook, DrawingRules) {
     auto base = [] {
         CellContext c;
-        c.view = "3";
+        c.view = BillView::Detail;
         c.row = 3;
         c.cursorRow = 1;
         c.lastRow = 21;
@@ -241,7 +242,7 @@ TEST(CellLook, DrawingRules) {
         {"관급", C::Default, false, A::Center, 2, false});
     add("fixed price mark", [](CellContext& c) { c.logical = kColRemark; c.displayCol = 7; c.text = "관급"; c.fixedPrice = true; },
         {kFixedPriceMark, C::Red, false, A::Center, 2, true});
-    add("no mark on the overall summary", [](CellContext& c) { c.view = "1"; c.logical = kColRemark; c.displayCol = 7; c.fixedPrice = true; },
+    add("no mark on the overall summary", [](CellContext& c) { c.view = BillView::Summary; c.logical = kColRemark; c.displayCol = 7; c.fixedPrice = true; },
         {"", C::Default, false, A::Center, 2, false});
     add("flagged row red", [](CellContext& c) { c.logical = kColName; c.displayCol = 1; c.text = "x"; c.warning = true; c.nextLevelText = "5"; },
         {"x", C::Red, false, A::Left, 2, false});
@@ -255,14 +256,14 @@ TEST(CellLook, DrawingRules) {
         {"", C::Default, false, A::Left, 2, false});
     add("last row not navy", [](CellContext& c) { c.logical = kColName; c.displayCol = 1; c.row = 21; c.nextLevelText = "4"; },
         {"", C::Default, false, A::Left, 2, false});
-    add("summary view not navy", [](CellContext& c) { c.view = "1"; c.logical = kColName; c.displayCol = 1; c.nextLevelText = "4"; },
+    add("summary view not navy", [](CellContext& c) { c.view = BillView::Summary; c.logical = kColName; c.displayCol = 1; c.nextLevelText = "4"; },
         {"", C::Default, false, A::Left, 2, false});
     add("next row empty: level 0", [](CellContext& c) { c.logical = kColName; c.displayCol = 1; c.nextLevelText = ""; },
         {"", C::Default, false, A::Left, 2, false});
     add("quantity 0 on the construction summary drawn as 1",
-        [](CellContext& c) { c.view = "2"; c.logical = kColQty; c.displayCol = 3; c.text = "0"; c.qtyText = "0"; },
+        [](CellContext& c) { c.view = BillView::Construction; c.logical = kColQty; c.displayCol = 3; c.text = "0"; c.qtyText = "0"; },
         {"1", C::Default, false, A::Right, 4, false});
-    add("not on an empty row", [](CellContext& c) { c.view = "2"; c.logical = kColQty; c.text = "0"; c.qtyText = "0"; c.holdsRecord = false; },
+    add("not on an empty row", [](CellContext& c) { c.view = BillView::Construction; c.logical = kColQty; c.text = "0"; c.qtyText = "0"; c.holdsRecord = false; },
         {"0", C::Default, false, A::Right, 4, false});
 
     for (const Case& k : cases) {

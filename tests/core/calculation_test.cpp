@@ -60,19 +60,19 @@ struct Row {
 std::string Cp(const char* utf8) { return Utf8ToCp949(utf8); }
 
 // BID.MEM of a test bid: work type as given, the other values recognisable.
-MemValues TestMem(const std::string& workType) {
+MemValues TestMem(WorkType workType) {
     MemValues v;
     for (std::size_t i = 0; i < kMemVarCount; ++i) {
         const std::string name = kMemVars[i].name;
         v[i] = kMemVars[i].type == 'N' ? "7" : Cp("값 ") + name;
     }
-    v[static_cast<std::size_t>(MemVarIndex("CMN_TYPE"))] = workType;
+    v[static_cast<std::size_t>(MemVarIndex("CMN_TYPE"))] = WorkTypeCode(workType);
     v[static_cast<std::size_t>(MemVarIndex("CMN_IPMT"))] = "123456";
     return v;
 }
 
 // Writes BID.DBF (rows appended in the order given, so row i is record i + 1) and BID.MEM.
-void WriteBid(const fs::path& dir, const std::string& workType, const std::vector<Row>& rows) {
+void WriteBid(const fs::path& dir, WorkType workType, const std::vector<Row>& rows) {
     ASSERT_TRUE(CreateBidTable(dir.string(), "BID", ttSXFOX));
     TZelTable t;
     ASSERT_TRUE(t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX"));
@@ -105,7 +105,7 @@ void WriteBid(const fs::path& dir, const std::string& workType, const std::vecto
 struct OpenBid {
     BidSession session;
 
-    OpenBid(const fs::path& dir, const std::string& workType, const std::string& part) {
+    OpenBid(const fs::path& dir, WorkType workType, const std::string& part) {
         session.dataDir = dir.string();
         session.workType = workType;
         session.currentPart = part;
@@ -113,7 +113,7 @@ struct OpenBid {
         if (!session.table->OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
             throw std::runtime_error("cannot open the test bill");
         session.table->SetOrder(1);
-        session.table->Query(SetViewFilterExpression(kViewConstruction, workType, part));
+        session.table->Query(SetViewFilterExpression(BillView::Construction, workType, part));
     }
     TZelTable& table() { return *session.table; }
 };
@@ -144,7 +144,7 @@ struct ExpectText {
 
 struct MoneyCase {
     const char* name;
-    std::string workType;
+    WorkType workType;
     std::string part;
     std::vector<Row> rows;
     std::vector<Expect> numbers;
@@ -156,17 +156,17 @@ struct MoneyCase {
 const std::vector<MoneyCase>& MoneyCases() {
     static const std::vector<MoneyCase> cases = {
         {"item product cut, not rounded",
-         "1", "",
+         WorkType::Single, "",
          {Row("U", 1, "1").Qty(2.5).Pric(1001).Ma0(1001)},
          {{1, "F_COST", 2502}, {1, "F_MA", 2502}, {1, "F_LA", 0}, {1, "F_EQ", 0}},
          2502},
         {"negative product cut toward zero",
-         "1", "",
+         WorkType::Single, "",
          {Row("U", 1, "1").Qty(-1.5).Pric(3).La0(3)},
          {{1, "F_COST", -4}, {1, "F_LA", -4}},
          -4},
         {"siblings summed into their group and its ancestors",
-         "1", "",
+         WorkType::Single, "",
          {Row("U", 1, "1").Nlvl("2"),
           Row("U", 2, "2").Nlvl("3"),
           Row("U", 3, "3").Qty(1).Pric(100).Ma0(60).La0(40),
@@ -175,7 +175,7 @@ const std::vector<MoneyCase>& MoneyCases() {
           {1, "F_EQ", 200}},
          300},
         {"group multiplier cleared before the run, unit text kept above half a unit",
-         "1", "",
+         WorkType::Single, "",
          {Row("U", 1, "1").Nlvl("2").Tqty(0.5).Pric(9).Unit("M"),
           Row("U", 2, "2").Nlvl("3").Tqty(2).Pric(9).Ma0(9).Unit("식"),
           Row("U", 3, "3").Qty(1).Pric(100),
@@ -185,7 +185,7 @@ const std::vector<MoneyCase>& MoneyCases() {
          300,
          {{2, "F_QUNIT", "식"}, {1, "F_QUNIT", ""}}},
         {"summed row with a multiplier",
-         "1", "",
+         WorkType::Single, "",
          {Row("U", 1, "1").Nlvl("2"),
           Row("U", 2, "2").Nlvl("2").Tqty(2).Pric(7),
           Row("U", 3, "3").Qty(1).Pric(100).Ma0(50).La0(30),
@@ -196,7 +196,7 @@ const std::vector<MoneyCase>& MoneyCases() {
         // Start-up shows a group row's held quantity in F_QQTY: the row is still summed from its
         // children, with its unit prices cleared.
         {"group row with a quantity summed from its children all the same",
-         "1", "",
+         WorkType::Single, "",
          {Row("U", 1, "1").Nlvl("2").Qty(-0.5).Tqty(-0.5),
           Row("U", 2, "2").Nlvl("3").Qty(1.25).Pric(1000).Ma0(1000),
           Row("U", 3, "3").Qty(1).Pric(100).Ma0(100),
@@ -206,7 +206,7 @@ const std::vector<MoneyCase>& MoneyCases() {
          300,
          {{1, "F_QUNIT", ""}}},
         {"level-0 item straight into the part totals",
-         "1", "",
+         WorkType::Single, "",
          {Row("U", 1, "1").Nlvl("2"),
           Row("U", 2, "2").Qty(1).Pric(10),
           Row("U", 3, "0").Qty(2).Pric(50),
@@ -214,13 +214,13 @@ const std::vector<MoneyCase>& MoneyCases() {
          {{3, "F_COST", 100}, {1, "F_COST", 15}},
          115},
         {"level-0 first row counted once",
-         "1", "",
+         WorkType::Single, "",
          {Row("U", 1, "0").Qty(1).Pric(7),
           Row("U", 2, "0").Qty(3).Pric(2)},
          {{1, "F_COST", 7}, {2, "F_COST", 6}},
          13},
         {"level-0 row without quantity: no amount, level sums untouched",
-         "1", "",
+         WorkType::Single, "",
          {Row("U", 1, "1").Nlvl("2"),
           Row("U", 2, "2").Qty(1).Pric(100),
           Row("U", 3, "0").Tqty(3).Cost(55),
@@ -230,12 +230,12 @@ const std::vector<MoneyCase>& MoneyCases() {
          {},
          1},
         {"empty part in single works",
-         "1", "",
+         WorkType::Single, "",
          {},
          {},
          0},
         {"composite: the calculated part's summary row takes the totals, the others are added",
-         "2", "2",
+         WorkType::Composite, "2",
          {Row("T1", 1, "1").Qty(1).Pric(5).Cost(999),
           Row("T2", 2, "1").Qty(1).Pric(5).Cost(1000),
           Row("T3", 3, "1").Qty(1).Pric(5).Cost(2000),
@@ -259,7 +259,7 @@ TEST(CalculateBill, MoneyRules) {
         {
             OpenBid bid(dir.path(), c.workType, c.part);
             result = CalculateBill(bid.session);
-            EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression("2", c.workType, c.part));
+            EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression(BillView::Construction, c.workType, c.part));
             bid.table().Close();
         }
         EXPECT_TRUE(result.ok);
@@ -296,17 +296,17 @@ TEST(CalculateBill, SameAmountsUnderAnyFilterOfThePart) {
 
 TEST(CalculateBill, RewritesProjectInformation) {
     TempDir dir;
-    WriteBid(dir.path(), "1", {});
+    WriteBid(dir.path(), WorkType::Single, {});
     MessageRecorder recorder;
     {
-        OpenBid bid(dir.path(), "1", "");
+        OpenBid bid(dir.path(), WorkType::Single, "");
         CalculationResult result = CalculateBill(bid.session);
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.grandTotal, 0);
         // "#,###" writes 0 as nothing.
         EXPECT_EQ(CalculationDoneMessage(result.grandTotal), "전체금액계산 완료 ( 총입찰금액:  )");
     }
-    const MemValues before = TestMem("1");
+    const MemValues before = TestMem(WorkType::Single);
     const std::vector<MemVar> vars = ReadMemFile((dir / "BID.MEM").string());
     ASSERT_EQ(vars.size(), kMemVarCount);
     for (std::size_t i = 0; i < kMemVarCount; ++i) {
@@ -328,13 +328,13 @@ TEST(CalculateBill, RewritesProjectInformation) {
 // BID.MEM that cannot be replaced: the message, false, the old file as it was, the bill priced.
 TEST(CalculateBill, ProjectInformationNotSaved) {
     TempDir dir;
-    WriteBid(dir.path(), "1", {Row("U", 1, "1").Qty(2).Pric(10)});
+    WriteBid(dir.path(), WorkType::Single, {Row("U", 1, "1").Qty(2).Pric(10)});
     const std::string mem = (dir / "BID.MEM").string();
     const std::string before = test::ReadFileBytes(mem);
     ASSERT_EQ(::chmod(mem.c_str(), 0444), 0);
     MessageRecorder recorder;
     {
-        OpenBid bid(dir.path(), "1", "");
+        OpenBid bid(dir.path(), WorkType::Single, "");
         CalculationResult result = CalculateBill(bid.session);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.grandTotal, 20);
@@ -351,14 +351,14 @@ TEST(CalculateBill, ProjectInformationNotSaved) {
 // stay, the row being worked on and BID.MEM are left as they were.
 TEST(CalculateBill, OverflowEndsTheRun) {
     TempDir dir;
-    WriteBid(dir.path(), "1",
+    WriteBid(dir.path(), WorkType::Single,
              {Row("U", 1, "1").Nlvl("2").Cost(5),
               Row("U", 2, "2").Qty(1).Pric(600000000000),
               Row("U", 3, "2").Qty(1).Pric(600000000000)});
     const std::string memBefore = test::ReadFileBytes(dir / "BID.MEM");
     MessageRecorder recorder;
     {
-        OpenBid bid(dir.path(), "1", "");
+        OpenBid bid(dir.path(), WorkType::Single, "");
         try {
             CalculateBill(bid.session);
             ADD_FAILURE() << "no error";
@@ -367,7 +367,7 @@ TEST(CalculateBill, OverflowEndsTheRun) {
             EXPECT_EQ(what, dir.str() + "/BID.DBF: 레코드 1, 필드 F_COST: 숫자 1200000000000이(가) 필드에 들어가지 "
                             "않습니다 (폭 12, 소수 0자리).");
         }
-        EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression("2", "1", ""));
+        EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression(BillView::Construction, WorkType::Single, ""));
         bid.table().Close();
     }
     const RawDbf dbf = RawDbf::Load(dir / "BID.DBF");
@@ -398,10 +398,10 @@ TEST(CalculateBill, AnErrorAfterChangedRowsIsReportedAtTheNextStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        WriteBid(dir.path(), "1", c.rows);
+        WriteBid(dir.path(), WorkType::Single, c.rows);
         MessageRecorder recorder;
         {
-            OpenBid bid(dir.path(), "1", "");
+            OpenBid bid(dir.path(), WorkType::Single, "");
             EXPECT_THROW(CalculateBill(bid.session), TableError);
             bid.table().Close();
         }
@@ -431,14 +431,14 @@ TEST(CalculateBill, AnErrorAfterChangedRowsIsReportedAtTheNextStart) {
 // new amounts.
 TEST(CalculateBill, AnErrorLeavesEveryGroupRowCleared) {
     TempDir dir;
-    WriteBid(dir.path(), "1",
+    WriteBid(dir.path(), WorkType::Single,
              {Row("U", 1, "1").Nlvl("2").Pric(5).Ma0(7).Tqty(3),
               Row("U", 2, "2").Nlvl("3").Ma0(8).Tqty(0.4),
               Row("U", 3, "3").Qty(1).Pric(600000000000),
               Row("U", 4, "3").Qty(1).Pric(600000000000)});
     MessageRecorder recorder;
     {
-        OpenBid bid(dir.path(), "1", "");
+        OpenBid bid(dir.path(), WorkType::Single, "");
         try {
             CalculateBill(bid.session);
             ADD_FAILURE() << "no error";
@@ -465,11 +465,11 @@ TEST(CalculateBill, AnErrorLeavesEveryGroupRowCleared) {
 
 TEST(CalculateBill, LevelThatIsNotADigit) {
     TempDir dir;
-    WriteBid(dir.path(), "1",
+    WriteBid(dir.path(), WorkType::Single,
              {Row("U", 1, "1").Qty(1).Pric(4),
               Row("U", 2, "A").Qty(1).Pric(5)});
     MessageRecorder recorder;
-    OpenBid bid(dir.path(), "1", "");
+    OpenBid bid(dir.path(), WorkType::Single, "");
     try {
         CalculateBill(bid.session);
         ADD_FAILURE() << "no error";
@@ -534,8 +534,8 @@ TEST(CalculateBill, OtherToolsBids) {
             ASSERT_TRUE(t.Seek(key)) << key;
             EXPECT_EQ(t.GetDouble("F_COST"), cost) << "sequence " << seq;
         }
-        if (session.workType == "2") {
-            t.Query(SetViewFilterExpression(kViewSummary, session.workType, c.part));
+        if (session.workType == WorkType::Composite) {
+            t.Query(SetViewFilterExpression(BillView::Summary, session.workType, c.part));
             ASSERT_TRUE(t.Seek("T" + c.part));
             EXPECT_EQ(t.GetDouble("F_PRIC"), 0);
             EXPECT_EQ(t.GetDouble("F_COST"), 1130112618);
@@ -605,7 +605,7 @@ TEST(CalculateAllParts, SameAmountsAfterStartingAgain) {
         const char* name;
         std::function<void(const fs::path&)> make;
     };
-    auto sample = [](const char* type, int parts, long rows, std::uint64_t seed) {
+    auto sample = [](WorkType type, int parts, long rows, std::uint64_t seed) {
         return [=](const fs::path& dir) {
             SampleBidOptions o;
             o.workType = type;
@@ -618,9 +618,9 @@ TEST(CalculateAllParts, SameAmountsAfterStartingAgain) {
     const Bid bids[] = {
         {"composite fixture", [](const fs::path& dir) { test::CopyFixture("composite", dir); }},
         {"single fixture", [](const fs::path& dir) { test::CopyFixture("single", dir); }},
-        {"composite sample", sample("2", 3, 400, 5)},
-        {"single sample", sample("1", 1, 300, 3)},
-        {"awkward rows", [](const fs::path& dir) { WriteBid(dir, "2", AwkwardBill()); }},
+        {"composite sample", sample(WorkType::Composite, 3, 400, 5)},
+        {"single sample", sample(WorkType::Single, 1, 300, 3)},
+        {"awkward rows", [](const fs::path& dir) { WriteBid(dir, WorkType::Composite, AwkwardBill()); }},
     };
     for (const Bid& b : bids) {
         SCOPED_TRACE(b.name);
@@ -641,7 +641,7 @@ TEST(CalculateAllParts, SameAmountsAfterStartingAgain) {
 // What the awkward bill comes to: the held quantities are no multipliers of group rows.
 TEST(CalculateAllParts, AwkwardRows) {
     TempDir dir;
-    WriteBid(dir.path(), "2", AwkwardBill());
+    WriteBid(dir.path(), WorkType::Composite, AwkwardBill());
     MessageRecorder recorder;
     BidSession session;
     ASSERT_TRUE(RunStartup(session, dir.str()));
@@ -688,7 +688,7 @@ TEST(CalculateAllParts, SameAsEachPartInTurn) {
     BidSession session;
     ASSERT_TRUE(RunStartup(session, all.str()));
     EXPECT_EQ(BillParts(*session.table, session.workType), (std::vector<std::string>{"1", "2", "3"}));
-    const std::string view = ViewFilterExpression(kViewDetail, "2", "2");
+    const std::string view = ViewFilterExpression(BillView::Detail, WorkType::Composite, "2");
     session.table->Query(view);
     const int opened = progress.opened;
     const CalculationResult result = CalculateAllParts(session);
@@ -710,7 +710,7 @@ TEST(CalculateAllParts, SameAsEachPartInTurn) {
 // new amounts, the part after and BID.MEM are untouched.
 TEST(CalculateAllParts, OverflowEndsTheRun) {
     TempDir dir;
-    WriteBid(dir.path(), "2",
+    WriteBid(dir.path(), WorkType::Composite,
              {Row("T1", 1, "1"), Row("T2", 2, "1").Cost(5), Row("T3", 3, "1").Cost(6),
               Row("U1", 1, "1").Qty(2).Pric(10),
               Row("U2", 1, "1").Nlvl("2"),
@@ -721,7 +721,7 @@ TEST(CalculateAllParts, OverflowEndsTheRun) {
     MessageRecorder recorder;
     test::CountingSink progress;
     {
-        OpenBid bid(dir.path(), "2", "1");
+        OpenBid bid(dir.path(), WorkType::Composite, "1");
         try {
             CalculateAllParts(bid.session);
             ADD_FAILURE() << "no error";
@@ -730,7 +730,8 @@ TEST(CalculateAllParts, OverflowEndsTheRun) {
             EXPECT_NE(what.find("레코드 5"), std::string::npos) << what;
             EXPECT_NE(what.find("F_COST"), std::string::npos) << what;
         }
-        EXPECT_EQ(bid.table().QueryExpression(), SetViewFilterExpression("2", "2", "1"));
+        EXPECT_EQ(bid.table().QueryExpression(),
+                  SetViewFilterExpression(BillView::Construction, WorkType::Composite, "1"));
         EXPECT_FALSE(ProgressShown());
         bid.table().Close();
     }
@@ -748,9 +749,9 @@ TEST(CalculateAllParts, OverflowEndsTheRun) {
 
 TEST(ApplyPrices, UnitPriceIsBookedAsMaterial) {
     TempDir dir;
-    WriteBid(dir.path(), "1", {Row("U", 1, "1").Qty(3).Pric(9).La0(700).Eq0(5)});
+    WriteBid(dir.path(), WorkType::Single, {Row("U", 1, "1").Qty(3).Pric(9).La0(700).Eq0(5)});
     {
-        OpenBid bid(dir.path(), "1", "");
+        OpenBid bid(dir.path(), WorkType::Single, "");
         bid.table().GoTop();
         ApplyUnitPrice(bid.table(), 1500);
         bid.table().GoTop();
@@ -769,13 +770,13 @@ TEST(ApplyPrices, UnitPriceIsBookedAsMaterial) {
 // on its group row and on the part's summary row.
 TEST(ApplyPrices, UnitPriceOverASplitLeavesNoLabourOrExpense) {
     TempDir dir;
-    WriteBid(dir.path(), "2",
+    WriteBid(dir.path(), WorkType::Composite,
              {Row("T1", 1, "1").Qty(1),
               Row("U1", 1, "1").Nlvl("2"),
               Row("U1", 2, "2").Qty(2),
               Row("U1", 3, "2").Qty(1).Pric(10).Ma0(4).La0(6)});
     MessageRecorder recorder;
-    OpenBid bid(dir.path(), "2", "1");
+    OpenBid bid(dir.path(), WorkType::Composite, "1");
     TZelTable& t = bid.table();
     t.Go(3);
     ApplyCostSplit(t, 1000, 500, 200);
@@ -811,9 +812,9 @@ TEST(ApplyPrices, SplitPricesAddUpToTheAmount) {
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.qty << " x " << double(c.m) << "/" << double(c.l) << "/" << double(c.e));
         TempDir dir;
-        WriteBid(dir.path(), "1", {Row("U", 1, "1").Qty(c.qty)});
+        WriteBid(dir.path(), WorkType::Single, {Row("U", 1, "1").Qty(c.qty)});
         {
-            OpenBid bid(dir.path(), "1", "");
+            OpenBid bid(dir.path(), WorkType::Single, "");
             bid.table().GoTop();
             ApplyCostSplit(bid.table(), c.m, c.l, c.e);
         }
@@ -833,9 +834,9 @@ TEST(ApplyPrices, SplitPricesAddUpToTheAmount) {
 // A price whose booking does not fit the fields leaves the row as it was.
 TEST(ApplyPrices, ValueTooWideLeavesTheRow) {
     TempDir dir;
-    WriteBid(dir.path(), "1", {Row("U", 1, "1").Qty(1).Pric(9).Cost(9)});
+    WriteBid(dir.path(), WorkType::Single, {Row("U", 1, "1").Qty(1).Pric(9).Cost(9)});
     {
-        OpenBid bid(dir.path(), "1", "");
+        OpenBid bid(dir.path(), WorkType::Single, "");
         bid.table().GoTop();
         // within the one-trillion limit, but a negative amount of 12 digits needs 13 places
         EXPECT_FALSE(CheckUnitPriceLimit(1, -900000000000));
@@ -950,15 +951,19 @@ TEST(TruncWon, SameAsTheWorkingTextCutNextToWholeNumbers) {
 }
 
 TEST(ViewFilter, Expressions) {
-    EXPECT_EQ(ViewFilterExpression("1", "2", "3"), "SubStr(F_PART,1,1)=\"T\"");
-    EXPECT_EQ(ViewFilterExpression("2", "2", "3"), "SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U3\"");
-    EXPECT_EQ(ViewFilterExpression("3", "2", "3"), "F_PART=\"U3\"");
-    EXPECT_EQ(ViewFilterExpression("3", "1", ""), "F_PART=\"U\"");
-    EXPECT_EQ(ViewFilterExpression("2", "1", "1"), "SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U\"");
-    EXPECT_EQ(SetViewFilterExpression("2", "2", "1"), "F_PART=\"U1\"");
-    EXPECT_EQ(SetViewFilterExpression("3", "2", "1"), "F_PART=\"U1\"");
-    EXPECT_EQ(SetViewFilterExpression("1", "1", ""), "SubStr(F_PART,1,1)=\"T\"");
-    EXPECT_THROW(ViewFilterExpression("4", "2", "1"), std::invalid_argument);
+    constexpr WorkType single = WorkType::Single, composite = WorkType::Composite;
+    EXPECT_EQ(ViewFilterExpression(BillView::Summary, composite, "3"), "SubStr(F_PART,1,1)=\"T\"");
+    EXPECT_EQ(ViewFilterExpression(BillView::Construction, composite, "3"),
+              "SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U3\"");
+    EXPECT_EQ(ViewFilterExpression(BillView::Detail, composite, "3"), "F_PART=\"U3\"");
+    EXPECT_EQ(ViewFilterExpression(BillView::Detail, single, ""), "F_PART=\"U\"");
+    EXPECT_EQ(ViewFilterExpression(BillView::Construction, single, "1"),
+              "SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U\"");
+    EXPECT_EQ(SetViewFilterExpression(BillView::Construction, composite, "1"), "F_PART=\"U1\"");
+    EXPECT_EQ(SetViewFilterExpression(BillView::Detail, composite, "1"), "F_PART=\"U1\"");
+    EXPECT_EQ(SetViewFilterExpression(BillView::Summary, single, ""), "SubStr(F_PART,1,1)=\"T\"");
+    EXPECT_THROW(ViewFilterExpression(static_cast<BillView>(4), composite, "1"), std::invalid_argument);
+    EXPECT_THROW(SetViewFilterExpression(static_cast<BillView>(0), composite, "1"), std::invalid_argument);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(ProjectInfo, ValuesInFileOrder) {
     ProjectInfo info{" 공사 ", "M-1 ", "C-2", "회사", "대표", "기관", "담당", "02-123", 1234567};
     for (std::string* s : {&info.desc, &info.comp, &info.cona, &info.auth, &info.name})
         *s = Utf8ToCp949(*s);
-    const MemValues v = BuildProjectInfoValues(info, "2");
+    const MemValues v = BuildProjectInfoValues(info, WorkType::Composite);
     const std::pair<const char*, std::string> expected[] = {
         {"CMN_AUTH", info.auth}, {"CMN_CDNO", "C-2"},  {"CMN_COMP", info.comp},   {"CMN_CONA", info.cona},
         {"CMN_DESC", info.desc}, {"CMN_IPMT", "1234567"}, {"CMN_MAXD", "0"},      {"CMN_MRG", "0"},
@@ -58,7 +58,7 @@ TEST(ProjectInfo, ValuesInFileOrder) {
         EXPECT_EQ(v[i], expected[i].second) << expected[i].first;
     }
     info.total = -2.5;
-    EXPECT_EQ(BuildProjectInfoValues(info, "1")[5], "-2.5");
+    EXPECT_EQ(BuildProjectInfoValues(info, WorkType::Single)[5], "-2.5");
 }
 
 TEST(ProjectInfo, ReadTrimsTextsAndTotal) {

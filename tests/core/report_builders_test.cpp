@@ -488,29 +488,32 @@ TEST_F(ReportBuild, PartKeyFollowsTheWorkTypeAndTheChosenSummaryRow) {
     };
     auto bill = MakeBill(dir.path(), rows);
     bill->Go(6);
+    constexpr WorkType composite = WorkType::Composite;
     struct Case {
-        const char* workType;
+        WorkType workType;
         int partNo;
         const char* key;
     } cases[] = {
-        {"2", 1, "U1"}, {"2", 2, "U3"}, {"2", 3, "U5"}, {"2", 4, "U4"}, {"1", 2, "U"}, {"", 2, "U"},
+        {composite, 1, "U1"}, {composite, 2, "U3"},       {composite, 3, "U5"},
+        {composite, 4, "U4"}, {WorkType::Single, 2, "U"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ReportPartKey(*bill, c.workType, c.partNo), c.key) << c.workType << " " << c.partNo;
+        EXPECT_EQ(ReportPartKey(*bill, c.workType, c.partNo), c.key)
+            << WorkTypeCode(c.workType) << " " << c.partNo;
         EXPECT_EQ(bill->RecNo(), 6);
     }
 
     BidSession session;
     session.dataDir = dir.str();
     session.table = std::move(bill);
-    session.workType = "2";
+    session.workType = WorkType::Composite;
     session.currentPartNo = 2;
     ASSERT_TRUE(CreateBidRpt3Db(session, "BidRpt3", dir.str(), 1));
     auto data = DataLines(ReadReport(dir.path(), "BidRpt3"));
     ASSERT_EQ(data.size(), 1u);
     EXPECT_EQ(data[0].des, " 삼");
 
-    session.workType = "1";
+    session.workType = WorkType::Single;
     ASSERT_TRUE(CreateBidRpt4Db(session, "BidRpt4", dir.str(), 1));
     data = DataLines(ReadReport(dir.path(), "BidRpt4"));
     ASSERT_EQ(data.size(), 1u);

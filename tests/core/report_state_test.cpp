@@ -11,17 +11,19 @@ namespace zel {
 namespace {
 
 TEST(ReportState, ColumnsOfThePlainAndTheSplitReports) {
+    constexpr auto text = ReportColumnKind::Text, number = ReportColumnKind::Number;
+    constexpr auto left = TextAlign::Left, right = TextAlign::Right, centre = TextAlign::Center;
     const std::vector<ReportColumn> plain = {
-        {"F_DES", "S", "L", ""},   {"F_SIZE", "S", "L", ""},  {"F_QQTY", "F", "R", "0"},
-        {"F_QUNIT", "S", "C", ""}, {"F_PRIC", "F", "R", "0"}, {"F_COST", "F", "R", "0"},
-        {"F_BIGO", "S", "L", ""},
+        {"F_DES", text, left, 0},     {"F_SIZE", text, left, 0},    {"F_QQTY", number, right, 0},
+        {"F_QUNIT", text, centre, 0}, {"F_PRIC", number, right, 0}, {"F_COST", number, right, 0},
+        {"F_BIGO", text, left, 0},
     };
     const std::vector<ReportColumn> split = {
-        {"F_DES", "S", "L", ""},   {"F_SIZE", "S", "L", ""},  {"F_QQTY", "F", "R", "0"},
-        {"F_QUNIT", "S", "C", ""}, {"F_MA0", "F", "R", "0"},  {"F_MA", "F", "R", "0"},
-        {"F_LA0", "F", "R", "0"},  {"F_LA", "F", "R", "0"},   {"F_EQ0", "F", "R", "0"},
-        {"F_EQ", "F", "R", "0"},   {"F_PRIC", "F", "R", "0"}, {"F_COST", "F", "R", "0"},
-        {"F_BIGO", "S", "L", ""},
+        {"F_DES", text, left, 0},     {"F_SIZE", text, left, 0},    {"F_QQTY", number, right, 0},
+        {"F_QUNIT", text, centre, 0}, {"F_MA0", number, right, 0},  {"F_MA", number, right, 0},
+        {"F_LA0", number, right, 0},  {"F_LA", number, right, 0},   {"F_EQ0", number, right, 0},
+        {"F_EQ", number, right, 0},   {"F_PRIC", number, right, 0}, {"F_COST", number, right, 0},
+        {"F_BIGO", text, left, 0},
     };
     ReportState state;
     // The split layout first, so the plain one must empty its six unused entries.
@@ -63,12 +65,11 @@ TEST(ReportState, HeadingsKeepTheirInnerBlanks) {
 }
 
 TEST(ReportState, ListEntriesAndTheirKinds) {
-    const auto composite = ReportList("2");
+    const auto composite = ReportList(WorkType::Composite);
     ASSERT_EQ(composite,
               (std::vector<std::string>{"총괄 집계장", "총괄 내역서", "입찰 내역서", "입찰 표  지"}));
-    const auto single = ReportList("1");
+    const auto single = ReportList(WorkType::Single);
     ASSERT_EQ(single, (std::vector<std::string>{"총괄 내역서", "입찰 내역서", "입찰 표  지"}));
-    EXPECT_EQ(ReportList("").size(), 4u); // anything but single works has the ledger
 
     struct Case {
         const std::vector<std::string>* list;

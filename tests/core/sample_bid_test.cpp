@@ -139,8 +139,8 @@ TEST(SampleBid, CompositeBidHasEveryClassOfRow) {
 }
 
 TEST(SampleBid, StartsUpCleanlyAndTheLevelPassesFindNothingToChange) {
-    for (const char* type : {"1", "2"}) {
-        SCOPED_TRACE(type);
+    for (WorkType type : {WorkType::Single, WorkType::Composite}) {
+        SCOPED_TRACE(WorkTypeCode(type));
         TempDir d;
         SampleBidOptions o;
         o.workType = type;
@@ -154,7 +154,8 @@ TEST(SampleBid, StartsUpCleanlyAndTheLevelPassesFindNothingToChange) {
         EXPECT_EQ(s.workType, type);
         s.table->Close();
         EXPECT_EQ(ReadFileBytes(d / "BID.DBF"), before);
-        if (std::string(type) == "1") {
+        EXPECT_EQ(ReadMemVar((d / "BID.MEM").string(), "CMN_TYPE"), WorkTypeCode(type));
+        if (type == WorkType::Single) {
             const RawDbf raw = RawDbf::Load(d / "BID.DBF");
             for (std::uint32_t r = 1; r <= raw.count; ++r)
                 ASSERT_EQ(raw.Field(r, "F_PART"), "U ");
@@ -164,15 +165,16 @@ TEST(SampleBid, StartsUpCleanlyAndTheLevelPassesFindNothingToChange) {
 
 TEST(SampleBid, RefusesImpossibleOptionsAndNeverOverwritesABid) {
     TempDir d;
-    for (SampleBidOptions o : {SampleBidOptions{"3", 3, 300, 1}, SampleBidOptions{"2", 0, 300, 1},
-                               SampleBidOptions{"2", 36, 300, 1}, SampleBidOptions{"2", 3, 5, 1},
-                               SampleBidOptions{"1", 1, 0, 1}})
+    constexpr WorkType composite = WorkType::Composite;
+    for (SampleBidOptions o :
+         {SampleBidOptions{composite, 0, 300, 1}, SampleBidOptions{composite, 36, 300, 1},
+          SampleBidOptions{composite, 3, 5, 1}, SampleBidOptions{WorkType::Single, 1, 0, 1}})
         EXPECT_THROW(WriteSampleBid((d / "x").string(), o), std::invalid_argument);
     WriteSampleBid(d.str(), {});
     const std::string before = ReadFileBytes(d / "BID.DBF");
     fs::remove(d / "BID.DBF");
     WriteFileBytes(d / "bid.dbf", before);
-    EXPECT_THROW(WriteSampleBid(d.str(), {"1", 1, 10, 9}), std::runtime_error);
+    EXPECT_THROW(WriteSampleBid(d.str(), {WorkType::Single, 1, 10, 9}), std::runtime_error);
     EXPECT_EQ(ReadFileBytes(d / "bid.dbf"), before);
 }
 
@@ -195,6 +197,14 @@ TEST(CliSampleOpen, WritesASampleAndOpensItWithASummary) {
     CliRun bad = RunCli("sample '" + (d / "other").string() + "' --rows many", d / "err");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("--rows takes a whole number"), std::string::npos) << bad.err;
+    for (const char* type : {"3", "", "12"}) {
+        CliRun badType = RunCli("sample '" + (d / "other").string() + "' --type '" + type + "'", d / "err");
+        EXPECT_EQ(badType.status, 1) << type;
+        EXPECT_NE(badType.err.find("the work type must be 1 (single works) or 2 (composite works)"),
+                  std::string::npos)
+            << badType.err;
+    }
+    EXPECT_FALSE(fs::exists(d / "other"));
 }
 
 TEST(CliSampleOpen, FailedStartExitsWithOneAndTheMessageOnStandardError) {

@@ -8,6 +8,7 @@
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/mem_file.h"
+#include "data/work_type.h"
 #include "project/project_info.h"
 #include "tests/core/bid_test_util.h"
 #include "tests/core/engine_test_util.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace zel;
 using namespace zel::test;
@@ -132,8 +134,26 @@ TEST_F(StartupDamage, WorkTypeWithBlanksIsTakenAsItsDigit) {
     MessageRecorder rec;
     BidSession s;
     ASSERT_TRUE(RunStartup(s, d.str())) << (rec.messages.empty() ? "" : rec.messages[0].text);
-    EXPECT_EQ(s.workType, "1");
+    EXPECT_EQ(s.workType, WorkType::Single);
     EXPECT_TRUE(s.SingleWorks());
+}
+
+// CMN_TYPE as start-up reads it: the digit alone decides, blanks around it aside; anything else is
+// no work type at all rather than one of the two by default.
+TEST(WorkType, OnlyTheDigitsOneAndTwoAreWorkTypes) {
+    const struct {
+        const char* text;
+        std::optional<WorkType> type;
+    } cases[] = {
+        {"1", WorkType::Single}, {"2", WorkType::Composite}, {" 2  ", WorkType::Composite},
+        {"", std::nullopt},      {"   ", std::nullopt},      {"3", std::nullopt},
+        {"0", std::nullopt},     {"12", std::nullopt},       {"1 2", std::nullopt},
+        {"\t1", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseWorkType(c.text), c.type) << "\"" << c.text << "\"";
+    for (WorkType type : {WorkType::Single, WorkType::Composite})
+        EXPECT_EQ(ParseWorkType(WorkTypeCode(type)), type);
 }
 
 // After start-up the file is damaged (or goes): the calculation and the project information save

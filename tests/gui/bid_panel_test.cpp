@@ -65,13 +65,13 @@ private slots:
     void DrillDownFromSummaryToDetail() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "2", 300, 3);
+        WriteBid(dir.path(), WorkType::Composite, 300, 3);
         auto w = OpenWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
         panel.XGrid()->SetRow(2);
         Key(panel, Qt::Key_Return);
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
-        QCOMPARE(panel.View(), std::string("2"));
+        QCOMPARE(panel.View(), BillView::Construction);
         QCOMPARE(w->Session().currentPart, std::string("2"));
         for (int r = 1; r <= panel.PageRows() && panel.List(r).HoldsRecord(); ++r) {
             QCOMPARE(panel.List(r).part, std::string("U2"));
@@ -88,7 +88,7 @@ private slots:
         QVERIFY(chosen.HoldsRecord());
         Key(panel, Qt::Key_Return);
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
-        QCOMPARE(panel.View(), std::string("3"));
+        QCOMPARE(panel.View(), BillView::Detail);
         QCOMPARE(panel.List(1).recNo, chosen.recNo);
         QVERIFY(w->Pnl_DisMon->isVisible());
         QVERIFY(rec.messages.empty());
@@ -97,7 +97,7 @@ private slots:
         w->A_Construction->trigger();
         w->Session().currentPart = "3";
         Key(panel, Qt::Key_Return);
-        QCOMPARE(panel.View(), std::string("3"));
+        QCOMPARE(panel.View(), BillView::Detail);
         QCOMPARE(rec.messages.size(), std::size_t(1));
         QCOMPARE(rec.messages[0].kind, MsgKind::Warning);
         QCOMPARE(rec.messages[0].text, std::string("내역에서 동일한 공종을 찾을 수 없습니다."));
@@ -107,7 +107,7 @@ private slots:
     void KeysScrollAtThePageEdges() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 200);
+        WriteBid(dir.path(), WorkType::Single, 200);
         auto w = OpenWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
         const int P = panel.PageRows();
@@ -182,7 +182,7 @@ private slots:
     void ScrollBarMovesThePage() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 200);
+        WriteBid(dir.path(), WorkType::Single, 200);
         auto w = OpenWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
         QScrollBar* bar = panel.ScrollBar();
@@ -227,10 +227,10 @@ private slots:
     void EmptyViewShowsEmptyRows() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "2", 60, 3);
+        WriteBid(dir.path(), WorkType::Composite, 60, 3);
         auto w = OpenWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
-        panel.ShowView("3", "9");
+        panel.ShowView(BillView::Detail, "9");
         QCOMPARE(panel.Bid().Count(), 0L);
         for (int r = 1; r <= panel.PageRows(); ++r) {
             QVERIFY(!panel.List(r).HoldsRecord());
@@ -247,7 +247,7 @@ private slots:
     void EnterAndDoubleClickOnTheDetailStartPriceEntry() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 120);
+        WriteBid(dir.path(), WorkType::Single, 120);
         auto w = OpenWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
         int edits = 0, finds = 0;

@@ -20,7 +20,7 @@
 
 namespace zel::test {
 
-void WriteBid(const std::filesystem::path& dir, const std::string& workType, long rows, int parts) {
+void WriteBid(const std::filesystem::path& dir, WorkType workType, long rows, int parts) {
     SampleBidOptions options;
     options.workType = workType;
     options.rows = rows;

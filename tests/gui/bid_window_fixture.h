@@ -9,8 +9,8 @@
 
 namespace zel::test {
 
-// A sample bid in dir: work type "1" or "2", rows in all, parts for composite works.
-void WriteBid(const std::filesystem::path& dir, const std::string& workType, long rows, int parts = 3);
+// A sample bid in dir: rows in all, parts for composite works.
+void WriteBid(const std::filesystem::path& dir, WorkType workType, long rows, int parts = 3);
 
 // Starts the bid in dir as the program does and calculates every part, so its amounts are up to
 // date (no question about them before a report or the submission copy); leaves the bill closed.

@@ -117,7 +117,7 @@ void CheckReopened(TFm_BidMain& w, TBidPanel* before, const fs::path& data) {
     QVERIFY(w.BidPanel() != nullptr);
     QVERIFY(w.BidPanel() != before);
     QCOMPARE(w.C_Pct_Main->currentWidget(), w.C_Tsh_Chong);
-    QCOMPARE(w.BidPanel()->View(), std::string("1"));
+    QCOMPARE(w.BidPanel()->View(), BillView::Summary);
     QVERIFY(w.BidPanel()->List(1).HoldsRecord());
 }
 

@@ -58,14 +58,14 @@ private slots:
     void CompositeWorksOpenOnTheOverallSummary() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "2", 120, 3);
+        WriteBid(dir.path(), WorkType::Composite, 120, 3);
         SetMemVar(dir.path(), "CMN_IPMT", "1234567890", 'N');
         auto w = OpenWindow(dir.path());
         QVERIFY(w->BidPanel());
         QVERIFY(rec.messages.empty());
         QCOMPARE(w->windowTitle(), QStringLiteral("전산내역입찰(BID)"));
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
-        QCOMPARE(w->BidPanel()->View(), std::string("1"));
+        QCOMPARE(w->BidPanel()->View(), BillView::Summary);
         QCOMPARE(w->Session().currentPart, std::string("1"));
         QCOMPARE(w->Session().currentPartNo, 1);
         QCOMPARE(w->C_LBL_Type->text(), QStringLiteral("[복합공사]"));
@@ -94,7 +94,7 @@ private slots:
         ClickTab(*w, w->C_Tsh_Nae);
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
         QCOMPARE(w->Session().currentPart, std::string("2"));
-        QCOMPARE(panel.View(), std::string("3"));
+        QCOMPARE(panel.View(), BillView::Detail);
         QCOMPARE(panel.FilterExpression(), std::string("F_PART=\"U2\""));
         QCOMPARE(panel.List(1).part, std::string("U2"));
         QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("건축공사"));
@@ -111,7 +111,7 @@ private slots:
         w->A_Construction->trigger();
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
         QCOMPARE(w->Session().currentPart, std::string("2"));
-        QCOMPARE(panel.View(), std::string("2"));
+        QCOMPARE(panel.View(), BillView::Construction);
         QCOMPARE(panel.XGrid()->PopupMenu(), w->C_Mnu_Head);
         // ...and clicking away from the summary takes the row's part again
         w->A_Summary->trigger();
@@ -125,12 +125,12 @@ private slots:
     void SingleWorksOpenOnTheDetail() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 60);
+        WriteBid(dir.path(), WorkType::Single, 60);
         auto w = OpenWindow(dir.path());
         QVERIFY(w->BidPanel());
         QCOMPARE(w->C_LBL_Type->text(), QStringLiteral("[단일공사]"));
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
-        QCOMPARE(w->BidPanel()->View(), std::string("3"));
+        QCOMPARE(w->BidPanel()->View(), BillView::Detail);
         QCOMPARE(w->BidPanel()->FilterExpression(), std::string("F_PART=\"U\""));
         QCOMPARE(w->BidPanel()->List(1).part, std::string("U "));
         QVERIFY(w->Pnl_DisMon->isVisible());
@@ -139,7 +139,7 @@ private slots:
         // No overall summary in single works: the construction summary instead, with a warning.
         ClickTab(*w, w->C_Tsh_Chong);
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
-        QCOMPARE(w->BidPanel()->View(), std::string("2"));
+        QCOMPARE(w->BidPanel()->View(), BillView::Construction);
         QCOMPARE(rec.messages.size(), std::size_t(1));
         QCOMPARE(rec.messages[0].kind, MsgKind::Warning);
         QCOMPARE(rec.messages[0].text, std::string("단일공사에서는 총괄집계작업을 할 수 없습니다."));
@@ -153,7 +153,7 @@ private slots:
     void OtherWorkTypeEndsTheStart() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 40);
+        WriteBid(dir.path(), WorkType::Single, 40);
         SetMemVar(dir.path(), "CMN_TYPE", "3", 'C');
         TFm_BidMain w(dir.str());
         QVERIFY(w.StartFailed());
@@ -173,7 +173,7 @@ private slots:
         for (const char* value : {"", "12억"}) {
             MessageRecorder rec;
             TempDir dir;
-            WriteBid(dir.path(), "1", 30);
+            WriteBid(dir.path(), WorkType::Single, 30);
             if (*value)
                 SetMemVar(dir.path(), "CMN_IPMT", Utf8ToCp949(value), 'C');
             else
@@ -193,7 +193,7 @@ private slots:
         for (const char* missing : {"BID.DBF", "BID.MEM"}) {
             MessageRecorder rec;
             TempDir dir;
-            WriteBid(dir.path(), "2", 30);
+            WriteBid(dir.path(), WorkType::Composite, 30);
             fs::remove(dir.path() / missing);
             TFm_BidMain w(dir.str());
             QVERIFY(w.StartFailed());
@@ -211,7 +211,7 @@ private slots:
     void TableHeldByAnotherEndsTheStart() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "2", 30);
+        WriteBid(dir.path(), WorkType::Composite, 30);
         TZelTable other;
         QVERIFY(other.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
         TFm_BidMain w(dir.str());
@@ -228,7 +228,7 @@ private slots:
     void BillRefusedAtShowEndsTheStart() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "2", 30);
+        WriteBid(dir.path(), WorkType::Composite, 30);
         {
             TZelTable t;
             QVERIFY(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
@@ -252,7 +252,7 @@ private slots:
     void CloseAsksWhileStarted() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 30);
+        WriteBid(dir.path(), WorkType::Single, 30);
         auto w = OpenWindow(dir.path());
         QVERIFY(w->BidPanel());
         rec.QueueAnswer(MsgAnswer::No);
@@ -275,7 +275,7 @@ private slots:
     void CommandsOfLaterPiecesStartDisabled() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 30);
+        WriteBid(dir.path(), WorkType::Single, 30);
         auto w = OpenWindow(dir.path());
         using C = TFm_BidMain::Command;
         const std::pair<C, const char*> commands[] = {
@@ -330,7 +330,7 @@ private slots:
     void InputModeSwitchFlipsTheButtons() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 30);
+        WriteBid(dir.path(), WorkType::Single, 30);
         auto w = OpenWindow(dir.path());
         QVERIFY(w->Session().unitPriceMode);
         QVERIFY(!w->C_Sbt_Price->isHidden());
@@ -350,7 +350,7 @@ private slots:
     void PopupKeysWorkOnTheGrid() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "2", 60, 2);
+        WriteBid(dir.path(), WorkType::Composite, 60, 2);
         auto w = OpenWindow(dir.path());
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -375,7 +375,7 @@ private slots:
     void ShowAgainReplacesThePanel() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "2", 60, 2);
+        WriteBid(dir.path(), WorkType::Composite, 60, 2);
         auto w = OpenWindow(dir.path());
         QPointer<TBidPanel> old = w->BidPanel();
         w->C_Pct_Main->setCurrentWidget(w->C_Tsh_Nae);
@@ -384,7 +384,7 @@ private slots:
         QVERIFY(w->BidPanel() && w->BidPanel() != old.data());
         QTRY_VERIFY(old.isNull());
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
-        QCOMPARE(w->BidPanel()->View(), std::string("1"));
+        QCOMPARE(w->BidPanel()->View(), BillView::Summary);
         QVERIFY(w->Session().table->Exclusive());
         QVERIFY(rec.messages.empty());
     }
@@ -398,7 +398,7 @@ private slots:
     void HelpOpensAtTheWindowsTopic() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 30);
+        WriteBid(dir.path(), WorkType::Single, 30);
         auto w = OpenWindow(dir.path());
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");

@@ -81,7 +81,7 @@ template <class T> QTimer* WhenModal(std::function<void(T*)> action) {
 
 // A sample bid started as the program starts it, without a window.
 struct OpenBid {
-    OpenBid(const std::string& workType, long rows, int parts = 2) {
+    OpenBid(WorkType workType, long rows, int parts = 2) {
         WriteBid(dir.path(), workType, rows, parts);
         started = RunStartup(session, dir.str());
     }
@@ -162,13 +162,13 @@ private slots:
 
     void ListKindAndOptionFollowTheWorkType() {
         struct Case {
-            const char* workType;
+            WorkType workType;
             QStringList entries;
             QList<int> kinds;
         };
         const Case cases[] = {
-            {"1", {"총괄 내역서", "입찰 내역서", "입찰 표  지"}, {1, 2, 4}},
-            {"2", {"총괄 집계장", "총괄 내역서", "입찰 내역서", "입찰 표  지"}, {0, 1, 2, 4}},
+            {WorkType::Single, {"총괄 내역서", "입찰 내역서", "입찰 표  지"}, {1, 2, 4}},
+            {WorkType::Composite, {"총괄 집계장", "총괄 내역서", "입찰 내역서", "입찰 표  지"}, {0, 1, 2, 4}},
         };
         for (const Case& c : cases) {
             BidSession session;
@@ -189,7 +189,7 @@ private slots:
         }
 
         BidSession session;
-        session.workType = "1";
+        session.workType = WorkType::Single;
         Tfm_BidRpt dialog(session, ReportTexts{});
         QCOMPARE(dialog.windowTitle(), QStringLiteral("보고서"));
         QCOMPARE(dialog.C_Nbe_PageNum->text(), QStringLiteral("1"));
@@ -206,7 +206,7 @@ private slots:
 
     void SplitOptionForcesLandscapeUntilUnticked() {
         BidSession session;
-        session.workType = "2";
+        session.workType = WorkType::Composite;
         Tfm_BidRpt dialog(session, ReportTexts{});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -263,7 +263,7 @@ private slots:
     }
 
     void ConfirmBuildsTheTableAndPreviewsIt() {
-        OpenBid bid("2", 400);
+        OpenBid bid(WorkType::Composite, 400);
         QVERIFY(bid.started);
         struct Case {
             const char* entry;
@@ -311,7 +311,7 @@ private slots:
     void PrintingWithoutPrinterWritesThePdfIntoTheDataDirectory() {
         if (PrinterInstalled())
             QSKIP("a printer is installed: the tests do not print on it");
-        OpenBid bid("1", 300);
+        OpenBid bid(WorkType::Single, 300);
         QVERIFY(bid.started);
         MessageRecorder messages;
         auto dialog = bid.Dialog();
@@ -374,7 +374,7 @@ private slots:
         MessageRecorder messages;
         TempDir dir;
         // Part 1 holds some 2,000 itemised rows: from page 900 they would run past page 999.
-        WriteBid(dir.path(), "2", 4000, 2);
+        WriteBid(dir.path(), WorkType::Composite, 4000, 2);
         CalculateEveryPart(dir.path()); // no question about the amounts before the report
         auto window = OpenWindow(dir.path());
         QVERIFY(!window->StartFailed());
@@ -430,7 +430,7 @@ private slots:
     // every report of the run: the preview starts from them and printing goes into that file.
     void PrinterChoiceHoldsForTheRun() {
         if (PrinterInstalled()) QSKIP("a printer is installed: the tests do not print on it");
-        OpenBid bid("1", 300);
+        OpenBid bid(WorkType::Single, 300);
         QVERIFY(bid.started);
         MessageRecorder messages;
         auto dialog = bid.Dialog();
@@ -488,7 +488,7 @@ private slots:
     // "PDF로 저장…" in the preview offers the report's Korean title and the work name as the file
     // name, in the data directory, and saves the report's pages there, titled so.
     void PreviewSavesItsPagesAsPdf() {
-        OpenBid bid("1", 300);
+        OpenBid bid(WorkType::Single, 300);
         QVERIFY(bid.started);
         MessageRecorder messages;
         auto dialog = bid.Dialog();
@@ -528,7 +528,7 @@ private slots:
             QSKIP("a printer is installed: printing is always possible");
         MessageRecorder messages;
         TempDir dir;
-        WriteBid(dir.path(), "1", 60);
+        WriteBid(dir.path(), WorkType::Single, 60);
         auto window = OpenWindow(dir.path());
         QVERIFY(!window->StartFailed());
         WireReportCommand(*window);

@@ -130,7 +130,7 @@ private slots:
         CopyFixture("single", dir.path());
         auto w = OpenWiredWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
-        QCOMPARE(panel.View(), std::string("3"));
+        QCOMPARE(panel.View(), BillView::Detail);
         // The page scrolled down some rows, the cursor on its fifth row.
         panel.Bid().GoTop();
         panel.Bid().Skip(7);
@@ -151,7 +151,7 @@ private slots:
         // The detail is shown again from the same rows, the cursor on the same row, under its own
         // filter, with the new amounts.
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
-        QCOMPARE(panel.View(), std::string("3"));
+        QCOMPARE(panel.View(), BillView::Detail);
         QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
         QCOMPARE(panel.List(1).recNo, top);
         QCOMPARE(panel.XGrid()->Row(), 5);
@@ -174,7 +174,7 @@ private slots:
         CopyFixture("composite", dir.path());
         auto w = OpenWiredWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
-        QCOMPARE(panel.View(), std::string("1"));
+        QCOMPARE(panel.View(), BillView::Summary);
         panel.XGrid()->SetRow(3);
         QCOMPARE(panel.List(3).part, std::string("T3"));
 
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(rec.messages[0].text, CalculationDoneMessage(1130112618.0L + 172595148 + 893199317));
         QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,195,907,083"));
         QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
-        QCOMPARE(panel.View(), std::string("1"));
+        QCOMPARE(panel.View(), BillView::Summary);
         QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
         int summaryRow = 0;
         for (int r = 1; r <= panel.PageRows(); ++r)
@@ -245,7 +245,7 @@ private slots:
             panel.XGrid()->SetRow(3);
         }
         QWidget* shownTab = w->C_Pct_Main->currentWidget();
-        const std::string view = panel.View();
+        const BillView view = panel.View();
         const std::string part = w->Session().currentPart;
         const long top = panel.List(1).recNo;
         const int row = panel.XGrid()->Row();
@@ -399,7 +399,7 @@ private slots:
 
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 120);
+        WriteBid(dir.path(), WorkType::Single, 120);
         auto w = OpenWiredWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
         SetInputMode(*w, unitPrice);
@@ -489,7 +489,7 @@ private slots:
     void RowsWithoutPriceEntryOnlyMoveTheCursor() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 120);
+        WriteBid(dir.path(), WorkType::Single, 120);
         auto w = OpenWiredWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
         const int p = panel.PageRows();
@@ -534,7 +534,7 @@ private slots:
     void InputModeDialog() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 30);
+        WriteBid(dir.path(), WorkType::Single, 30);
         auto w = OpenWiredWindow(dir.path());
         QAction* command = w->CommandAction(TFm_BidMain::Command::InputModeDialog);
         struct Step {
@@ -575,7 +575,7 @@ private slots:
     void FindMovesThePanelToTheChosenRow() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "1", 120);
+        WriteBid(dir.path(), WorkType::Single, 120);
         auto w = OpenWiredWindow(dir.path());
         TBidPanel& panel = *w->BidPanel();
         TZelTable& t = panel.Bid();
@@ -625,7 +625,7 @@ private slots:
     void ProjectInformationReachesTheWindow() {
         MessageRecorder rec;
         TempDir dir;
-        WriteBid(dir.path(), "2", 60);
+        WriteBid(dir.path(), WorkType::Composite, 60);
         auto w = OpenWiredWindow(dir.path());
         const QString oldName = w->C_Lbl_Des->text();
         const std::string oldCompany = w->Session().companyName;
