@@ -5,6 +5,7 @@
 // number); --filter applies a query expression under the exact-comparison rule. The table is
 // opened read-only under a shared lock and its index is neither read nor written.
 #include "app/cli_commands.h"
+#include "base/text_trim.h"
 #include "data/code_page.h"
 #include "data/dbf_environment.h"
 #include "data/dbf_table.h"
@@ -67,7 +68,7 @@ int RunDump(const Args& args) {
             out += std::to_string(table.RecNo());
             for (const DbfField& f : table.Fields()) {
                 std::string v = table.GetString(f.name);
-                v.erase(v.find_last_not_of(' ') + 1);
+                v.resize(TrimRight(v, TrimRule::Blanks).size());
                 out += "\t" + Cp949ToUtf8(v);
             }
             out += "\n";

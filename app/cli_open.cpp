@@ -4,6 +4,7 @@
 // the total bid amount. Messages go to standard error with their caption. Exit 1 when start-up fails.
 #include "app/cli_commands.h"
 #include "app/cli_progress.h"
+#include "base/text_trim.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
@@ -34,7 +35,7 @@ void PrintSummary(BidSession& session) {
         PartInfo& info = parts[part];
         if (!code.empty() && code[0] == 'T') {
             std::string des = table.GetString("F_DES");
-            des.erase(des.find_last_not_of(' ') + 1);
+            des.resize(TrimRight(des, TrimRule::Blanks).size());
             info.name = Cp949ToUtf8(des);
             info.summary = true;
         } else {

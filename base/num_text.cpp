@@ -1,5 +1,6 @@
 #include "base/num_text.h"
 
+#include "base/text_trim.h"
 #include "data/code_page.h"
 
 #include <algorithm>
@@ -169,18 +170,6 @@ std::string WorkingText(long double value, bool grouped) {
     return w;
 }
 
-bool IsTrimmed(unsigned char c) { return c <= ' '; }
-
-std::string_view Trim(std::string_view s) {
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && IsTrimmed(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && IsTrimmed(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a text of our own number grammar (sign, digits, point, optional exponent). The caller has
@@ -260,7 +249,7 @@ std::string NumToText(int minDecimals, int style, long double value) {
 }
 
 bool IsNumText(std::string& s) {
-    std::string_view t = Trim(s);
+    std::string_view t = Trim(s, TrimRule::Controls);
     if (t.empty()) {
         s = "0";
         return true;
@@ -284,7 +273,7 @@ bool IsNumText(std::string& s) {
 }
 
 long double TextToNum(std::string_view s) {
-    const std::string_view t = Trim(s);
+    const std::string_view t = Trim(s, TrimRule::Controls);
     if (t.empty())
         return 0;
     std::string copy(s);
@@ -299,7 +288,7 @@ bool InCharSet(std::string_view ch, std::string_view chars) {
     return FindAtBoundary(chars, ch, 0) != std::string_view::npos;
 }
 
-std::string VarToTrimStr(std::string_view v) { return std::string(Trim(v)); }
+std::string VarToTrimStr(std::string_view v) { return std::string(Trim(v, TrimRule::Controls)); }
 std::string VarToTrimStr(const std::string& v) { return VarToTrimStr(std::string_view(v)); }
 std::string VarToTrimStr(const char* v) { return v ? VarToTrimStr(std::string_view(v)) : std::string(); }
 std::string VarToTrimStr(const std::optional<std::string>& v) {

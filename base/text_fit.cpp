@@ -1,19 +1,11 @@
 #include "base/text_fit.h"
 
+#include "base/text_trim.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace zel {
-
-namespace {
-
-std::string_view TrimRightBlanks(std::string_view s) {
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
 
 std::size_t Utf8CharLength(std::string_view s) {
     if (s.empty()) return 0;
@@ -46,7 +38,7 @@ FittedText FitText(std::string_view text, double width,
     // Widths are sums of a few hundred advances: a hair of slack absorbs their rounding.
     const double room = width + 1e-9 * std::max(1.0, std::abs(width));
     if (widthOf(text) <= room) return {std::string(text), 1, false};
-    std::string_view t = TrimRightBlanks(text);
+    std::string_view t = TrimRight(text, TrimRule::Blanks);
     const double natural = widthOf(t);
     if (natural <= room) return {std::string(t), 1, false};
     if (width <= 0) return {std::string(), 1, !t.empty()};
@@ -66,12 +58,12 @@ FittedText FitText(std::string_view text, double width,
         std::size_t lo = 0, hi = ends.size(); // prefixes [0, lo) fit; [hi, size) do not
         while (lo < hi) {
             const std::size_t mid = (lo + hi) / 2;
-            if (widthOf(TrimRightBlanks(t.substr(0, ends[mid]))) * kMinTextScale <= room)
+            if (widthOf(TrimRight(t.substr(0, ends[mid]), TrimRule::Blanks)) * kMinTextScale <= room)
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        t = lo == 0 ? std::string_view() : TrimRightBlanks(t.substr(0, ends[lo - 1]));
+        t = lo == 0 ? std::string_view() : TrimRight(t.substr(0, ends[lo - 1]), TrimRule::Blanks);
         cut = true;
     }
     const double w = widthOf(t);

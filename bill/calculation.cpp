@@ -4,6 +4,7 @@
 #include "base/message.h"
 #include "base/num_text.h"
 #include "base/progress.h"
+#include "base/text_trim.h"
 #include "bill/view_filter.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
@@ -33,19 +34,8 @@ constexpr int kTopLevel = 9; // levels 1 to 9 form the work-item tree
 
 // The level of the current row as a number. A level that is not a digit cannot be placed in the
 // tree: the run ends with an error naming the record and the field.
-// The text without the blanks and control characters around it, as VarToTrimStr gives it, but
-// without a copy: the calculation looks at two or three such texts on every row.
-std::string_view Trimmed(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
-        --e;
-    return text.substr(b, e - b);
-}
-
 int LevelNumber(const TZelTable& table, const std::string& level) {
-    const std::string_view text = Trimmed(level);
+    const std::string_view text = Trim(level, TrimRule::Controls);
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
         return text[0] - '0';
     throw TableError(table.Path() + ": 레코드 " + std::to_string(table.RecNo()) + ", 필드 F_LVL: 단계 \"" +
@@ -153,8 +143,8 @@ private:
     // above F_LVL) and not a summary row. The part code is looked at last: most rows fail the
     // level test already.
     bool IsGroupRow(const std::string& level) const {
-        return level != "0" && Trimmed(table_.GetString(fields_.nextLevel)) > level &&
-               !Trimmed(table_.GetString(fields_.part)).starts_with('T');
+        return level != "0" && Trim(table_.GetString(fields_.nextLevel), TrimRule::Controls) > level &&
+               !Trim(table_.GetString(fields_.part), TrimRule::Controls).starts_with('T');
     }
 
     // Clears the current row, whose level is given, when it is a group row, and posts it.

@@ -1,6 +1,7 @@
 #include "bill/cell_look.h"
 
 #include "base/num_text.h"
+#include "base/text_trim.h"
 #include "bill/page_rows.h"
 
 #include <charconv>
@@ -10,16 +11,9 @@ namespace zel {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // Amounts are shown as whole numbers with thousands separators; "0" and "" as nothing.
 std::string WholeNumberText(const std::string& text) {
-    const std::string_view t = Trim(text);
+    const std::string_view t = Trim(text, TrimRule::Blanks);
     if (t.empty() || t == "0")
         return {};
     try {
@@ -32,9 +26,9 @@ std::string WholeNumberText(const std::string& text) {
 } // namespace
 
 int ShownLevel(std::string_view levelText) {
-    std::string_view t = Trim(levelText);
+    std::string_view t = Trim(levelText, TrimRule::Blanks);
     if (!t.empty() && t.back() == '*')
-        t = Trim(t.substr(0, t.size() - 1));
+        t = Trim(t.substr(0, t.size() - 1), TrimRule::Blanks);
     int value = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size())

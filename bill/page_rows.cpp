@@ -2,6 +2,7 @@
 
 #include "base/general_float.h"
 #include "base/num_text.h"
+#include "base/text_trim.h"
 #include "bill/row_kind.h"
 #include "data/ZelTable.h"
 #include "data/code_page.h"
@@ -10,22 +11,11 @@ namespace zel {
 
 namespace {
 
-std::string_view TrimRight(std::string_view s) {
-    const auto last = s.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
-}
-
-std::string_view Trim(std::string_view s) {
-    s = TrimRight(s);
-    const auto first = s.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view() : s.substr(first);
-}
-
-std::string Text(std::string_view cp949) { return Cp949ToUtf8(TrimRight(cp949)); }
+std::string Text(std::string_view cp949) { return Cp949ToUtf8(TrimRight(cp949, TrimRule::Blanks)); }
 
 } // namespace
 
-bool PageRecord::FixedPrice() const { return Trim(sw3) == "*"; }
+bool PageRecord::FixedPrice() const { return Trim(sw3, TrimRule::Blanks) == "*"; }
 
 int LevelIndent(std::string_view lvl) {
     if (lvl.size() != 1 || lvl[0] < '2' || lvl[0] > '9')
@@ -61,7 +51,7 @@ BillRow ReadBillRow(const TZelTable& table, BillView view, RowLoad load) {
     cells[kColPrice] = GeneralFloatText(rec.price);
     cells[kColAmount] = GeneralFloatText(rec.cost);
     if (load == RowLoad::Page)
-        cells[kColUnit] = Trim(unit) == "0" ? std::string() : Text(unit);
+        cells[kColUnit] = Trim(unit, TrimRule::Blanks) == "0" ? std::string() : Text(unit);
     else
         cells[kColUnit] = Text(unit);
     cells[kColRemark] = Text(table.GetString("F_BIGO"));
@@ -83,7 +73,7 @@ BillRow ReadBillRow(const TZelTable& table, BillView view, RowLoad load) {
     if (view == BillView::Construction) {
         if (load == RowLoad::Page) {
             cells[kColQty] = "1";
-            const std::string_view u = Trim(unit);
+            const std::string_view u = Trim(unit, TrimRule::Blanks);
             cells[kColUnit] = u.empty() ? std::string("식") : Cp949ToUtf8(u);
         } else {
             cells[kColQty] = rec.qty == 0 ? std::string("1") : NumToText(0, 0, rec.qty);

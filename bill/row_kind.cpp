@@ -1,27 +1,16 @@
 #include "bill/row_kind.h"
 
+#include "base/text_trim.h"
 #include "data/ZelTable.h"
 
 namespace zel {
-
-namespace {
-
-std::string_view Trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
-
-} // namespace
 
 int RowKindOf(std::string_view lvl, std::string_view nlvl, std::string_view sw3, double qqty) {
     const bool outside = lvl == "0";
     // Levels are one digit, so comparing the texts orders them as numbers.
     const bool group = !outside && lvl < nlvl;
     if (group)
-        return Trimmed(sw3) == "*" ? kKindFixedGroup : kKindGroup;
+        return Trim(sw3, TrimRule::Blanks) == "*" ? kKindFixedGroup : kKindGroup;
     if (qqty != 0)
         return kKindPriced;
     return outside ? kKindNoQtyOutside : kKindNoQtyInside;

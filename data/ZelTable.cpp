@@ -1,6 +1,8 @@
 #include "data/ZelTable.h"
 
+#include "base/ascii_case.h"
 #include "base/message.h"
+#include "base/text_trim.h"
 #include "data/dbf_table.h"
 #include "data/file_routines.h"
 
@@ -11,13 +13,6 @@
 namespace zel {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 // Kind text to table type; 0 for a kind the engine does not know.
 int TypeOfKind(const std::string& kind) {
@@ -93,8 +88,8 @@ bool TZelTable::OpenAs(const std::string& path, const std::string& kind, bool ex
 }
 
 bool TZelTable::OpenTable(const std::string& dir, const std::string& fileName, const std::string& kind) {
-    std::string d = Trim(dir);
-    std::string n = Trim(fileName);
+    std::string d(Trim(dir, TrimRule::Controls));
+    std::string n(Trim(fileName, TrimRule::Controls));
     if (opened_ || Active()) Close();
     if (!SetDirectory(d) || !SetTableName(n)) return false;
     std::string path = (!d.empty() && d.back() == '/') ? d + n : d + "/" + n;
@@ -151,7 +146,7 @@ void TZelTable::CreateField(const std::string& name, const std::string& type, in
     if (!newTable_) throw TableError("새 화일의 필드는 CreateNew 다음에 정할 수 있습니다.");
     DbfField f;
     f.name = name;
-    f.type = type.size() == 1 ? static_cast<char>(type[0] & ~0x20) : '?';
+    f.type = type.size() == 1 ? AsciiUpper(type[0]) : '?';
     f.width = width;
     f.decimals = decimals;
     newTable_->fields.push_back(f);

@@ -1,5 +1,6 @@
 #include "data/atomic_file.h"
 
+#include "base/ascii_case.h"
 #include "data/system_error_text.h"
 
 #include <algorithm>
@@ -56,8 +57,6 @@ constexpr const char kTempLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
 bool TempLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
-
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 // Six letters or digits that no other writer is likely to pick at the same moment.
 std::string TempSuffix() {
@@ -128,11 +127,10 @@ void WriteAllAt(int fd, const void* data, std::size_t n, long long offset) {
 }
 
 void FsyncDirectoryOf(const std::string& path) {
-    int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
         return; // a directory we cannot open cannot be flushed; the rename itself has happened
-    ::fsync(fd);
-    ::close(fd);
+    ::fsync(fd.Get());
 }
 
 bool TakeOwnerAndMode(int fd, const std::string& model) {
@@ -152,7 +150,7 @@ bool IsTemporaryOf(const std::string& entry, const std::string& name) {
     if (entry.size() != markAt + (sizeof kTempMark - 1) + kTempSuffix || entry[0] != '.')
         return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (Fold(entry[1 + i]) != Fold(name[i]))
+        if (AsciiUpper(entry[1 + i]) != AsciiUpper(name[i]))
             return false;
     if (entry.compare(markAt, sizeof kTempMark - 1, kTempMark) != 0)
         return false;
@@ -163,25 +161,24 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
     const std::string dir = DirectoryOf(path);
     // Created 0666 so the umask decides the mode of a new file; a replacement takes the mode of
     // the file it replaces below.
-    for (int attempt = 0; fd_ < 0; ++attempt) {
+    for (int attempt = 0; !fd_; ++attempt) {
         temp_ = dir + "/." + NameOf(path) + kTempMark + TempSuffix();
-        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && (errno != EEXIST || attempt >= 100))
+        fd_.Reset(::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd_ && (errno != EEXIST || attempt >= 100))
             throw SystemError(errno, dir + " 디렉토리에 " + NameOf(path) + " 화일을 만들지 못했습니다");
     }
-    TakeOwnerAndMode(fd_, path);
+    TakeOwnerAndMode(fd_.Get(), path);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    fd_.Reset();
     if (!committed_)
         ::unlink(temp_.c_str());
 }
 
 void AtomicFileWriter::Write(const void* data, std::size_t n) {
     try {
-        WriteAll(fd_, data, n);
+        WriteAll(fd_.Get(), data, n);
     } catch (const std::system_error& e) {
         throw SystemError(e.code().value(), path_ + " 화일을 저장하지 못했습니다");
     }
@@ -189,13 +186,10 @@ void AtomicFileWriter::Write(const void* data, std::size_t n) {
 
 void AtomicFileWriter::Commit() {
     const std::string failed = path_ + " 화일을 저장하지 못했습니다";
-    if (::fsync(fd_) != 0)
+    if (::fsync(fd_.Get()) != 0)
         throw SystemError(errno, failed);
-    if (::close(fd_) != 0) {
-        fd_ = -1;
+    if (fd_.Close() != 0)
         throw SystemError(errno, failed);
-    }
-    fd_ = -1;
     if (::rename(temp_.c_str(), path_.c_str()) != 0)
         throw SystemError(errno, path_ + " 화일을 새 내용으로 바꾸지 못했습니다");
     committed_ = true;

@@ -11,6 +11,8 @@
 // which file, and why.
 #pragma once
 
+#include "base/unique_fd.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -57,7 +59,7 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.Get(); }
     const std::string& TempPath() const { return temp_; }
     void Write(const void* data, std::size_t n);
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
@@ -66,7 +68,7 @@ public:
 private:
     std::string path_;
     std::string temp_;
-    int fd_ = -1;
+    UniqueFd fd_;
     bool committed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/message.h"
 #include "base/progress.h"
+#include "base/unique_fd.h"
 #include "data/ZelTable.h"
 #include "data/atomic_file.h"
 #include "data/bid_session.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
 #include <exception>
 #include <vector>
 
@@ -102,10 +102,8 @@ bool ConvertOldBid(BidSession& session) {
 
     // The new bill takes the mode, owner and group of the one it replaces (a bid kept private
     // stays private). The old bill stays open (and locked) until the new one has taken its name.
-    if (int fd = ::open(newPath.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        TakeOwnerAndMode(fd, bidPath);
-        ::close(fd);
-    }
+    if (const UniqueFd fd(::open(newPath.c_str(), O_RDONLY | O_CLOEXEC)); fd)
+        TakeOwnerAndMode(fd.Get(), bidPath);
     if (std::rename(newPath.c_str(), bidPath.c_str()) != 0)
         return fail(SystemError(errno, bidPath + " 화일을 새 형식의 화일로 바꾸지 못했습니다").what());
     FsyncDirectoryOf(bidPath);

@@ -1,5 +1,9 @@
 #include "data/bid_layout.h"
 
+#include "base/ascii_case.h"
+#include "base/byte_order.h"
+#include "base/file_read.h"
+#include "base/unique_fd.h"
 #include "data/ZelTable.h"
 #include "data/bid_table.h"
 #include "data/dbf_error.h"
@@ -10,7 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace zel {
 
@@ -32,7 +35,7 @@ bool SameKind(char have, char want) {
 
 const DbfField* FindField(const std::vector<DbfField>& fields, const char* name) {
     for (const DbfField& f : fields)
-        if (strcasecmp(f.name.c_str(), name) == 0)
+        if (EqualIgnoringAsciiCase(f.name, name))
             return &f;
     return nullptr;
 }
@@ -45,18 +48,9 @@ void AddName(std::string& list, const char* name) {
 
 // Reads up to n bytes from offset 0; fewer only at the end of the file.
 std::string ReadPrefix(int fd, std::size_t n, const std::string& path) {
-    std::string bytes(n, '\0');
-    std::size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, bytes.data() + got, n - got, static_cast<off_t>(got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(errno));
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    bytes.resize(got);
+    std::string bytes;
+    if (const int err = ReadFileStart(fd, n, bytes))
+        throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(err));
     return bytes;
 }
 
@@ -121,22 +115,16 @@ BidLayout ClassifyBidLayout(const TZelTable& table, std::string* problem) {
 }
 
 BidLayout ReadBidLayout(const std::string& path, std::string* problem) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TableError(path + ": 테이블을 열 수 없습니다: " + SystemErrorText(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) throw TableError(path + ": 테이블을 열 수 없습니다: " + SystemErrorText(errno));
     struct stat st;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd.Get(), &st) != 0)
         throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(errno));
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    std::string head = ReadPrefix(fd, 32, path);
-    std::size_t headerLength = head.size() >= 12 ? (static_cast<unsigned char>(head[8]) |
-                                                     static_cast<unsigned char>(head[9]) << 8)
-                                                  : 0;
+    std::string head = ReadPrefix(fd.Get(), 32, path);
+    const std::size_t headerLength = head.size() >= 12 ? GetLe16(head.data() + 8) : 0;
     if (headerLength > head.size())
-        head = ReadPrefix(fd, headerLength, path);
+        head = ReadPrefix(fd.Get(), headerLength, path);
     return ClassifyBidLayout(ParseDbfHeader(head, size, path).fields, problem);
 }
 

@@ -1,15 +1,14 @@
 #include "data/cdx_reader.h"
 
+#include "base/byte_order.h"
+#include "base/file_read.h"
+#include "base/text_trim.h"
 #include "data/cdx_format.h"
 #include "data/dbf_error.h"
 #include "data/system_error_text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zel {
 
@@ -36,18 +35,9 @@ public:
         return reinterpret_cast<const unsigned char*>(f_.data()) + offset;
     }
 
-    std::uint32_t Le16(std::uint64_t o) const {
-        const unsigned char* p = At(o, 2);
-        return p[0] | std::uint32_t(p[1]) << 8;
-    }
-    std::uint32_t Le32(std::uint64_t o) const {
-        const unsigned char* p = At(o, 4);
-        return p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-    }
-    std::uint32_t Be32(std::uint64_t o) const {
-        const unsigned char* p = At(o, 4);
-        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-    }
+    std::uint32_t Le16(std::uint64_t o) const { return GetLe16(At(o, 2)); }
+    std::uint32_t Le32(std::uint64_t o) const { return GetLe32(At(o, 4)); }
+    std::uint32_t Be32(std::uint64_t o) const { return GetBe32(At(o, 4)); }
 
     // All (key, record) entries of the compact tree whose header is at header, in order.
     std::vector<std::pair<std::string, std::uint32_t>> Entries(std::uint32_t header) const {
@@ -119,23 +109,12 @@ private:
 };
 
 std::string ReadWhole(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw TableError(path + ": 색인 화일을 열 수 없습니다: " + SystemErrorText(errno));
-    std::string bytes;
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            throw TableError(path + ": 색인 화일을 읽을 수 없습니다: " + SystemErrorText(err));
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    FileBytes file = ReadWholeFile(path);
+    if (file.failure == FileBytes::Failure::Open)
+        throw TableError(path + ": 색인 화일을 열 수 없습니다: " + SystemErrorText(file.error));
+    if (!file.Whole())
+        throw TableError(path + ": 색인 화일을 읽을 수 없습니다: " + SystemErrorText(file.error));
+    return std::move(file.bytes);
 }
 
 } // namespace
@@ -150,9 +129,7 @@ std::vector<CdxTagInfo> ParseCdxTags(std::string bytes, const std::string& path)
     std::vector<CdxTagInfo> tags;
     for (const auto& [key, offset] : f.Entries(0)) {
         CdxTagInfo t;
-        t.name = key;
-        while (!t.name.empty() && (t.name.back() == ' ' || t.name.back() == '\0'))
-            t.name.pop_back();
+        t.name = TrimRight(key, TrimRule::BlanksAndNuls);
         t.headerOffset = offset;
         if (offset % kPage != 0 || offset == 0)
             f.Fail("태그 " + t.name + "의 머리 위치(" + std::to_string(offset) + ")가 올바르지 않습니다");

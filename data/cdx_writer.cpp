@@ -1,5 +1,7 @@
 #include "data/cdx_writer.h"
 
+#include "base/ascii_case.h"
+#include "base/byte_order.h"
 #include "data/cdx_format.h"
 
 #include <algorithm>
@@ -14,21 +16,6 @@ namespace {
 using namespace cdx;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-
-void PutLe16(std::string& f, std::size_t at, std::uint32_t v) {
-    f[at] = static_cast<char>(v & 0xFF);
-    f[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-
-void PutLe32(std::string& f, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        f[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void PutBe32(std::string& f, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        f[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * (3 - i))) & 0xFF);
-}
 
 // Bits needed to hold the values 0..n.
 int BitsFor(std::uint32_t n) {
@@ -95,11 +82,12 @@ std::uint32_t AppendTree(std::string& file, const std::vector<Entry>& entries, i
     file.append(leaves.size() * kPage, '\0');
     for (std::size_t n = 0; n < leaves.size(); ++n) {
         const std::size_t at = base + n * kPage;
-        PutLe16(file, at, kLeafNode | (leafIsRoot ? kRootNode : 0));
-        PutLe16(file, at + 2, static_cast<std::uint32_t>(leaves[n].count));
-        PutLe32(file, at + 4, n == 0 ? kNone : static_cast<std::uint32_t>(at - kPage));
-        PutLe32(file, at + 8, n + 1 == leaves.size() ? kNone : static_cast<std::uint32_t>(at + kPage));
-        PutLe32(file, at + 14, recMask);
+        PutLe16(file.data() + at, kLeafNode | (leafIsRoot ? kRootNode : 0));
+        PutLe16(file.data() + at + 2, static_cast<std::uint16_t>(leaves[n].count));
+        PutLe32(file.data() + at + 4, n == 0 ? kNone : static_cast<std::uint32_t>(at - kPage));
+        PutLe32(file.data() + at + 8,
+                n + 1 == leaves.size() ? kNone : static_cast<std::uint32_t>(at + kPage));
+        PutLe32(file.data() + at + 14, recMask);
         file[at + 18] = static_cast<char>(countMask);
         file[at + 19] = static_cast<char>(countMask);
         file[at + 20] = static_cast<char>(recBits);
@@ -129,7 +117,7 @@ std::uint32_t AppendTree(std::string& file, const std::vector<Entry>& entries, i
             std::memcpy(file.data() + keyEnd, k.data() + dup, stored);
             prev = k;
         }
-        PutLe16(file, at + 12, static_cast<std::uint32_t>(keyEnd - info));
+        PutLe16(file.data() + at + 12, static_cast<std::uint16_t>(keyEnd - info));
     }
 
     // Interior levels: one entry per child node, holding the child's last key and record number.
@@ -160,17 +148,17 @@ std::uint32_t AppendTree(std::string& file, const std::vector<Entry>& entries, i
             const std::size_t at = levelBase + n * kPage;
             std::size_t from = n * perNode;
             std::size_t count = std::min(perNode, level.size() - from);
-            PutLe16(file, at, isRoot ? kRootNode : 0);
-            PutLe16(file, at + 2, static_cast<std::uint32_t>(count));
-            PutLe32(file, at + 4, n == 0 ? kNone : static_cast<std::uint32_t>(at - kPage));
-            PutLe32(file, at + 8, n + 1 == nodes ? kNone : static_cast<std::uint32_t>(at + kPage));
+            PutLe16(file.data() + at, isRoot ? kRootNode : 0);
+            PutLe16(file.data() + at + 2, static_cast<std::uint16_t>(count));
+            PutLe32(file.data() + at + 4, n == 0 ? kNone : static_cast<std::uint32_t>(at - kPage));
+            PutLe32(file.data() + at + 8, n + 1 == nodes ? kNone : static_cast<std::uint32_t>(at + kPage));
             std::size_t p = at + 12;
             for (std::size_t j = 0; j < count; ++j) {
                 const Child& c = level[from + j];
                 std::memset(file.data() + p, ' ', kl);
                 std::memcpy(file.data() + p, c.key.data(), c.key.size());
-                PutBe32(file, p + kl, c.rec);
-                PutBe32(file, p + kl + 4, c.offset);
+                PutBe32(file.data() + p + kl, c.rec);
+                PutBe32(file.data() + p + kl + 4, c.offset);
                 p += kl + 8;
             }
             const Child& last = level[from + count - 1];
@@ -186,17 +174,17 @@ std::size_t AppendHeader(std::string& file, int keyLength, std::uint8_t options,
                          const std::string& expression) {
     const std::size_t at = file.size();
     file.append(kHeaderSize, '\0');
-    PutLe32(file, at + kFreeOffset, kNone);
-    PutLe16(file, at + kKeyLengthOffset, static_cast<std::uint32_t>(keyLength));
+    PutLe32(file.data() + at + kFreeOffset, kNone);
+    PutLe16(file.data() + at + kKeyLengthOffset, static_cast<std::uint16_t>(keyLength));
     file[at + kOptionsOffset] = static_cast<char>(options);
     file[at + kSignatureOffset] = 1;
     // The expression pool: the key expression and its NUL, then the (empty) FOR expression's NUL.
     std::size_t len = std::min<std::size_t>(expression.size(), kHeaderSize - kExpressionPool - 2);
     std::memcpy(file.data() + at + kExpressionPool, expression.data(), len);
-    PutLe16(file, at + kKeyPosOffset, 0);
-    PutLe16(file, at + kKeyLenOffset, static_cast<std::uint32_t>(len + 1));
-    PutLe16(file, at + kForPosOffset, static_cast<std::uint32_t>(len + 1));
-    PutLe16(file, at + kForLenOffset, 1);
+    PutLe16(file.data() + at + kKeyPosOffset, 0);
+    PutLe16(file.data() + at + kKeyLenOffset, static_cast<std::uint16_t>(len + 1));
+    PutLe16(file.data() + at + kForPosOffset, static_cast<std::uint16_t>(len + 1));
+    PutLe16(file.data() + at + kForLenOffset, 1);
     return at;
 }
 
@@ -220,10 +208,8 @@ std::string BuildCdx(const std::vector<CdxTagSource>& tags, std::uint32_t record
             entries.push_back(
                 {std::string_view((*t.keys)[r - 1]).substr(0, static_cast<std::size_t>(t.keyLength)), r});
         std::uint32_t root = AppendTree(file, entries, t.keyLength, std::max<std::uint32_t>(recordCount, 1));
-        PutLe32(file, header + kRootOffset, root);
-        std::string name = t.name.substr(0, kTagNameLength);
-        for (char& c : name)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        PutLe32(file.data() + header + kRootOffset, root);
+        std::string name = AsciiUpper(t.name.substr(0, kTagNameLength));
         name.resize(kTagNameLength, ' ');
         directory.push_back({name, static_cast<std::uint32_t>(header)});
         maxOffset = std::max(maxOffset, static_cast<std::uint32_t>(header));
@@ -234,7 +220,7 @@ std::string BuildCdx(const std::vector<CdxTagSource>& tags, std::uint32_t record
     for (const Named& d : directory)
         entries.push_back({d.name, d.header});
     std::uint32_t root = AppendTree(file, entries, kTagNameLength, std::max<std::uint32_t>(maxOffset, 1));
-    PutLe32(file, kRootOffset, root);
+    PutLe32(file.data() + kRootOffset, root);
     return file;
 }
 

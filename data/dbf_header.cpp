@@ -1,5 +1,7 @@
 #include "data/dbf_header.h"
 
+#include "base/ascii_case.h"
+#include "base/byte_order.h"
 #include "data/dbf_error.h"
 
 #include <algorithm>
@@ -9,21 +11,6 @@
 namespace zel {
 
 namespace {
-
-std::uint32_t Le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
-}
-
-std::uint16_t Le16(const unsigned char* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
 
 // What is wrong with the width and decimals of a field of a known type; "" when nothing.
 std::string CheckWidth(const DbfField& f) {
@@ -70,9 +57,9 @@ DbfLayout ParseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const s
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     DbfLayout layout;
     layout.version = b[0];
-    layout.recordCount = Le32(b + kDbfCountOffset);
-    layout.headerLength = Le16(b + 8);
-    layout.recordLength = Le16(b + 10);
+    layout.recordCount = GetLe32(b + kDbfCountOffset);
+    layout.headerLength = GetLe16(b + 8);
+    layout.recordLength = GetLe16(b + 10);
     const std::size_t hl = layout.headerLength;
     const std::string hlText = std::to_string(hl);
     if (hl < 33) throw fail("머리 길이(" + hlText + ")가 필드 하나를 담기에도 짧습니다");
@@ -103,7 +90,8 @@ DbfLayout ParseDbfHeader(std::string_view bytes, std::uint64_t fileSize, const s
         std::string bad = CheckWidth(f);
         if (!bad.empty()) throw fail(bad);
         for (const DbfField& g : layout.fields)
-            if (Upper(g.name) == Upper(f.name)) throw fail("필드 이름 " + f.name + "이(가) 두 번 나옵니다");
+            if (EqualIgnoringAsciiCase(g.name, f.name))
+                throw fail("필드 이름 " + f.name + "이(가) 두 번 나옵니다");
         if (offset + f.width > layout.recordLength)
             throw fail("필드 " + f.name + "(레코드의 " + std::to_string(offset) + "~" +
                        std::to_string(offset + f.width - 1) + "바이트)가 레코드 길이(" +
@@ -171,21 +159,19 @@ std::string BuildDbfHeader(std::vector<DbfField>& fields) {
     int offset = 1;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         DbfField& f = fields[i];
-        f.name = Upper(f.name);
+        f.name = AsciiUpper(f.name);
         f.offset = offset;
         char* d = h.data() + 32 + 32 * i;
         std::memcpy(d, f.name.data(), f.name.size());
         d[11] = f.type;
-        d[12] = static_cast<char>(offset & 0xFF); // FoxPro keeps the field's place in the record here
-        d[13] = static_cast<char>((offset >> 8) & 0xFF);
+        // FoxPro keeps the field's place in the record here.
+        PutLe16(d + 12, static_cast<std::uint16_t>(offset));
         d[16] = static_cast<char>(f.width);
         d[17] = static_cast<char>(f.decimals);
         offset += f.width;
     }
-    h[8] = static_cast<char>(hl & 0xFF);
-    h[9] = static_cast<char>(hl >> 8);
-    h[10] = static_cast<char>(offset & 0xFF);
-    h[11] = static_cast<char>(offset >> 8);
+    PutLe16(h.data() + 8, static_cast<std::uint16_t>(hl));
+    PutLe16(h.data() + 10, static_cast<std::uint16_t>(offset));
     h[kDbfCodePageOffset] = static_cast<char>(kKoreanCodePageMark);
     h[hl - 1] = static_cast<char>(kDbfFieldEnd);
     return h;

@@ -1,5 +1,8 @@
 #include "data/dbf_journal.h"
 
+#include "base/ascii_case.h"
+#include "base/byte_order.h"
+#include "base/file_read.h"
 #include "data/atomic_file.h"
 #include "data/dbf_error.h"
 #include "data/system_error_text.h"
@@ -21,34 +24,6 @@ constexpr std::size_t kRangeHead = 16;
 constexpr char kNoteMagic[8] = {'Z', 'E', 'L', 'N', 'O', 'T', 'E', '1'};
 constexpr char kJournalMagic[8] = {'Z', 'E', 'L', 'J', 'R', 'N', 'L', '1'};
 constexpr char kJournalSuffix[] = ".journal";
-
-void Put32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void Put64(char* p, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t Get32(const char* p) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
-
-std::uint64_t Get64(const char* p) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
-
-char Fold(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 std::uint64_t Rotl(std::uint64_t v, int n) {
     return (v << n) | (v >> (64 - n));
@@ -109,7 +84,7 @@ bool IsJournalOf(const std::string& entry, const std::string& name) {
     const std::size_t suffix = sizeof kJournalSuffix - 1;
     if (entry.size() != 1 + name.size() + suffix || entry[0] != '.') return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (Fold(entry[1 + i]) != Fold(name[i])) return false;
+        if (AsciiUpper(entry[1 + i]) != AsciiUpper(name[i])) return false;
     return entry.compare(1 + name.size(), suffix, kJournalSuffix) == 0;
 }
 
@@ -121,42 +96,27 @@ std::string DbfJournal::PathFor(const std::string& tablePath) {
 
 DbfJournal::DbfJournal(const std::string& tablePath) : tablePath_(tablePath), path_(PathFor(tablePath)) {}
 
-DbfJournal::~DbfJournal() {
-    if (fd_ >= 0) ::close(fd_);
-}
+DbfJournal::~DbfJournal() = default;
 
 JournalContent DbfJournal::Read() {
     JournalContent c;
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            noteOnDisk_.clear();
-            noteKnown_ = true;
-            return c;
-        }
-        throw TableError(SystemError(errno, path_ + " 화일(변경 기록)을 읽지 못했습니다").what());
+    FileBytes file = ReadWholeFile(path_);
+    if (file.failure == FileBytes::Failure::Open && file.error == ENOENT) {
+        noteOnDisk_.clear();
+        noteKnown_ = true;
+        return c;
     }
-    exists_ = true;
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            throw TableError(SystemError(err, path_ + " 화일(변경 기록)을 읽지 못했습니다").what());
-        }
-        if (n == 0) break;
-        c.raw.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    if (file.failure != FileBytes::Failure::Open) exists_ = true;
+    if (!file.Whole())
+        throw TableError(SystemError(file.error, path_ + " 화일(변경 기록)을 읽지 못했습니다").what());
+    c.raw = std::move(file.bytes);
     const std::string& raw = c.raw;
 
     if (raw.size() >= kNoteHead && std::memcmp(raw.data(), kNoteMagic, 8) == 0) {
-        const std::uint32_t length = Get32(raw.data() + 8);
+        const std::uint32_t length = GetLe32(raw.data() + 8);
         if (length <= kJournalNoteMax && kNoteHead + length <= raw.size()) {
             std::string_view note(raw.data() + kNoteHead, length);
-            if (NoteChecksum(raw.data(), note) == Get64(raw.data() + 16)) c.note = note;
+            if (NoteChecksum(raw.data(), note) == GetLe64(raw.data() + 16)) c.note = note;
         }
     }
     noteOnDisk_ = c.note;
@@ -164,22 +124,22 @@ JournalContent DbfJournal::Read() {
 
     if (raw.size() < kNoteBlock + kJournalHead) return c;
     const char* head = raw.data() + kNoteBlock;
-    if (std::memcmp(head, kJournalMagic, 8) != 0 || JournalChecksum(head, 48) != Get64(head + 48)) return c;
-    const std::uint64_t bodyLength = Get64(head + 32);
+    if (std::memcmp(head, kJournalMagic, 8) != 0 || JournalChecksum(head, 48) != GetLe64(head + 48)) return c;
+    const std::uint64_t bodyLength = GetLe64(head + 32);
     const char* body = head + kJournalHead;
     if (bodyLength > raw.size() - kNoteBlock - kJournalHead ||
-        JournalChecksum(body, static_cast<std::size_t>(bodyLength)) != Get64(head + 40))
+        JournalChecksum(body, static_cast<std::size_t>(bodyLength)) != GetLe64(head + 40))
         return c;
-    c.table.inode = Get64(head + 8);
-    c.table.headerLength = Get32(head + 16);
-    c.table.recordLength = Get32(head + 20);
-    c.table.recordCount = Get32(head + 24);
-    const std::uint32_t count = Get32(head + 28);
+    c.table.inode = GetLe64(head + 8);
+    c.table.headerLength = GetLe32(head + 16);
+    c.table.recordLength = GetLe32(head + 20);
+    c.table.recordCount = GetLe32(head + 24);
+    const std::uint32_t count = GetLe32(head + 28);
     std::uint64_t at = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (bodyLength - at < kRangeHead) return c;
-        const std::uint64_t offset = Get64(body + at);
-        const std::uint64_t length = Get64(body + at + 8);
+        const std::uint64_t offset = GetLe64(body + at);
+        const std::uint64_t length = GetLe64(body + at + 8);
         at += kRangeHead;
         if (length > bodyLength - at) return c;
         c.ranges.push_back({offset, std::string_view(body + at, static_cast<std::size_t>(length))});
@@ -194,36 +154,36 @@ void DbfJournal::Begin(const JournalTable& table) {
     buffer_.assign(kNoteBlock + kJournalHead, '\0');
     char* head = buffer_.data() + kNoteBlock;
     std::memcpy(head, kJournalMagic, 8);
-    Put64(head + 8, table.inode);
-    Put32(head + 16, table.headerLength);
-    Put32(head + 20, table.recordLength);
-    Put32(head + 24, table.recordCount);
+    PutLe64(head + 8, table.inode);
+    PutLe32(head + 16, table.headerLength);
+    PutLe32(head + 20, table.recordLength);
+    PutLe32(head + 24, table.recordCount);
     ranges_ = 0;
 }
 
 void DbfJournal::Add(std::uint64_t offset, const char* bytes, std::size_t n) {
     char range[kRangeHead];
-    Put64(range, offset);
-    Put64(range + 8, n);
+    PutLe64(range, offset);
+    PutLe64(range + 8, n);
     buffer_.append(range, kRangeHead);
     buffer_.append(bytes, n);
     ++ranges_;
 }
 
 void DbfJournal::Open() {
-    if (fd_ >= 0) return;
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
+    if (fd_) return;
+    fd_.Reset(::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd_) {
         // The journal holds the table's records: it is as private as the table. Its name must be
         // on disk before the table relies on it.
-        TakeOwnerAndMode(fd_, tablePath_);
+        TakeOwnerAndMode(fd_.Get(), tablePath_);
         FsyncDirectoryOf(path_);
         noteOnDisk_.clear();
         noteKnown_ = true;
     } else if (errno == EEXIST) {
-        fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+        fd_.Reset(::open(path_.c_str(), O_RDWR | O_CLOEXEC));
     }
-    if (fd_ < 0) throw SystemError(errno, path_ + " 화일(변경 기록)을 만들지 못했습니다");
+    if (!fd_) throw SystemError(errno, path_ + " 화일(변경 기록)을 만들지 못했습니다");
     exists_ = true;
 }
 
@@ -235,19 +195,19 @@ void DbfJournal::PutNoteBlock(const std::string& note) {
     std::memset(block, 0, kNoteBlock);
     if (note.empty()) return;
     std::memcpy(block, kNoteMagic, 8);
-    Put32(block + 8, static_cast<std::uint32_t>(note.size()));
+    PutLe32(block + 8, static_cast<std::uint32_t>(note.size()));
     std::memcpy(block + kNoteHead, note.data(), note.size());
-    Put64(block + 16, NoteChecksum(block, note));
+    PutLe64(block + 16, NoteChecksum(block, note));
 }
 
 void DbfJournal::Commit(const std::string& note) {
     char* head = buffer_.data() + kNoteBlock;
     const char* body = head + kJournalHead;
     const std::size_t bodyLength = buffer_.size() - kNoteBlock - kJournalHead;
-    Put32(head + 28, ranges_);
-    Put64(head + 32, bodyLength);
-    Put64(head + 40, JournalChecksum(body, bodyLength));
-    Put64(head + 48, JournalChecksum(head, 48));
+    PutLe32(head + 28, ranges_);
+    PutLe64(head + 32, bodyLength);
+    PutLe64(head + 40, JournalChecksum(body, bodyLength));
+    PutLe64(head + 48, JournalChecksum(head, 48));
     const bool withNote = !noteKnown_ || note != noteOnDisk_;
     if (withNote) PutNoteBlock(note);
     const std::string failed = path_ + " 화일(변경 기록)에 기록하지 못했습니다";
@@ -255,13 +215,13 @@ void DbfJournal::Commit(const std::string& note) {
         Open();
         noteKnown_ = noteKnown_ && !withNote; // unknown until the write below is through
         if (withNote)
-            WriteAllAt(fd_, buffer_.data(), buffer_.size(), 0);
+            WriteAllAt(fd_.Get(), buffer_.data(), buffer_.size(), 0);
         else
-            WriteAllAt(fd_, head, buffer_.size() - kNoteBlock, static_cast<long long>(kNoteBlock));
+            WriteAllAt(fd_.Get(), head, buffer_.size() - kNoteBlock, static_cast<long long>(kNoteBlock));
     } catch (const std::system_error& e) {
         throw SystemError(e.code().value(), failed);
     }
-    if (::fdatasync(fd_) != 0) throw SystemError(errno, failed);
+    if (::fdatasync(fd_.Get()) != 0) throw SystemError(errno, failed);
     noteOnDisk_ = note;
     noteKnown_ = true;
     flushOnDisk_ = true;
@@ -270,9 +230,9 @@ void DbfJournal::Commit(const std::string& note) {
 }
 
 void DbfJournal::Retire() {
-    if (fd_ < 0) return;
+    if (!fd_) return;
     // Should the truncation fail, the journal stays whole and valid: writing it again is harmless.
-    (void)::ftruncate(fd_, noteOnDisk_.empty() ? 0 : static_cast<off_t>(kNoteBlock));
+    (void)::ftruncate(fd_.Get(), noteOnDisk_.empty() ? 0 : static_cast<off_t>(kNoteBlock));
 }
 
 void DbfJournal::WriteNote(const std::string& note) {
@@ -286,13 +246,13 @@ void DbfJournal::WriteNote(const std::string& note) {
         Open();
         noteKnown_ = false;
         if (note.empty()) {
-            if (::ftruncate(fd_, 0) != 0)
+            if (::ftruncate(fd_.Get(), 0) != 0)
                 throw SystemError(errno, path_ + " 화일(변경 기록)에 기록하지 못했습니다");
         } else {
             buffer_.assign(kNoteBlock, '\0');
             PutNoteBlock(note);
-            WriteAllAt(fd_, buffer_.data(), kNoteBlock, 0);
-            (void)::ftruncate(fd_, static_cast<off_t>(kNoteBlock));
+            WriteAllAt(fd_.Get(), buffer_.data(), kNoteBlock, 0);
+            (void)::ftruncate(fd_.Get(), static_cast<off_t>(kNoteBlock));
             buffer_.clear();
         }
     } catch (const std::system_error& e) {
@@ -303,9 +263,10 @@ void DbfJournal::WriteNote(const std::string& note) {
 }
 
 void DbfJournal::Discard() {
-    if (fd_ < 0 || !flushOnDisk_) return;
+    if (!fd_ || !flushOnDisk_) return;
     Retire();
-    if (::fdatasync(fd_) != 0) throw SystemError(errno, path_ + " 화일(변경 기록)에 기록하지 못했습니다");
+    if (::fdatasync(fd_.Get()) != 0)
+        throw SystemError(errno, path_ + " 화일(변경 기록)에 기록하지 못했습니다");
     flushOnDisk_ = false;
 }
 
@@ -314,12 +275,11 @@ void DbfJournal::KeepOnly(const std::string& note) {
         if (!exists_) return;
         // Emptied and synced before the name goes, so no journal can come back after a power cut
         // to be written again into a table that other programs may change meanwhile.
-        if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd_ >= 0) {
-            (void)::ftruncate(fd_, 0);
-            (void)::fdatasync(fd_);
-            ::close(fd_);
-            fd_ = -1;
+        if (!fd_) fd_.Reset(::open(path_.c_str(), O_RDWR | O_CLOEXEC));
+        if (fd_) {
+            (void)::ftruncate(fd_.Get(), 0);
+            (void)::fdatasync(fd_.Get());
+            fd_.Reset();
         }
         ::unlink(path_.c_str());
         exists_ = false;
@@ -331,7 +291,8 @@ void DbfJournal::KeepOnly(const std::string& note) {
     Open();
     WriteNote(note);
     Retire();
-    if (::fdatasync(fd_) != 0) throw SystemError(errno, path_ + " 화일(변경 기록)에 기록하지 못했습니다");
+    if (::fdatasync(fd_.Get()) != 0)
+        throw SystemError(errno, path_ + " 화일(변경 기록)에 기록하지 못했습니다");
     flushOnDisk_ = false;
 }
 
@@ -341,10 +302,7 @@ void DbfJournal::Recovered(const std::string& note) {
 
 void DbfJournal::Close(const std::string& note) {
     KeepOnly(note);
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_.Reset();
 }
 
 } // namespace zel

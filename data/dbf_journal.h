@@ -27,6 +27,8 @@
 // Numbers are little-endian. A block whose checksum fails counts as absent.
 #pragma once
 
+#include "base/unique_fd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -116,7 +118,7 @@ private:
 
     std::string tablePath_;
     std::string path_;
-    int fd_ = -1;
+    UniqueFd fd_;
     bool exists_ = false; // the file is there (found or made by us)
     std::string buffer_;  // note block and journal being built
     std::uint32_t ranges_ = 0;

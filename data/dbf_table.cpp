@@ -1,12 +1,14 @@
 #include "data/dbf_table.h"
 
+#include "base/ascii_case.h"
+#include "base/byte_order.h"
+#include "base/file_read.h"
 #include "data/atomic_file.h"
 #include "data/cdx_reader.h"
 #include "data/cdx_writer.h"
 #include "data/code_page.h"
 #include "data/dbf_environment.h"
 #include "data/dbf_number.h"
-#include "data/system_error_text.h"
 #include "data/file_lock.h"
 #include "data/file_routines.h"
 #include "data/system_error_text.h"
@@ -59,17 +61,6 @@ void CopyBytes(char* to, const char* from, std::size_t n) {
     std::memcpy(to, from, n);
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The shortest text of a double, for messages: plain digits as the user typed or reads them
 // (1200000000000, not 1.2e+12), and the exponent form only for magnitudes no field could hold.
 std::string NumberText(double v) {
@@ -78,11 +69,6 @@ std::string NumberText(double v) {
     auto r = plain ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
                    : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
-}
-
-void PutLe32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 // dir part (with its "/") and the name without its last extension.
@@ -111,35 +97,29 @@ std::string StructuralIndexName(const std::string& tablePath, std::string& dir) 
 DbfTable::DbfTable(const std::string& path, DbfOpenMode mode, int tableType, bool loadIndex)
     : path_(path), mode_(mode), tableType_(tableType) {
     int flags = O_CLOEXEC | (mode == DbfOpenMode::ReadOnly ? O_RDONLY : O_RDWR);
-    fd_ = ::open(path.c_str(), flags);
-    if (fd_ < 0 && mode == DbfOpenMode::Shared && (errno == EACCES || errno == EROFS || errno == EPERM))
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a table we may read but not write
+    fd_.Reset(::open(path.c_str(), flags));
+    if (!fd_ && mode == DbfOpenMode::Shared && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC)); // a table we may read but not write
     else
         writable_ = mode != DbfOpenMode::ReadOnly;
-    if (fd_ < 0) throw TableError(path + ": 테이블을 열 수 없습니다: " + SystemErrorText(errno));
-    try {
-        if (!TryLockFile(fd_, mode == DbfOpenMode::Exclusive ? LockKind::Exclusive : LockKind::Shared))
-            throw TableBusyError(path + ": 다른 프로그램이 테이블을 사용하고 있습니다");
-        RecoverFromJournal();
-        ReadAndCheck(path);
-        if (loadIndex && tableType_ == 2)
-            LoadIndex();
-        else {
-            std::string dir;
-            std::string name = StructuralIndexName(path_, dir);
-            indexPath_ = dir + name;
-        }
-    } catch (...) {
-        ::close(fd_);
-        fd_ = -1;
-        throw;
+    if (!fd_) throw TableError(path + ": 테이블을 열 수 없습니다: " + SystemErrorText(errno));
+    // Should anything below throw, the descriptor closes with the half-built table, and its lock
+    // goes with it.
+    if (!TryLockFile(fd_.Get(), mode == DbfOpenMode::Exclusive ? LockKind::Exclusive : LockKind::Shared))
+        throw TableBusyError(path + ": 다른 프로그램이 테이블을 사용하고 있습니다");
+    RecoverFromJournal();
+    ReadAndCheck(path);
+    if (loadIndex && tableType_ == 2)
+        LoadIndex();
+    else {
+        std::string dir;
+        std::string name = StructuralIndexName(path_, dir);
+        indexPath_ = dir + name;
     }
     GoTop();
 }
 
-DbfTable::~DbfTable() {
-    if (fd_ >= 0) ::close(fd_);
-}
+DbfTable::~DbfTable() = default;
 
 DbfTable::DbfTable(const DbfTable& source, MemoryCopyTag)
     : path_(source.path_), indexPath_(source.indexPath_), mode_(source.mode_), tableType_(source.tableType_),
@@ -183,19 +163,11 @@ std::string_view DbfTable::RecordBytes(long recNo) const {
 
 void DbfTable::ReadAndCheck(const std::string& path) {
     struct stat st;
-    if (::fstat(fd_, &st) != 0)
+    if (::fstat(fd_.Get(), &st) != 0)
         throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(errno));
-    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-    data_.resize(size);
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::pread(fd_, data_.data() + got, size - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(errno));
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    data_.resize(got);
+    if (const int err = ReadFileStart(fd_.Get(), static_cast<std::size_t>(st.st_size), data_))
+        throw TableError(path + ": 테이블을 읽을 수 없습니다: " + SystemErrorText(err));
+    const std::size_t got = data_.size();
     ApplyJournalInMemory();
     layout_ = ParseDbfHeader(data_, got, path);
     headerLength_ = layout_.headerLength;
@@ -284,8 +256,7 @@ void DbfTable::Close() {
         DbfTable* t;
         ~Closer() {
             t->closed_ = true;
-            if (t->fd_ >= 0) ::close(t->fd_);
-            t->fd_ = -1;
+            t->fd_.Reset();
         }
     } closer{this};
     if (writable_ && !memoryOnly_) {
@@ -302,31 +273,28 @@ void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
         std::string bad = CheckNewField(fields[i]);
         if (!bad.empty()) throw TableError(path + ": " + bad);
         for (std::size_t j = 0; j < i; ++j)
-            if (SameNoCase(fields[i].name, fields[j].name))
+            if (EqualIgnoringAsciiCase(fields[i].name, fields[j].name))
                 throw TableError(path + ": 필드 이름 " + fields[i].name + "이(가) 두 번 나옵니다.");
     }
-    // A table in use elsewhere is not replaced under its user.
-    int old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (old >= 0) {
+    // A table in use elsewhere is not replaced under its user; the lock taken here keeps others
+    // out until the new file has taken its place.
+    UniqueFd old(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (old) {
         bool locked = false;
         try {
-            locked = TryLockFile(old, LockKind::Exclusive);
+            locked = TryLockFile(old.Get(), LockKind::Exclusive);
         } catch (...) {
         }
-        if (!locked) {
-            ::close(old);
-            throw TableBusyError(path + ": 다른 사용자가 사용하고 있어 새로 만들 수 없습니다.");
-        }
+        if (!locked) throw TableBusyError(path + ": 다른 사용자가 사용하고 있어 새로 만들 수 없습니다.");
     }
     try {
         std::string bytes = BuildDbfHeader(fields);
         bytes += static_cast<char>(kDbfEofByte);
         WriteFileAtomically(path, bytes);
     } catch (const std::exception& e) {
-        if (old >= 0) ::close(old);
         throw TableError(path + ": 새 화일을 만들지 못했습니다. " + e.what() + ".");
     }
-    if (old >= 0) ::close(old);
+    old.Reset();
     // An index left from the table this one replaces describes records that are gone.
     std::string dir;
     std::string name = StructuralIndexName(path, dir);
@@ -340,10 +308,8 @@ void DbfTable::Create(const std::string& path, std::vector<DbfField> fields) {
 // keeps that to one hash and one comparison.
 std::size_t DbfTable::NameHash(std::string_view name) {
     std::size_t h = 2166136261u;
-    for (char c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
+    for (char c : name)
+        h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 16777619u;
     return h;
 }
 
@@ -364,7 +330,7 @@ int DbfTable::FieldIndex(std::string_view name) const {
     const std::size_t mask = fieldSlots_.size() - 1;
     for (std::size_t s = NameHash(name) & mask; fieldSlots_[s] >= 0; s = (s + 1) & mask) {
         const int i = fieldSlots_[s];
-        if (SameNoCase(layout_.fields[static_cast<std::size_t>(i)].name, name)) return i;
+        if (EqualIgnoringAsciiCase(layout_.fields[static_cast<std::size_t>(i)].name, name)) return i;
     }
     return -1;
 }
@@ -522,9 +488,7 @@ void DbfTable::IndexTag(const std::string& tagName, const std::string& expressio
         throw TableError(path_ + ": 인덱스 태그 이름 \"" + tagName + "\"은(는) 1자에서 10자까지여야 합니다.");
     AutoPost();
     auto tag = std::make_unique<Tag>();
-    tag->name = tagName;
-    for (char& c : tag->name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    tag->name = AsciiUpper(tagName);
     tag->expression = expression;
     try {
         tag->key = Expression::Parse(expression, layout_.fields);
@@ -1067,7 +1031,7 @@ void DbfTable::WriteInPlace(const std::vector<Run>& runs, bool journaled) {
     }
     for (const Run& run : runs) {
         try {
-            WriteAllAt(fd_, Record(run.first), std::size_t(run.last - run.first + 1) * recordLength_,
+            WriteAllAt(fd_.Get(), Record(run.first), std::size_t(run.last - run.first + 1) * recordLength_,
                        OffsetOf(run.first));
         } catch (const std::system_error& e) {
             RefuseFlush("레코드 " + std::to_string(run.first) +
@@ -1079,19 +1043,20 @@ void DbfTable::WriteInPlace(const std::vector<Run>& runs, bool journaled) {
     if (recordCount_ != flushedCount_) {
         const char eof = static_cast<char>(kDbfEofByte);
         try {
-            WriteAllAt(fd_, &eof, 1, OffsetOf(recordCount_ + 1));
+            WriteAllAt(fd_.Get(), &eof, 1, OffsetOf(recordCount_ + 1));
         } catch (const std::system_error& e) {
             RefuseFlush("화일 끝 표시를 저장하지 못했습니다", e.code().value());
         }
         // The new records are on disk before the header counts them.
-        if (::fdatasync(fd_) != 0) RefuseFlush("추가한 레코드를 디스크에 기록하지 못했습니다", errno);
+        if (::fdatasync(fd_.Get()) != 0)
+            RefuseFlush("추가한 레코드를 디스크에 기록하지 못했습니다", errno);
     }
     try {
-        WriteAllAt(fd_, data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
+        WriteAllAt(fd_.Get(), data_.data() + kDbfDateOffset, 7, kDbfDateOffset); // date and record count
     } catch (const std::system_error& e) {
         RefuseFlush("화일 머리(날짜, 레코드 수)를 저장하지 못했습니다", e.code().value());
     }
-    if (::fsync(fd_) != 0) RefuseFlush("화일을 디스크에 기록하지 못했습니다", errno);
+    if (::fsync(fd_.Get()) != 0) RefuseFlush("화일을 디스크에 기록하지 못했습니다", errno);
     if (journalWritten) journal_->Retire();
 }
 
@@ -1111,31 +1076,26 @@ void DbfTable::CommitNoteAlone(const char* failed) {
 // table's name, through a second descriptor of the same open, so the table is never without its
 // lock. No journal of the old file may outlive it: its records lie elsewhere in the new one.
 void DbfTable::ReplaceFile(const std::string& image, const std::string& failed) {
-    int keep = -1;
+    UniqueFd keep;
     {
         AtomicFileWriter writer(path_);
-        keep = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
-        if (keep < 0) RefuseFlush(failed, errno);
+        keep.Reset(::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0));
+        if (!keep) RefuseFlush(failed, errno);
         try {
-            if (!TryLockFile(keep, LockKind::Exclusive))
+            if (!TryLockFile(keep.Get(), LockKind::Exclusive))
                 throw TableError(path_ + ": " + failed + ": 새 화일을 잠그지 못했습니다.");
             writer.Write(image);
             const char eof = static_cast<char>(kDbfEofByte);
             writer.Write(&eof, 1);
             journal_->Discard();
             writer.Commit();
-        } catch (const TableError&) {
-            ::close(keep);
-            throw;
         } catch (const std::system_error& e) {
-            ::close(keep);
             RefuseFlush(failed, e.code().value());
         }
     }
-    ::close(fd_);
-    fd_ = keep;
+    fd_ = std::move(keep);
     struct stat st;
-    inode_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+    inode_ = ::fstat(fd_.Get(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
 }
 
 void DbfTable::SetWorkNote(std::string note) {
@@ -1156,16 +1116,13 @@ JournalTable DbfTable::JournalIdentity() const {
 bool DbfTable::JournalFits(const JournalContent& journal) const {
     struct stat st;
     char head[12];
-    if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_ino) != journal.table.inode ||
-        ::pread(fd_, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
+    if (::fstat(fd_.Get(), &st) != 0 || static_cast<std::uint64_t>(st.st_ino) != journal.table.inode ||
+        ::pread(fd_.Get(), head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
         return false;
-    auto u16 = [&](int at) {
-        return std::uint32_t(static_cast<unsigned char>(head[at])) |
-               std::uint32_t(static_cast<unsigned char>(head[at + 1])) << 8;
-    };
-    const std::uint32_t count = u16(4) | u16(6) << 16;
+    const std::uint32_t count = GetLe32(head + 4);
     const std::uint64_t hl = journal.table.headerLength, rl = journal.table.recordLength;
-    if (u16(8) != hl || u16(10) != rl || rl == 0 || count < journal.table.recordCount) return false;
+    if (GetLe16(head + 8) != hl || GetLe16(head + 10) != rl || rl == 0 || count < journal.table.recordCount)
+        return false;
     const std::uint64_t end = hl + std::uint64_t(journal.table.recordCount) * rl;
     if (static_cast<std::uint64_t>(st.st_size) < end) return false;
     for (const JournalRange& r : journal.ranges)
@@ -1182,7 +1139,7 @@ bool DbfTable::JournalFits(const JournalContent& journal) const {
 void DbfTable::RecoverFromJournal() {
     journal_ = std::make_unique<DbfJournal>(path_);
     struct stat st;
-    inode_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+    inode_ = ::fstat(fd_.Get(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
     // A table reached through a symbolic link, or with a second name, would lose the link to a
     // new file renamed into place: such a table is always written where it stands.
     struct stat link;
@@ -1191,7 +1148,7 @@ void DbfTable::RecoverFromJournal() {
     note_ = journal.note;
     const bool fits = journal.complete && JournalFits(journal);
     const bool mine = mode_ == DbfOpenMode::Exclusive || (mode_ == DbfOpenMode::Shared && writable_ && fits &&
-                                                          TryLockFile(fd_, LockKind::Exclusive));
+                                                          TryLockFile(fd_.Get(), LockKind::Exclusive));
     if (!mine) {
         if (fits) {
             unapplied_ = std::move(journal);
@@ -1202,19 +1159,20 @@ void DbfTable::RecoverFromJournal() {
     if (fits) {
         for (const JournalRange& r : journal.ranges) {
             try {
-                WriteAllAt(fd_, r.bytes.data(), r.bytes.size(), static_cast<long long>(r.offset));
+                WriteAllAt(fd_.Get(), r.bytes.data(), r.bytes.size(), static_cast<long long>(r.offset));
             } catch (const std::system_error& e) {
                 RefuseFlush("중단되었던 저장을 마치지 못했습니다", e.code().value());
             }
         }
-        if (::fsync(fd_) != 0) RefuseFlush("중단되었던 저장을 마치지 못했습니다", errno);
+        if (::fsync(fd_.Get()) != 0)
+            RefuseFlush("중단되었던 저장을 마치지 못했습니다", errno);
     }
     try {
         journal_->Recovered(note_);
     } catch (const std::system_error& e) {
         throw TableError(path_ + ": " + e.what() + ".");
     }
-    if (mode_ == DbfOpenMode::Shared) TryLockFile(fd_, LockKind::Shared); // back to sharing it
+    if (mode_ == DbfOpenMode::Shared) TryLockFile(fd_.Get(), LockKind::Shared); // back to sharing it
 }
 
 void DbfTable::ApplyJournalInMemory() {

@@ -38,6 +38,7 @@
 // file does not drop them.
 #pragma once
 
+#include "base/unique_fd.h"
 #include "data/dbf_error.h"
 #include "data/dbf_header.h"
 #include "data/dbf_journal.h"
@@ -256,7 +257,7 @@ private:
     std::string indexPath_;
     DbfOpenMode mode_;
     int tableType_;
-    int fd_ = -1;
+    UniqueFd fd_;
     bool writable_ = false;
 
     DbfLayout layout_;

@@ -1,5 +1,7 @@
 #include "data/expression.h"
 
+#include "base/ascii_case.h"
+#include "base/text_trim.h"
 #include "data/dbf_environment.h"
 #include "data/dbf_number.h"
 
@@ -47,17 +49,6 @@ enum class Op {
     Len, // functions
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // A character of a message: control bytes shown by their code.
 std::string Printable(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -74,13 +65,6 @@ long long WholeWithin(double v, long long lo, long long hi) {
     if (v <= static_cast<double>(lo)) return lo;
     if (v >= static_cast<double>(hi)) return hi;
     return std::clamp(static_cast<long long>(v), lo, hi);
-}
-
-inline std::string_view TrimRight(std::string_view s) {
-    std::size_t e = s.size();
-    while (e > 0 && s[e - 1] == ' ')
-        --e;
-    return s.substr(0, e);
 }
 
 } // namespace
@@ -204,9 +188,7 @@ private:
         if (c == '.') {
             std::size_t e = src_.find('.', i_ + 1);
             if (e != std::string_view::npos && e > i_ + 1) {
-                std::string word(src_.substr(i_ + 1, e - i_ - 1));
-                for (char& ch : word)
-                    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                const std::string word = AsciiUpper(std::string(src_.substr(i_ + 1, e - i_ - 1)));
                 if (word == "AND" || word == "OR" || word == "NOT" || word == "T" || word == "F" ||
                     word == "Y" || word == "N") {
                     tok_.kind = Token::Dot;
@@ -417,7 +399,7 @@ private:
     std::unique_ptr<Node> MakeField(const std::string& name, std::size_t at) {
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const DbfField& f = fields_[i];
-            if (!EqualNoCase(f.name, name)) continue;
+            if (!EqualIgnoringAsciiCase(f.name, name)) continue;
             Type t = (f.type == 'N' || f.type == 'F') ? Type::Number
                      : f.type == 'L'                  ? Type::Logical
                                                       : Type::Text;
@@ -453,7 +435,7 @@ private:
             {"LEN", Op::Len, Type::Number, 1, 1, {Type::Text}},
         };
         for (const auto& f : funcs) {
-            if (!EqualNoCase(name, f.name)) continue;
+            if (!EqualIgnoringAsciiCase(name, f.name)) continue;
             auto n = Make(f.op, f.result);
             Next(); // "("
             if (!IsSym(")")) {
@@ -519,7 +501,7 @@ void TextInto(const Node& n, const char* rec, std::string& out) {
         return;
     case Op::ConcatTrim: {
         std::string left = Text(*n.args[0], rec);
-        std::string_view kept = TrimRight(left);
+        std::string_view kept = TrimRight(left, TrimRule::Blanks);
         out.append(kept);
         TextInto(*n.args[1], rec, out);
         out.append(left.size() - kept.size(), ' ');
@@ -559,23 +541,21 @@ void TextInto(const Node& n, const char* rec, std::string& out) {
             unsigned char c = static_cast<unsigned char>(s[i]);
             if (c >= 0x81 && c <= 0xFE)
                 ++i;
-            else if (c >= 'a' && c <= 'z')
-                s[i] = static_cast<char>(c - 32);
+            else
+                s[i] = AsciiUpper(s[i]);
         }
         out += s;
         return;
     }
     case Op::RTrim:
-        out += TrimRight(Text(*n.args[0], rec));
+        out += TrimRight(Text(*n.args[0], rec), TrimRule::Blanks);
         return;
     case Op::LTrim:
-    case Op::AllTrim: {
-        std::string s = Text(*n.args[0], rec);
-        std::size_t b = s.find_first_not_of(' ');
-        std::string_view v = b == std::string::npos ? std::string_view() : std::string_view(s).substr(b);
-        out += n.op == Op::AllTrim ? TrimRight(v) : v;
+        out += TrimLeft(Text(*n.args[0], rec), TrimRule::Blanks);
         return;
-    }
+    case Op::AllTrim:
+        out += Trim(Text(*n.args[0], rec), TrimRule::Blanks);
+        return;
     case Op::Left:
     case Op::Right: {
         std::string s = Text(*n.args[0], rec);
@@ -614,15 +594,15 @@ double Number(const Node& n, const char* rec) {
         return -Number(*n.args[0], rec);
     case Op::Val: {
         // VAL reads the number at the start of the text and ignores what follows.
-        std::string s = Text(*n.args[0], rec);
-        std::size_t b = s.find_first_not_of(' ');
-        if (b == std::string::npos) return 0;
-        std::size_t e = b;
-        if (e < s.size() && (s[e] == '-' || s[e] == '+')) ++e;
-        while (e < s.size() && ((s[e] >= '0' && s[e] <= '9') || s[e] == '.'))
+        const std::string s = Text(*n.args[0], rec);
+        const std::string_view t = TrimLeft(s, TrimRule::Blanks);
+        if (t.empty()) return 0;
+        std::size_t e = 0;
+        if (t[e] == '-' || t[e] == '+') ++e;
+        while (e < t.size() && ((t[e] >= '0' && t[e] <= '9') || t[e] == '.'))
             ++e;
         double v = 0;
-        return ParseFieldNumber(std::string_view(s).substr(b, e - b), v) ? v : 0;
+        return ParseFieldNumber(t.substr(0, e), v) ? v : 0;
     }
     case Op::Len:
         return static_cast<double>(Text(*n.args[0], rec).size());
@@ -642,17 +622,17 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 bool TextEquals(std::string_view a, std::string_view b, bool exact) {
-    if (exact) return SameText(TrimRight(a), TrimRight(b));
+    if (exact) return SameText(TrimRight(a, TrimRule::Blanks), TrimRight(b, TrimRule::Blanks));
     if (b.empty()) return true;
     if (a.size() >= b.size()) return a.substr(0, b.size()) == b;
     // The left side is shorter: it matches when the rest of the right side is blank.
-    return b.substr(0, a.size()) == a && TrimRight(b.substr(a.size())).empty();
+    return b.substr(0, a.size()) == a && TrimRight(b.substr(a.size()), TrimRule::Blanks).empty();
 }
 
 int TextCompare(std::string_view a, std::string_view b, bool exact) {
     if (exact) {
-        a = TrimRight(a);
-        b = TrimRight(b);
+        a = TrimRight(a, TrimRule::Blanks);
+        b = TrimRight(b, TrimRule::Blanks);
     } else if (a.size() > b.size()) {
         a = a.substr(0, b.size());
     }

@@ -1,13 +1,14 @@
 #include "data/file_routines.h"
 
+#include "base/ascii_case.h"
+#include "base/file_read.h"
+#include "base/text_trim.h"
 #include "data/atomic_file.h"
 #include "data/dbf_journal.h"
 #include "data/system_error_text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -17,17 +18,6 @@ namespace zel {
 
 namespace {
 
-char Fold(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
-}
-
 // "*" any run of characters, "?" one character, letters without regard to case.
 bool WildMatch(const char* p, const char* s) {
     const char* star = nullptr;
@@ -36,7 +26,7 @@ bool WildMatch(const char* p, const char* s) {
         if (*p == '*') {
             star = p++;
             resume = s;
-        } else if (*p == '?' || (*p && Fold(*p) == Fold(*s))) {
+        } else if (*p == '?' || (*p && AsciiUpper(*p) == AsciiUpper(*s))) {
             ++p;
             ++s;
         } else if (star) {
@@ -73,19 +63,10 @@ void SplitPath(const std::string& path, std::string& dir, std::string& name) {
     }
 }
 
-std::string Trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-
 } // namespace
 
 std::string NormalizeDir(const std::string& path) {
-    std::string s = Trim(path);
+    std::string s(Trim(path, TrimRule::Controls));
     if (!s.empty() && s[0] == '.') s.erase(0, 1); // a base directory would go in front here; none is ever set
     std::string out;
     out.reserve(s.size());
@@ -119,7 +100,7 @@ std::string FindFileNoCase(const std::string& dir, const std::string& name) {
     if (name.empty()) return {};
     std::string best;
     for (const std::string& entry : ListDirectory(dir)) {
-        if (SameNoCase(entry, name) && (best.empty() || entry < best)) best = entry;
+        if (EqualIgnoringAsciiCase(entry, name) && (best.empty() || entry < best)) best = entry;
     }
     return best;
 }
@@ -153,24 +134,12 @@ bool CopyFileTo(const std::string& src, const std::string& dst) {
     if (src == dst) return false;
     std::string from = ResolvePathNoCase(src);
     if (from.empty()) return false;
-    int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw SystemError(errno, from + " 화일을 열지 못했습니다");
-    std::string bytes;
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            throw SystemError(err, from + " 화일을 읽지 못했습니다");
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    const FileBytes file = ReadWholeFile(from);
+    if (file.failure == FileBytes::Failure::Open)
+        throw SystemError(file.error, from + " 화일을 열지 못했습니다");
+    if (!file.Whole()) throw SystemError(file.error, from + " 화일을 읽지 못했습니다");
     std::string to = ResolvePathNoCase(dst);
-    WriteFileAtomically(to.empty() ? dst : to, bytes);
+    WriteFileAtomically(to.empty() ? dst : to, file.bytes);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "data/interrupted_calculation.h"
 
 #include "base/message.h"
+#include "base/text_trim.h"
 #include "data/ZelTable.h"
 #include "data/code_page.h"
 #include "data/dbf_table.h"
@@ -34,16 +35,11 @@ std::string Join(const std::vector<std::string>& lines) {
     return note;
 }
 
-std::string TrimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
-        s.pop_back();
-    return s;
-}
-
 } // namespace
 
 std::string CalculatedPart(WorkType workType, const std::string& currentPart) {
-    return TrimRight(workType == WorkType::Single ? std::string("U") : "U" + currentPart);
+    const std::string part = workType == WorkType::Single ? std::string("U") : "U" + currentPart;
+    return std::string(TrimRight(part, TrimRule::BlanksAndNuls));
 }
 
 void NoteCalculationBegun(TZelTable& bill, const std::string& part) {
@@ -97,7 +93,8 @@ std::string InterruptedCalculationMessage(TZelTable& bill, const std::vector<std
         list += Cp949ToUtf8(part.substr(1));
         // The name of the part stands on its summary row ("T" + the part character).
         if (bill.Seek("T" + part.substr(1, 1)))
-            if (const std::string name = TrimRight(bill.GetString("F_DES")); !name.empty())
+            if (const std::string name(TrimRight(bill.GetString("F_DES"), TrimRule::BlanksAndNuls));
+                !name.empty())
                 list += " " + Cp949ToUtf8(name);
     }
     return "계산이 중단된 공종이 있습니다: " + list + "\n해당 공종의 내역서계산을 다시 하십시오.";

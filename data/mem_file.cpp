@@ -1,7 +1,11 @@
 #include "data/mem_file.h"
 
+#include "base/ascii_case.h"
+#include "base/byte_order.h"
+#include "base/file_read.h"
 #include "base/general_float.h"
 #include "base/message.h"
+#include "base/text_trim.h"
 #include "data/atomic_file.h"
 #include "data/code_page.h"
 #include "data/file_routines.h"
@@ -9,10 +13,8 @@
 #include "data/work_type.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -46,47 +48,20 @@ constexpr std::size_t kNameBytes = 11;
 constexpr std::size_t kNumberSize = 8;
 constexpr unsigned char kEndOfFile = 0x1A; // some xBase writers end the file with it
 
-// Variable names are plain ASCII; upper-case them without the C locale.
-std::string UpperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
+std::string ReadMemBytes(const std::string& path) {
+    FileBytes file = ReadWholeFile(path);
+    if (file.failure == FileBytes::Failure::Open)
+        throw MemFileError(path, "화일을 열 수 없습니다: " + SystemErrorText(file.error));
+    if (!file.Whole()) throw MemFileError(path, "화일을 읽을 수 없습니다: " + SystemErrorText(file.error));
+    return std::move(file.bytes);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw MemFileError(path, "화일을 열 수 없습니다: " + SystemErrorText(errno));
-    std::string data;
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            ::close(fd);
-            throw MemFileError(path, "화일을 읽을 수 없습니다: " + SystemErrorText(err));
-        }
-        if (n == 0)
-            break;
-        data.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return data;
-}
-
-double LittleEndianDouble(const unsigned char* p) {
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | p[i];
-    return std::bit_cast<double>(bits);
-}
+double LittleEndianDouble(const unsigned char* p) { return std::bit_cast<double>(GetLe64(p)); }
 
 void AppendLittleEndianDouble(std::string& out, double v) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    char bytes[kNumberSize];
+    PutLe64(bytes, std::bit_cast<std::uint64_t>(v));
+    out.append(bytes, kNumberSize);
 }
 
 std::string ToHex(unsigned char c) {
@@ -97,7 +72,7 @@ std::string ToHex(unsigned char c) {
 } // namespace
 
 int MemVarIndex(const std::string& name) {
-    const std::string upper = UpperAscii(name);
+    const std::string upper = AsciiUpper(name);
     for (std::size_t i = 0; i < kMemVars.size(); ++i)
         if (upper == kMemVars[i].name)
             return static_cast<int>(i);
@@ -105,7 +80,7 @@ int MemVarIndex(const std::string& name) {
 }
 
 std::vector<MemVar> ReadMemFile(const std::string& path, std::string* problem) {
-    return ParseMemFile(ReadWholeFile(path), problem);
+    return ParseMemFile(ReadMemBytes(path), problem);
 }
 
 std::vector<MemVar> ParseMemFile(std::string_view data, std::string* problem) {
@@ -130,7 +105,7 @@ std::vector<MemVar> ParseMemFile(std::string_view data, std::string* problem) {
         const std::size_t valueStart = pos + kHeaderSize;
         const std::size_t left = size - valueStart;
         if (var.type == 'C') {
-            const std::size_t len = static_cast<std::size_t>(h[16]) | (static_cast<std::size_t>(h[17]) << 8);
+            const std::size_t len = GetLe16(h + 16);
             if (len > left) {
                 damage = "변수 " + Cp949ToUtf8(var.name) + "의 문자값(" + std::to_string(len) +
                          "바이트)이 화일 끝을 넘습니다";
@@ -164,9 +139,9 @@ std::vector<MemVar> ParseMemFile(std::string_view data, std::string* problem) {
 }
 
 std::string MemVarValue(const std::vector<MemVar>& vars, const std::string& name) {
-    const std::string wanted = UpperAscii(name);
+    const std::string wanted = AsciiUpper(name);
     for (const MemVar& v : vars)
-        if (UpperAscii(v.name) == wanted) return v.value;
+        if (AsciiUpper(v.name) == wanted) return v.value;
     return std::string();
 }
 
@@ -191,7 +166,7 @@ std::vector<MemVar> ReadBidMem(const std::string& dataDir) {
     // calculation would give another total and write the file back without it.
     bool found = false;
     for (MemVar& v : vars) {
-        if (UpperAscii(v.name) != "CMN_TYPE") continue;
+        if (AsciiUpper(v.name) != "CMN_TYPE") continue;
         const std::optional<WorkType> type = ParseWorkType(v.value);
         if (!type)
             throw MemFileError(path, "공사구분(CMN_TYPE) \"" + Cp949ToUtf8(v.value) +
@@ -225,8 +200,7 @@ std::string BuildMemFile(const MemValues& values) {
             if (len > 0xFFFF)
                 throw std::invalid_argument(std::string(def.name) + ": a text of " + std::to_string(value.size()) +
                                             " bytes does not fit the project information file");
-            header[16] = static_cast<char>(len & 0xFF);
-            header[17] = static_cast<char>(len >> 8);
+            PutLe16(header + 16, static_cast<std::uint16_t>(len));
             out.append(header, kHeaderSize);
             out += value;
             out.push_back('\0');

@@ -1,11 +1,11 @@
 #include "data/work_type.h"
 
+#include "base/text_trim.h"
+
 namespace zel {
 
 std::optional<WorkType> ParseWorkType(std::string_view cmnType) {
-    const std::size_t b = cmnType.find_first_not_of(' ');
-    if (b == std::string_view::npos) return std::nullopt;
-    const std::string_view bare = cmnType.substr(b, cmnType.find_last_not_of(' ') - b + 1);
+    const std::string_view bare = Trim(cmnType, TrimRule::Blanks);
     if (bare == "1") return WorkType::Single;
     if (bare == "2") return WorkType::Composite;
     return std::nullopt;

@@ -1,7 +1,9 @@
 #include "disk/submission_copy.h"
 
+#include "base/file_read.h"
 #include "base/message.h"
 #include "base/progress.h"
+#include "base/unique_fd.h"
 #include "data/atomic_file.h"
 #include "data/file_routines.h"
 #include "data/system_error_text.h"
@@ -29,32 +31,11 @@ struct MediumError {
     throw MediumError{err, what + (err ? ": " + SystemErrorText(err) : std::string())};
 }
 
-// Closes a descriptor when the scope ends.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-std::string ReadWholeFile(const std::string& path, const char* failed) {
-    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (f.fd < 0) Refuse(errno, path + failed);
-    std::string bytes;
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t r = ::read(f.fd, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            Refuse(errno, path + failed);
-        }
-        if (r == 0)
-            break;
-        bytes.append(buf, static_cast<std::size_t>(r));
-    }
-    return bytes;
+// The whole file; failed says what could not be done with it, after its name.
+std::string ReadWhole(const std::string& path, const char* failed) {
+    FileBytes file = ReadWholeFile(path);
+    if (!file.Whole()) Refuse(file.error, path + failed);
+    return std::move(file.bytes);
 }
 
 // A temporary file's name; the file is removed with it unless the name was cleared (the file was
@@ -73,21 +54,19 @@ public:
     StagedCopy(const std::string& dir, std::string name, const std::string& bytes)
         : name_(std::move(name)), target_(dir + "/" + name_) {
         std::string pattern = target_ + ".tmp-XXXXXX";
-        Fd out{::mkstemp(pattern.data())};
-        if (out.fd < 0) Refuse(errno, target_ + "의 임시 화일을 매체에 만들 수 없습니다");
+        UniqueFd out(::mkstemp(pattern.data()));
+        if (!out) Refuse(errno, target_ + "의 임시 화일을 매체에 만들 수 없습니다");
         temp_.path = pattern;
-        ::fchmod(out.fd, 0644);
+        ::fchmod(out.Get(), 0644);
         try {
-            WriteAll(out.fd, bytes.data(), bytes.size());
+            WriteAll(out.Get(), bytes.data(), bytes.size());
         } catch (const std::system_error& e) {
             Refuse(e.code().value(), target_ + "을(를) 매체에 쓸 수 없습니다");
         }
-        if (::fsync(out.fd) != 0) Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
-        const int fd = out.fd;
-        out.fd = -1;
-        if (::close(fd) != 0) Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
+        if (::fsync(out.Get()) != 0) Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
+        if (out.Close() != 0) Refuse(errno, target_ + "을(를) 매체에 쓸 수 없습니다");
         // Read the copy back from the medium: a faulty medium may accept a write it cannot keep.
-        if (ReadWholeFile(temp_.path, "을(를) 매체에서 다시 읽을 수 없습니다") != bytes)
+        if (ReadWhole(temp_.path, "을(를) 매체에서 다시 읽을 수 없습니다") != bytes)
             Refuse(0, target_ + ": 매체에서 다시 읽은 내용이 원본과 다릅니다");
     }
     StagedCopy(const StagedCopy&) = delete;
@@ -163,9 +142,9 @@ bool MakeSubmissionCopy(BidSession& session, char drive) {
         std::string dbfBytes, memBytes;
         const char* reading = "BID.DBF";
         try {
-            dbfBytes = ReadWholeFile(dbf, "을(를) 읽을 수 없습니다");
+            dbfBytes = ReadWhole(dbf, "을(를) 읽을 수 없습니다");
             reading = "BID.MEM";
-            memBytes = ReadWholeFile(mem, "을(를) 읽을 수 없습니다");
+            memBytes = ReadWhole(mem, "을(를) 읽을 수 없습니다");
         } catch (const MediumError& e) {
             CloseProgress();
             ShowMessage(MsgKind::Error,

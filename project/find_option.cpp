@@ -1,11 +1,12 @@
 #include "project/find_option.h"
 
+#include "base/ascii_case.h"
+#include "base/file_read.h"
+#include "base/text_trim.h"
 #include "data/code_page.h"
 #include "data/file_routines.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
@@ -18,39 +19,15 @@ constexpr const char* kFileName = "FindOption.INI";
 constexpr std::size_t kMaxFileSize = 1 << 20;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string_view TrimBlanks(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool ReadSmallFile(const std::string& path, std::string& out) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxFileSize)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    FileBytes file = ReadWholeFile(path);
+    if (!file.Whole())
         return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad() && out.size() <= kMaxFileSize;
+    out = std::move(file.bytes);
+    return out.size() <= kMaxFileSize;
 }
 
 std::string FoundPath(const std::string& dir) {
@@ -81,22 +58,27 @@ std::string ReadIniValue(const std::string& path, const std::string& section, co
     if (utf8)
         text.remove_prefix(kUtf8Bom.size());
 
+    // Lines end at their line feeds; names and values are trimmed of the blanks of a text file
+    // written by hand (a carriage return of a DOS line end among them).
     bool inSection = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        std::string_view line = TrimBlanks(text.substr(0, end));
+        std::string_view line = Trim(text.substr(0, end), TrimRule::Whitespace);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            inSection = close != std::string_view::npos && EqualNoCase(TrimBlanks(line.substr(1, close - 1)), section);
+            inSection = close != std::string_view::npos &&
+                        EqualIgnoringAsciiCase(Trim(line.substr(1, close - 1), TrimRule::Whitespace),
+                                               section);
             continue;
         }
         const std::size_t eq = line.find('=');
-        if (!inSection || eq == std::string_view::npos || !EqualNoCase(TrimBlanks(line.substr(0, eq)), key))
+        if (!inSection || eq == std::string_view::npos ||
+            !EqualIgnoringAsciiCase(Trim(line.substr(0, eq), TrimRule::Whitespace), key))
             continue;
-        std::string_view value = TrimBlanks(line.substr(eq + 1));
+        std::string_view value = Trim(line.substr(eq + 1), TrimRule::Whitespace);
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         value = value.substr(0, value.find('\0')); // a NUL would end the text anyway

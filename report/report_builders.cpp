@@ -1,7 +1,10 @@
 #include "report/report_builders.h"
 
+#include "base/ascii_case.h"
 #include "base/message.h"
 #include "base/num_text.h"
+#include "base/text_trim.h"
+#include "base/unique_fd.h"
 #include "data/atomic_file.h"
 #include "data/bid_session.h"
 #include "data/code_page.h"
@@ -14,7 +17,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace zel {
@@ -78,12 +80,6 @@ const ReportTexts& Texts() {
     return texts;
 }
 
-std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 // The number a level text stands for; 0 when it holds none.
 int LevelNumber(std::string_view lvl) {
     std::string t = VarToTrimStr(lvl);
@@ -133,7 +129,7 @@ bool InPartOrder(TZelTable& bill) {
     if (bill.Order() < 1 || bill.FieldNum("F_PART") == 0 || bill.FieldWidth("F_PART") != 2) return false;
     std::string e;
     for (char c : bill.TagExpression(bill.Order()))
-        if (c != ' ') e += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        if (c != ' ') e += AsciiUpper(c);
     return e == "F_PART+STR(F_SEQ,6)";
 }
 
@@ -198,15 +194,14 @@ bool Selected(int kind, TZelTable& bill, const BillFields& f, const std::string&
 bool InUse(const std::string& path) {
     const std::string found = ResolvePathNoCase(path);
     if (found.empty()) return false;
-    const int fd = ::open(found.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false; // not ours to lock; replacing it will tell what is wrong
+    const UniqueFd fd(::open(found.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd) return false; // not ours to lock; replacing it will tell what is wrong
     bool free = false;
     try {
-        free = TryLockFile(fd, LockKind::Exclusive);
+        free = TryLockFile(fd.Get(), LockKind::Exclusive);
     } catch (...) {
         free = true; // a file system without locks: nobody can hold one either
     }
-    ::close(fd);
     return !free;
 }
 
@@ -234,7 +229,7 @@ void WriteLine(int kind, TZelTable& bill, const BillFields& f, std::string_view 
     // go first, as the field pads the indented name again.
     const std::string des = bill.GetString(f.des);
     const int level = LevelNumber(lvl);
-    rpt.SetText(F::Des, TrimRight(des), level > 0 ? level : 1);
+    rpt.SetText(F::Des, TrimRight(des, TrimRule::Blanks), level > 0 ? level : 1);
     rpt.SetText(F::Size, bill.GetString(f.size));
     rpt.SetNumber(F::Cost, cost);
     if (kind == kReportLedger) {
@@ -258,7 +253,7 @@ void WriteLine(int kind, TZelTable& bill, const BillFields& f, std::string_view 
             for (std::size_t i = 0; i < split.size(); ++i)
                 rpt.SetNumber(kSplitFields[i].second, split[i]);
     }
-    if (TrimRight(bill.GetString(f.sw3)) == "*")
+    if (TrimRight(bill.GetString(f.sw3), TrimRule::Blanks) == "*")
         rpt.SetText(F::Bigo, Texts().fixedPrice);
     else
         rpt.SetText(F::Bigo, bill.GetString(f.bigo));
@@ -323,7 +318,7 @@ bool CreateBidRptDb(int kind, TZelTable& bill, const std::string& partKey, const
     const BillFields fields(bill, kind);
     ForEachCandidate(bill, fields.part, kind, key, [&] {
         std::string lvl = bill.GetString(fields.lvl);
-        lvl.resize(TrimRight(lvl).size());
+        lvl.resize(TrimRight(lvl, TrimRule::Blanks).size());
         if (!Selected(kind, bill, fields, bill.GetString(fields.part), lvl, key)) return;
         if (++selected <= maxLines) taken.push_back({bill.RecNo(), std::move(lvl)});
     });

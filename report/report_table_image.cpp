@@ -1,5 +1,6 @@
 #include "report/report_table_image.h"
 
+#include "base/byte_order.h"
 #include "data/code_page.h"
 #include "data/dbf_error.h"
 #include "data/dbf_number.h"
@@ -33,11 +34,6 @@ constexpr FieldDef kFields[] = {
     {ReportField::Bigo, "F_BIGO", 'C', 12, 0, false}, {ReportField::Page, "F_PAGE", 'N', 3, 0, false},
 };
 constexpr std::size_t kFieldIds = sizeof kFields / sizeof kFields[0];
-
-void PutLe32(char* at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 std::string NumberText(double v) {
     char buf[64];

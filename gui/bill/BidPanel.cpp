@@ -1,6 +1,7 @@
 #include "gui/bill/BidPanel.h"
 
 #include "base/message.h"
+#include "base/text_trim.h"
 #include "bill/cell_look.h"
 #include "bill/row_kind.h"
 #include "bill/view_filter.h"
@@ -54,13 +55,6 @@ int PartNumber(const std::string& part) {
     int n = 0;
     const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
     return part.empty() || ec != std::errc() || end != part.data() + part.size() ? 1 : n;
-}
-
-std::string Trimmed(std::string s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 // Sets a flag for the lifetime of the scope.
@@ -177,8 +171,8 @@ void TBidPanel::ShowView(BillView view, const std::string& part) {
             const std::string summaryPart = "T" + part;
             t.SetSoftSeek(true);
             t.Seek(summaryPart);
-            if (!t.Eof() && Trimmed(t.GetString("F_PART")) == summaryPart)
-                m_host.SetPartLabel(FromCp949(Trimmed(t.GetString("F_DES"))));
+            if (!t.Eof() && Trim(t.GetString("F_PART"), TrimRule::Blanks) == summaryPart)
+                m_host.SetPartLabel(FromCp949(Trim(t.GetString("F_DES"), TrimRule::Blanks)));
         }
 
         m_filter = ViewFilterExpression(view, m_session.workType, m_part);

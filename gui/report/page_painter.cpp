@@ -1,6 +1,7 @@
 #include "gui/report/page_painter.h"
 
 #include "base/text_fit.h"
+#include "base/text_trim.h"
 #include "gui/report/report_font.h"
 
 #include <QPainter>
@@ -56,9 +57,7 @@ void PagePainter::DrawText(const PageText& text, bool yUp) {
     const double right = std::max(text.x1, text.x2);
     const auto widthOf = [&f](std::string_view t, const std::vector<Run>& runs) {
         const double end = runs.empty() ? 0 : runs.back().x + runs.back().width;
-        const std::size_t last = t.find_last_not_of(' ');
-        return end +
-               f.blank * static_cast<double>(last == std::string_view::npos ? t.size() : t.size() - last - 1);
+        return end + f.blank * static_cast<double>(t.size() - TrimRight(t, TrimRule::Blanks).size());
     };
     std::vector<Run> runs = Runs(f, text.text);
     double natural = widthOf(text.text, runs);

@@ -1,3 +1,4 @@
+#include "base/unique_fd.h"
 #include "data/atomic_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -119,16 +120,16 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFile) {
 TEST(AtomicFile, TheFaultCountsBytesAcrossWrites) {
     test::TempDir dir;
     const fs::path path = dir / "f";
-    int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
+    UniqueFd fd(::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644));
+    ASSERT_TRUE(fd);
     {
         FaultGuard fault(10);
-        WriteAll(fd, "abcdef", 6);
-        EXPECT_THROW(WriteAll(fd, "ghijkl", 6), std::system_error); // 4 of these 6 bytes fit
-        EXPECT_THROW(WriteAllAt(fd, "Z", 1, 0), std::system_error);  // and nothing after
+        WriteAll(fd.Get(), "abcdef", 6);
+        EXPECT_THROW(WriteAll(fd.Get(), "ghijkl", 6), std::system_error); // 4 of these 6 bytes fit
+        EXPECT_THROW(WriteAllAt(fd.Get(), "Z", 1, 0), std::system_error);  // and nothing after
     }
-    WriteAllAt(fd, "XY", 2, 1);
-    ::close(fd);
+    WriteAllAt(fd.Get(), "XY", 2, 1);
+    fd.Reset();
     EXPECT_EQ(ReadBytes(path), "aXYdefghij");
 }
 

@@ -1,5 +1,6 @@
 // Damaged tables are refused with the file and what is wrong, never read past their end, and
 // never written to.
+#include "base/byte_order.h"
 #include "data/ZelTable.h"
 #include "data/dbf_table.h"
 #include "tests/core/engine_test_util.h"
@@ -14,11 +15,6 @@ namespace zel {
 namespace {
 
 using test::TempDir;
-
-void PutLe16(std::string& b, std::size_t at, int v) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>(v >> 8);
-}
 
 struct Damage {
     const char* name;
@@ -35,19 +31,19 @@ const Damage kDamages[] = {
     {"cut inside the records", [](std::string& b) { b.resize(705 + 10 * 254 + 100); },
      "머리의 레코드 수는 42개인데 화일에는 레코드가 10개만 들어 있습니다"},
     {"record count larger than the file", [](std::string& b) { b[4] = 43; }, "머리의 레코드 수는 43개인데"},
-    {"header length short of the descriptors", [](std::string& b) { PutLe16(b, 8, 672); },
+    {"header length short of the descriptors", [](std::string& b) { PutLe16(b.data() + 8, 672); },
      "필드 설명이 머리 길이(672) 안에서 끝나지 않습니다"},
-    {"header length splitting a descriptor", [](std::string& b) { PutLe16(b, 8, 700); },
+    {"header length splitting a descriptor", [](std::string& b) { PutLe16(b.data() + 8, 700); },
      "필드 설명 하나가 머리 길이(700)를 넘습니다"},
     {"header length over the first record",
      [](std::string& b) {
-         PutLe16(b, 8, 705 + 254);
+         PutLe16(b.data() + 8, 705 + 254);
          b[4] = 41;
      },
      "머리 길이(959)가 필드 설명의 끝(705)보다 레코드 하나 이상 길어 첫 레코드를 머리로 덮습니다"},
-    {"record length shorter than the fields", [](std::string& b) { PutLe16(b, 10, 250); },
+    {"record length shorter than the fields", [](std::string& b) { PutLe16(b.data() + 10, 250); },
      "필드 F_EQ(레코드의 240~251바이트)가 레코드 길이(250)를 넘습니다"},
-    {"record length longer than the fields", [](std::string& b) { PutLe16(b, 10, 260); },
+    {"record length longer than the fields", [](std::string& b) { PutLe16(b.data() + 10, 260); },
      "레코드 길이(260)가 필드들이 차지하는 길이(254)와 다릅니다"},
     {"unknown field type", [](std::string& b) { b[32 + 3 * 32 + 11] = 'X'; }, "필드 F_DES의 형식 \"X\""},
     {"numeric field of width 0", [](std::string& b) { b[32 + 16] = 0; }, "숫자 필드 F_SEQ의 폭(0)"},

@@ -106,6 +106,17 @@ TEST(EngineRead, KnownValuesOfTheCompositeBid) {
     EXPECT_EQ(Cp949ToUtf8(t.GetString("F_DES")).substr(0, 12), "토목공사");
 }
 
+// The directory and the name are trimmed as VarToTrimStr trims: blanks and control characters
+// both (a name pasted with a tab or a line end still opens the bill).
+TEST(EngineRead, OpenTableTrimsBlanksAndControlCharacters) {
+    TempDir dir;
+    test::CopyFixture("single", dir.path());
+    TZelTable t;
+    ASSERT_TRUE(t.OpenTable("\t " + dir.str() + "/\v", "\f BID.DBF\r\n", "CDX")) << t.LastError();
+    EXPECT_EQ(t.Path(), dir.str() + "/BID.DBF");
+    EXPECT_FALSE(t.OpenTable(dir.str(), "BID.DBF\x7F", "CDX")); // DEL is part of the name
+}
+
 TEST(EngineRead, IndexOrderIsPartThenSequenceWithRowsAppendedOutOfOrder) {
     TempDir dir;
     test::CopyFixture("composite", dir.path());

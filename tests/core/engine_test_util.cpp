@@ -1,5 +1,6 @@
 #include "tests/core/engine_test_util.h"
 
+#include "base/byte_order.h"
 #include "data/ZelTable.h"
 
 #include <fstream>
@@ -23,9 +24,10 @@ RawDbf RawDbf::Load(const std::filesystem::path& p) {
     RawDbf d;
     d.bytes = ReadFileBytes(p);
     auto u8 = [&](std::size_t i) { return static_cast<unsigned char>(d.bytes.at(i)); };
-    d.count = u8(4) | u8(5) << 8 | u8(6) << 16 | std::uint32_t(u8(7)) << 24;
-    d.headerLength = u8(8) | u8(9) << 8;
-    d.recordLength = u8(10) | u8(11) << 8;
+    if (d.bytes.size() < 32) throw std::runtime_error(p.string() + " is too short for a table header");
+    d.count = GetLe32(d.bytes.data() + 4);
+    d.headerLength = GetLe16(d.bytes.data() + 8);
+    d.recordLength = GetLe16(d.bytes.data() + 10);
     int offset = 1;
     for (std::size_t at = 32; u8(at) != 0x0D; at += 32) {
         RawField f;

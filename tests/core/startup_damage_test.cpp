@@ -2,6 +2,7 @@
 // and is never written back from what could be read; a bill whose header, rows or field sizes
 // would hide rows or change values is refused, and one whose count alone is low is read whole and
 // reported.
+#include "base/byte_order.h"
 #include "base/progress.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
@@ -25,23 +26,6 @@ using namespace zel::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-void PutLe16(std::string& b, std::size_t at, int v) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>(v >> 8);
-}
-
-void PutLe32(std::string& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t CountInHeader(const std::string& b) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[4 + static_cast<std::size_t>(i)]);
-    return v;
-}
 
 // BID.MEM bytes of the fixture with the bytes of the variable `name` changed by edit (header at
 // the returned offset).
@@ -75,7 +59,7 @@ TEST_F(StartupDamage, DamagedMemStopsStartUpNamingFileAndDamageAndNothingIsWritt
         {"text length past the end",
          [&] {
              std::string b = good;
-             PutLe16(b, VarOffset(b, "CMN_AUTH") + 16, 0xFFFF);
+             PutLe16(b.data() + VarOffset(b, "CMN_AUTH") + 16, 0xFFFF);
              return b;
          },
          "CMN_AUTH의 문자값(65535바이트)이 화일 끝을 넘습니다"},
@@ -237,8 +221,8 @@ TEST_F(StartupDamage, BillsThatWouldHideRowsOrChangeValuesAreRefusedUntouched) {
     const Case cases[] = {
         {"header length over the first record", "single",
          [](std::string& b) {
-             PutLe16(b, 8, static_cast<int>(kHeader + kRecord));
-             PutLe32(b, 4, kRecords - 1);
+             PutLe16(b.data() + 8, static_cast<std::uint16_t>(kHeader + kRecord));
+             PutLe32(b.data() + 4, kRecords - 1);
          },
          "첫 레코드를 머리로 덮습니다"},
         {"bytes after the counted records that are no records", "single",
@@ -305,7 +289,7 @@ TEST_F(StartupDamage, CountLowerThanTheRecordsHeldReadsThemAllAndSaysSo) {
         TempDir d;
         CopyFixture("single", d.path());
         std::string bytes = ReadFileBytes(d / "BID.DBF");
-        PutLe32(bytes, 4, counted);
+        PutLe32(bytes.data() + 4, counted);
         WriteFileBytes(d / "BID.DBF", bytes);
         MessageRecorder rec;
         BidSession s;
@@ -320,7 +304,7 @@ TEST_F(StartupDamage, CountLowerThanTheRecordsHeldReadsThemAllAndSaysSo) {
                       "레코드 수를 바로잡았습니다.");
         s.table->Close();
         const std::string after = ReadFileBytes(d / "BID.DBF");
-        EXPECT_EQ(CountInHeader(after), kRecords);
+        EXPECT_EQ(GetLe32(after.data() + 4), kRecords);
         EXPECT_EQ(after.size(), kHeader + kRecords * kRecord + 1);
         for (std::size_t r = 0; r < kRecords; ++r)
             EXPECT_EQ(after.substr(kHeader + r * kRecord, kRecord),
