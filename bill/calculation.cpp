@@ -31,8 +31,6 @@ const char* const kUnitPriceFields[kAmounts] = {"F_PRIC", "F_MA0", "F_LA0", "F_E
 
 constexpr int kTopLevel = 9; // levels 1 to 9 form the work-item tree
 
-// The level of the current row as a number. A level that is not a digit cannot be placed in the
-// tree: the run ends with an error naming the record and the field.
 // The text without the blanks and control characters around it, as VarToTrimStr gives it, but
 // without a copy: the calculation looks at two or three such texts on every row.
 std::string_view Trimmed(std::string_view text) {
@@ -44,6 +42,8 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(b, e - b);
 }
 
+// The level of the current row as a number. A level that is not a digit cannot be placed in the
+// tree: the run ends with an error naming the record and the field.
 int LevelNumber(const TZelTable& table, const std::string& level) {
     const std::string_view text = Trimmed(level);
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
