@@ -12,57 +12,27 @@
 // Each calculation starts from the same priced bill whose amounts are all stale, so every row is
 // written as on the first calculation after a day of price entry. The bid is generated in a
 // scratch directory under the system's temporary directory (set TMPDIR to measure another disk).
+#include "bench/bench_util.h"
 #include "bill/amount_check.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
-#include "data/atomic_file.h"
 #include "data/bid_session.h"
-#include "data/bid_startup.h"
 #include "data/sample_bid.h"
+#include "tests/support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using zel::TZelTable;
+using zel::bench::ReadWhole;
+using zel::bench::RewriteInPlace;
 
 constexpr long kRows = 100000;
-
-std::string ReadAll(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        throw std::runtime_error("cannot open " + path);
-    struct stat st;
-    ::fstat(fd, &st);
-    std::string s(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < s.size()) {
-        ssize_t n = ::read(fd, s.data() + got, s.size() - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return s;
-}
-
-void RewriteInPlace(const std::string& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY);
-    if (fd < 0)
-        throw std::runtime_error("cannot open " + path);
-    zel::WriteAllAt(fd, bytes.data(), bytes.size(), 0);
-    ::fsync(fd);
-    ::close(fd);
-}
 
 // Every row given prices whose amounts are not calculated yet (all stale).
 void PriceEveryRow(TZelTable& t) {
@@ -81,36 +51,24 @@ void PriceEveryRow(TZelTable& t) {
 }
 
 struct Bench {
-    fs::path dir;
+    zel::test::TempDir dir{"zelbid-bench-calc"};
     std::string sample; // BID.DBF after start-up, as generated (a few rows priced)
     std::string priced; // the same with every row priced and every amount stale
 
     Bench() {
-        std::string templ = (fs::temp_directory_path() / "zelbid-bench-calc-XXXXXX").string();
-        if (!::mkdtemp(templ.data()))
-            throw std::runtime_error("mkdtemp");
-        dir = templ;
         zel::SampleBidOptions options;
         options.workType = zel::WorkType::Single;
         options.rows = kRows;
-        zel::WriteSampleBid(dir.string(), options);
-
         zel::BidSession session;
-        if (!zel::RunStartup(session, dir.string()))
-            throw std::runtime_error("start-up of the sample bid failed");
+        zel::bench::StartSampleBid(session, dir.str(), options);
         TZelTable& t = *session.table;
         t.Close();
-        sample = ReadAll(Path());
-        if (!t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
-            throw std::runtime_error("open");
+        sample = ReadWhole(Path());
+        if (!t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX")) throw std::runtime_error("open");
         t.SetOrder(1);
         PriceEveryRow(t);
         t.Close();
-        priced = ReadAll(Path());
-    }
-    ~Bench() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        priced = ReadWhole(Path());
     }
     std::string Path() const { return (dir / "BID.DBF").string(); }
 };
@@ -123,35 +81,25 @@ Bench& TheBench() {
 // A composite bid of 100,000 rows in 5 parts, every row priced: as started (amounts stale), and
 // once every part is calculated.
 struct CompositeBench {
-    fs::path dir;
+    zel::test::TempDir dir{"zelbid-bench-calc5"};
     std::string priced;     // BID.DBF with every amount stale
     std::string calculated; // the same after every part was calculated
     std::string mem;        // BID.MEM of the calculated bid
 
     CompositeBench() {
-        std::string templ = (fs::temp_directory_path() / "zelbid-bench-calc5-XXXXXX").string();
-        if (!::mkdtemp(templ.data()))
-            throw std::runtime_error("mkdtemp");
-        dir = templ;
         zel::SampleBidOptions options;
         options.workType = zel::WorkType::Composite;
         options.parts = 5;
         options.rows = kRows;
-        zel::WriteSampleBid(dir.string(), options);
         zel::BidSession session;
-        if (!zel::RunStartup(session, dir.string()))
-            throw std::runtime_error("start-up of the sample bid failed");
+        zel::bench::StartSampleBid(session, dir.str(), options);
         PriceEveryRow(*session.table);
-        priced = ReadAll(Path());
+        priced = ReadWhole(Path());
         if (!zel::CalculateAllParts(session).ok)
             throw std::runtime_error("calculation of the sample bid failed");
         session.table->Close();
-        calculated = ReadAll(Path());
-        mem = ReadAll((dir / "BID.MEM").string());
-    }
-    ~CompositeBench() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        calculated = ReadWhole(Path());
+        mem = ReadWhole((dir / "BID.MEM").string());
     }
     std::string Path() const { return (dir / "BID.DBF").string(); }
 
@@ -159,7 +107,7 @@ struct CompositeBench {
     std::unique_ptr<zel::BidSession> Open(const std::string& start) const {
         RewriteInPlace(Path(), start);
         auto session = std::make_unique<zel::BidSession>();
-        session->dataDir = dir.string();
+        session->dataDir = dir.str();
         session->workType = zel::WorkType::Composite;
         session->table = std::make_unique<TZelTable>();
         if (!session->table->OpenTableExclusive(session->dataDir, "BID.DBF", "CDX"))
@@ -174,20 +122,13 @@ CompositeBench& TheCompositeBench() {
     return b;
 }
 
-void PlainRead(benchmark::State& state, const std::string& path) {
-    for (auto _ : state) {
-        std::string s = ReadAll(path);
-        benchmark::DoNotOptimize(s.data());
-    }
+void BM_PlainRead(benchmark::State& state) {
+    zel::bench::PlainRead(state, TheBench().Path());
 }
-
-void BM_PlainRead(benchmark::State& state) { PlainRead(state, TheBench().Path()); }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRewrite(benchmark::State& state) {
-    const std::string path = TheBench().Path();
-    for (auto _ : state)
-        RewriteInPlace(path, ReadAll(path));
+    zel::bench::PlainReadRewrite(state, TheBench().Path());
 }
 BENCHMARK(BM_PlainRewrite)->Unit(benchmark::kMillisecond);
 
@@ -200,7 +141,7 @@ void Calculate(benchmark::State& state, const std::string& start) {
         state.PauseTiming();
         RewriteInPlace(b.Path(), start);
         zel::BidSession session;
-        session.dataDir = b.dir.string();
+        session.dataDir = b.dir.str();
         session.workType = zel::WorkType::Single;
         session.table = std::make_unique<TZelTable>();
         if (!session.table->OpenTableExclusive(session.dataDir, "BID.DBF", "CDX"))
@@ -233,7 +174,9 @@ BENCHMARK(BM_CalculateSampleBid)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-void BM_PlainReadOf5(benchmark::State& state) { PlainRead(state, TheCompositeBench().Path()); }
+void BM_PlainReadOf5(benchmark::State& state) {
+    zel::bench::PlainRead(state, TheCompositeBench().Path());
+}
 BENCHMARK(BM_PlainReadOf5)->Unit(benchmark::kMillisecond);
 
 // Calculates the composite bid from its priced BID.DBF, each time anew.

@@ -6,17 +6,18 @@
 //
 // The bill is generated here in a scratch directory under the system's temporary directory (set
 // TMPDIR to measure another disk).
+#include "bench/bench_util.h"
 #include "data/ZelTable.h"
 #include "data/atomic_file.h"
+#include "data/bid_table.h"
 #include "data/dbf_header.h"
+#include "tests/support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <sys/mman.h>
@@ -26,7 +27,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using zel::TZelTable;
 
 constexpr int kRows = 100000;
@@ -50,15 +50,9 @@ void PutText(char* at, int width, const std::string& s) {
 // A bill of kRows rows: a summary row per part, then the part's rows, written partly out of
 // index order (as bills that grew do); every tenth row marked as deleted when asked.
 std::string MakeBillBytes(bool withDeleted) {
-    std::vector<zel::DbfField> fields = {
-        {"F_SEQ", 'N', 0, 6, 0},   {"F_LVL", 'C', 0, 1, 0},   {"F_NLVL", 'C', 0, 1, 0},
-        {"F_DES", 'C', 0, 40, 0},  {"F_SIZE", 'C', 0, 40, 0}, {"F_QQTY", 'N', 0, 14, 3},
-        {"F_TQTY", 'N', 0, 14, 3}, {"F_QUNIT", 'C', 0, 6, 0}, {"F_PRIC", 'N', 0, 12, 0},
-        {"F_COST", 'N', 0, 12, 0}, {"F_BIGO", 'C', 0, 8, 0},  {"F_REMK", 'C', 0, 12, 0},
-        {"F_CODE", 'C', 0, 12, 0}, {"F_3SW", 'C', 0, 1, 0},   {"F_MA0", 'N', 0, 12, 0},
-        {"F_LA0", 'N', 0, 12, 0},  {"F_EQ0", 'N', 0, 12, 0},  {"F_MA", 'N', 0, 12, 0},
-        {"F_LA", 'N', 0, 12, 0},   {"F_EQ", 'N', 0, 12, 0},   {"F_PART", 'C', 0, 2, 0},
-    };
+    std::vector<zel::DbfField> fields;
+    for (const zel::BidFieldDef& f : zel::kBidFields)
+        fields.push_back({f.name, f.type, 0, f.width, f.decimals});
     std::string bytes = zel::BuildDbfHeader(fields);
     const std::size_t hl = bytes.size();
     const std::size_t rl = 254;
@@ -106,25 +100,18 @@ std::string MakeBillBytes(bool withDeleted) {
 
 // The scratch directory with BID.DBF and its index, made once per run.
 struct Bench {
-    fs::path dir;
+    zel::test::TempDir dir{"zelbid-bench"};
     std::string clean;       // BID.DBF bytes
     std::string withDeleted; // the same with every tenth row deleted
 
     Bench() {
-        std::string templ = (fs::temp_directory_path() / "zelbid-bench-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        dir = templ;
         clean = MakeBillBytes(false);
         withDeleted = MakeBillBytes(true);
         zel::WriteFileAtomically((dir / "BID.DBF").string(), clean);
         TZelTable t;
-        if (!t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX")) throw std::runtime_error("open");
+        if (!t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX")) throw std::runtime_error("open");
         t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
         t.Close();
-    }
-    ~Bench() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     std::string Path() const { return (dir / "BID.DBF").string(); }
 };
@@ -134,39 +121,13 @@ Bench& TheBench() {
     return b;
 }
 
-std::string ReadAll(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    struct stat st;
-    ::fstat(fd, &st);
-    std::string s(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < s.size()) {
-        ssize_t n = ::read(fd, s.data() + got, s.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return s;
-}
-
 void BM_PlainRead(benchmark::State& state) {
-    const std::string path = TheBench().Path();
-    for (auto _ : state) {
-        std::string s = ReadAll(path);
-        benchmark::DoNotOptimize(s.data());
-    }
+    zel::bench::PlainRead(state, TheBench().Path());
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRewrite(benchmark::State& state) {
-    const std::string path = TheBench().Path();
-    for (auto _ : state) {
-        std::string s = ReadAll(path);
-        int fd = ::open(path.c_str(), O_WRONLY);
-        zel::WriteAllAt(fd, s.data(), s.size(), 0);
-        ::fsync(fd);
-        ::close(fd);
-    }
+    zel::bench::PlainReadRewrite(state, TheBench().Path());
 }
 BENCHMARK(BM_PlainRewrite)->Unit(benchmark::kMillisecond);
 
@@ -196,7 +157,7 @@ void BM_OpenWithOrder(benchmark::State& state) {
     Bench& b = TheBench();
     for (auto _ : state) {
         TZelTable t;
-        t.OpenTableExclusive(b.dir.string(), "BID.DBF", "CDX");
+        t.OpenTableExclusive(b.dir.str(), "BID.DBF", "CDX");
         t.SetOrder(1);
         t.GoTop();
         benchmark::DoNotOptimize(t.Count());
@@ -208,7 +169,7 @@ BENCHMARK(BM_OpenWithOrder)->Unit(benchmark::kMillisecond);
 void BM_WalkReadFiveFields(benchmark::State& state) {
     Bench& b = TheBench();
     TZelTable t;
-    t.OpenTable(b.dir.string(), "BID.DBF", "CDX");
+    t.OpenTable(b.dir.str(), "BID.DBF", "CDX");
     t.SetOrder(1);
     for (auto _ : state) {
         double sum = 0;
@@ -226,7 +187,7 @@ BENCHMARK(BM_WalkReadFiveFields)->Unit(benchmark::kMillisecond);
 void BM_WalkPostEveryRowAndFlush(benchmark::State& state) {
     Bench& b = TheBench();
     TZelTable t;
-    t.OpenTableExclusive(b.dir.string(), "BID.DBF", "CDX");
+    t.OpenTableExclusive(b.dir.str(), "BID.DBF", "CDX");
     t.SetOrder(1);
     long round = 0;
     for (auto _ : state) {
@@ -247,7 +208,7 @@ void BM_Pack(benchmark::State& state) {
         zel::WriteFileAtomically(b.Path(), b.withDeleted);
         state.ResumeTiming();
         TZelTable t;
-        t.OpenTableExclusive(b.dir.string(), "BID.DBF", "CDX");
+        t.OpenTableExclusive(b.dir.str(), "BID.DBF", "CDX");
         t.SetOrder(1);
         t.Pack();
         benchmark::DoNotOptimize(t.RecCount());
@@ -260,7 +221,7 @@ BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond);
 void BM_QueryAndWalk(benchmark::State& state) {
     Bench& b = TheBench();
     TZelTable t;
-    t.OpenTable(b.dir.string(), "BID.DBF", "CDX");
+    t.OpenTable(b.dir.str(), "BID.DBF", "CDX");
     t.SetOrder(1);
     for (auto _ : state) {
         t.Query("SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U1\"");
@@ -294,7 +255,7 @@ void BM_AppendIndexedRows(benchmark::State& state) {
         }
         state.ResumeTiming();
         TZelTable t;
-        t.OpenTableExclusive(b.dir.string(), "NEW.DBF", "CDX");
+        t.OpenTableExclusive(b.dir.str(), "NEW.DBF", "CDX");
         t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
         t.SetOrder(1);
         {

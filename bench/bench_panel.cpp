@@ -8,12 +8,14 @@
 // The bids are generated in scratch directories under the system's temporary directory (set TMPDIR
 // to measure another disk). The windows run on Qt's offscreen platform.
 #include "app/Fm_BidMain.h"
-#include "base/message.h"
+#include "bench/bench_util.h"
 #include "data/ZelTable.h"
 #include "data/sample_bid.h"
 #include "gui/ZelGrid.h"
 #include "gui/bill/BidPanel.h"
 #include "gui/gui_setup.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,33 +24,16 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zel;
-
-class QuietPresenter : public MessagePresenter {
-public:
-    MsgAnswer Show(MsgKind, const std::string&, MsgButtons buttons) override {
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-    }
-    void Beep() override {}
-};
-
-fs::path MakeScratch() {
-    std::string templ = (fs::temp_directory_path() / "zelbid-bench-panel-XXXXXX").string();
-    if (!::mkdtemp(templ.data()))
-        throw std::runtime_error("cannot create a scratch directory");
-    return templ;
-}
 
 void WriteBid(const fs::path& dir, long rows) {
     SampleBidOptions o;
@@ -73,8 +58,8 @@ struct Env {
     char arg0[8] = "bench";
     char* argv[2] = {arg0, nullptr};
     std::unique_ptr<QApplication> app;
-    QuietPresenter quiet;
-    fs::path root;
+    test::MessageRecorder quiet;
+    test::TempDir root{"zelbid-bench-panel"};
     std::map<long, std::unique_ptr<TFm_BidMain>> windows; // open bids by row count
 
     Env() {
@@ -82,17 +67,12 @@ struct Env {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app = std::make_unique<QApplication>(argc, argv);
         SetUpApplication(*app);
-        SetMessagePresenter(&quiet);
-        root = MakeScratch();
     }
     ~Env() {
         for (auto& [rows, w] : windows) {
             w->Session().closeConfirmation = false;
             w.reset();
         }
-        SetMessagePresenter(nullptr);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     // A window open on a bid of this size, kept for all scroll benchmarks.
@@ -154,15 +134,7 @@ void BM_PlainReadRewrite(benchmark::State& state) {
         WriteBid(source, rows);
     const fs::path file = env.root / "plain.dbf";
     fs::copy_file(source / "BID.DBF", file, fs::copy_options::overwrite_existing);
-    for (auto _ : state) {
-        const int fd = ::open(file.c_str(), O_RDWR);
-        const off_t size = ::lseek(fd, 0, SEEK_END);
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        if (::pread(fd, bytes.data(), bytes.size(), 0) != size || ::pwrite(fd, bytes.data(), bytes.size(), 0) != size)
-            state.SkipWithError("read or write failed");
-        ::fsync(fd);
-        ::close(fd);
-    }
+    bench::PlainReadRewrite(state, file.string());
 }
 BENCHMARK(BM_PlainReadRewrite)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -10,11 +10,10 @@
 //
 // The bid is generated in a scratch directory under the system's temporary directory (set TMPDIR to
 // measure another disk). Drawing runs on Qt's offscreen platform.
-#include "base/message.h"
+#include "bench/bench_util.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
-#include "data/bid_startup.h"
 #include "data/code_page.h"
 #include "data/sample_bid.h"
 #include "gui/report/page_drawers.h"
@@ -23,37 +22,28 @@
 #include "report/report_builders.h"
 #include "report/report_context.h"
 #include "report/report_state.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QPicture>
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zel;
 
-class QuietPresenter : public MessagePresenter {
-public:
-    MsgAnswer Show(MsgKind, const std::string&, MsgButtons buttons) override {
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-    }
-    void Beep() override {}
-};
-
 struct Scratch {
-    fs::path root;
+    test::TempDir root{"zelbid-bench-printing"};
     BidSession session;
-    QuietPresenter quiet;
+    test::MessageRecorder quiet;
     std::unique_ptr<QGuiApplication> app;
     ReportTexts texts;
     long lastPage = 0;
@@ -65,12 +55,7 @@ struct Scratch {
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
 
-        std::string templ = (fs::temp_directory_path() / "zelbid-bench-printing-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        root = templ;
-        SetMessagePresenter(&quiet);
-        WriteSampleBid(root.string(), {WorkType::Composite, 6, 100000, 1});
-        if (!RunStartup(session, root.string())) throw std::runtime_error("start-up failed");
+        bench::StartSampleBid(session, root.str(), {WorkType::Composite, 6, 100000, 1});
         session.currentPart = "1";
         session.currentPartNo = 1;
         CalculateCurrentPart(session);
@@ -90,9 +75,6 @@ struct Scratch {
     }
     ~Scratch() {
         if (session.table) session.table->Close();
-        SetMessagePresenter(nullptr);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     std::string Pdf() const { return (root / "BidRpt3.pdf").string(); }
 };
@@ -126,18 +108,7 @@ void BM_PlainWrite_PdfSize(benchmark::State& state) {
     Scratch& s = S();
     if (!fs::exists(s.Pdf()))
         PrintReportToPdf(s.Pdf(), Report(), s.texts, {1, static_cast<int>(s.lastPage), 1, true});
-    const std::string bytes(fs::file_size(s.Pdf()), 'x');
-    const std::string path = (s.root / "plain.bin").string();
-    for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0) {
-            state.SkipWithError("plain write failed");
-            if (fd >= 0) ::close(fd);
-            return;
-        }
-        ::close(fd);
-    }
+    bench::PlainWrite(state, (s.root / "plain.bin").string(), fs::file_size(s.Pdf()));
 }
 
 // One page of the preview: its rows found and drawn into the picture.

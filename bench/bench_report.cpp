@@ -11,38 +11,23 @@
 //
 // The bids are generated here in a scratch directory under the system's temporary directory (set
 // TMPDIR to measure another disk) and opened with the program's start-up sequence.
-#include "base/message.h"
+#include "bench/bench_util.h"
 #include "data/bid_session.h"
-#include "data/bid_startup.h"
 #include "data/sample_bid.h"
 #include "report/report_builders.h"
 #include "report/report_state.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zel;
-
-// Keeps the refusal's warning off the terminal.
-class QuietPresenter : public MessagePresenter {
-public:
-    MsgAnswer Show(MsgKind, const std::string&, MsgButtons buttons) override {
-        ++shown;
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-    }
-    void Beep() override {}
-    long shown = 0;
-};
 
 struct Bid {
     fs::path dir;
@@ -50,15 +35,11 @@ struct Bid {
 };
 
 struct Scratch {
-    fs::path root;
+    test::TempDir root{"zelbid-bench-report"};
     Bid largestPart, composite100k, single100k;
-    QuietPresenter quiet;
+    test::MessageRecorder quiet; // keeps the refusal's warning off the terminal
 
     Scratch() {
-        std::string templ = (fs::temp_directory_path() / "zelbid-bench-report-XXXXXX").string();
-        if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-        root = templ;
-        SetMessagePresenter(&quiet);
         Open(largestPart, "largest", {WorkType::Single, 1, 17900, 1});
         Open(composite100k, "composite", {WorkType::Composite, 6, 100000, 1});
         Open(single100k, "single", {WorkType::Single, 1, 100000, 1});
@@ -67,16 +48,11 @@ struct Scratch {
     ~Scratch() {
         for (Bid* b : {&largestPart, &composite100k, &single100k})
             if (b->session.table) b->session.table->Close();
-        SetMessagePresenter(nullptr);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     void Open(Bid& bid, const std::string& name, const SampleBidOptions& options) {
         bid.dir = root / name;
-        WriteSampleBid(bid.dir.string(), options);
-        if (!RunStartup(bid.session, bid.dir.string()))
-            throw std::runtime_error("start-up failed for " + bid.dir.string());
+        bench::StartSampleBid(bid.session, bid.dir.string(), options);
         bid.session.currentPartNo = 1;
     }
 };
@@ -105,20 +81,7 @@ void PlainWrite(benchmark::State& state, Bid& bid) {
         state.SkipWithError("the report was refused");
         return;
     }
-    const auto size = fs::file_size(bid.dir / "BidRpt4.DBF");
-    const std::string bytes(size, 'x');
-    const std::string path = (bid.dir / "plain.bin").string();
-    for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::fsync(fd) != 0) {
-            state.SkipWithError("plain write failed");
-            if (fd >= 0) ::close(fd);
-            return;
-        }
-        ::close(fd);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+    bench::PlainWrite(state, (bid.dir / "plain.bin").string(), fs::file_size(bid.dir / "BidRpt4.DBF"));
 }
 
 void BM_SplitReport_LargestPart17900(benchmark::State& state) {

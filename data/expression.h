@@ -7,16 +7,19 @@
 //   or      := and { ".or." and }
 //   and     := not { ".and." not }
 //   not     := ".not." not | "!" not | compare
-//   compare := sum [ ("=" | "==" | "<>" | "#" | "!=" | "<" | "<=" | ">" | ">=") sum ]
-//   sum     := unary { ("+" | "-") unary }
-//   unary   := "-" unary | primary
-//   primary := field | "text" | 'text' | [text] | number | .T. | .F. | "(" expr ")" | call
+//   compare := sum [ ("=" | "==" | "<>" | "#" | "!=" | "<" | "<=" | ">" | ">=" | "$") sum ]
+//   sum     := term { ("+" | "-") term }
+//   term    := unary { ("*" | "/") unary }
+//   unary   := ("-" | "+") unary | primary
+//   primary := field | "text" | 'text' | [text] | number | .T. | .F. | .Y. | .N. | "(" expr ")" |
+//              call
 //   call    := SubStr(t, start [, len]) | Str(n [, width [, decimals]]) | Upper(t) | Trim(t) |
-//              RTrim(t) | LTrim(t) | AllTrim(t) | Left(t, n) | Right(t, n) | Val(t)
+//              RTrim(t) | LTrim(t) | AllTrim(t) | Left(t, n) | Right(t, n) | Val(t) | Len(t)
 // "+" joins texts or adds numbers, "-" on texts joins them moving the left side's trailing blanks
-// to the end. "=" between texts follows the exact-comparison setting at evaluation time
-// (ExactCompare()); "==" always compares exactly. Texts compare byte by byte. Types are checked
-// when parsing. Texts are CP949 bytes; positions and lengths count bytes.
+// to the end; "*" and "/" take numbers only. "=" between texts follows the exact-comparison
+// setting at evaluation time (ExactCompare()); "==" always compares exactly; a $ b holds when the
+// text a occurs in the text b. Texts compare byte by byte. Types are checked when parsing. Texts
+// are CP949 bytes; positions and lengths count bytes (Len() too).
 #pragma once
 
 #include "data/dbf_error.h"

@@ -2,6 +2,7 @@
 
 #include "data/ZelTable.h"
 #include "data/bid_table.h"
+#include "data/bill_record.h"
 #include "data/code_page.h"
 #include "data/file_routines.h"
 #include "data/mem_file.h"
@@ -111,15 +112,21 @@ constexpr std::array<const char*, 4> kPeople = {"김민수", "이정훈", "박�
 
 std::string Cp(const char* utf8) { return Utf8ToCp949(utf8); }
 
-// One record of the sample, numbers as they go into their fields.
-struct Row {
-    std::string part;
-    long seq = 0;
-    int level = 1;
-    std::string des, size, unit, bigo, remk, code, fixed;
-    double qty = 0, held = 0;
-    long price = 0, ma0 = 0, la0 = 0, eq0 = 0;
-};
+std::string LevelText(int level) {
+    return std::string(1, static_cast<char>('0' + level));
+}
+
+// A record of the sample with every field given: what a procuring body's bill holds before any
+// price is entered (F_NLVL is set when the bill is written).
+BillRecord BlankRecord(const std::string& part, long seq, int level) {
+    BillRecord r;
+    r.part = part;
+    r.seq = static_cast<double>(seq);
+    r.lvl = LevelText(level);
+    r.qqty = r.tqty = r.pric = r.cost = 0;
+    r.ma0 = r.la0 = r.eq0 = r.ma = r.la = r.eq = 0;
+    return r;
+}
 
 // The text of a remark with "*" as its 12th character (shown on the construction summary).
 std::string SummaryRemark(const std::string& head) {
@@ -167,7 +174,7 @@ std::string ItemCode(Random& rnd) {
 }
 
 // The rows of one part: its work-item tree and the level-0 overhead rows after it.
-void MakePart(Random& rnd, const std::string& part, long count, std::vector<Row>& out) {
+void MakePart(Random& rnd, const std::string& part, long count, std::vector<BillRecord>& out) {
     const long overheads = count >= 12 ? rnd.Between(2, 3) : (count >= 4 ? 1 : 0);
     std::vector<int> levels = TreeLevels(rnd, count - overheads);
     for (long i = 0; i < overheads; ++i)
@@ -175,25 +182,23 @@ void MakePart(Random& rnd, const std::string& part, long count, std::vector<Row>
 
     long seq = 0;
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        Row r;
-        r.part = part;
         seq += rnd.Between(1, 2); // numbering with gaps, as rows were taken out of the bill
-        r.seq = seq;
-        r.level = levels[i];
+        const int level = levels[i];
+        BillRecord r = BlankRecord(part, seq, level);
         r.code = ItemCode(rnd);
         const bool group = i + 1 < levels.size() && levels[i + 1] > levels[i];
-        if (r.level == 0) {
+        if (level == 0) {
             r.des = Cp(kOverheads[(i + static_cast<std::size_t>(overheads) - levels.size()) % kOverheads.size()]);
             r.unit = Cp("식");
-            r.qty = 1;
+            r.qqty = 1;
             r.remk = SummaryRemark("");
         } else if (group) {
-            r.des = Cp(r.level == 1 ? rnd.Pick(kWorkGroups) : rnd.Pick(kSubGroups));
+            r.des = Cp(level == 1 ? rnd.Pick(kWorkGroups) : rnd.Pick(kSubGroups));
             r.unit = Cp("식");
             // Most groups count once; some are built several times (floors, sections).
-            r.held = rnd.Chance(85) ? 1 : static_cast<double>(rnd.Pick(std::array<int, 4>{2, 3, 4, 12}));
-            r.qty = r.held;
-            if (r.level == 1 || (r.level == 2 && rnd.Chance(50)))
+            r.tqty = rnd.Chance(85) ? 1 : static_cast<double>(rnd.Pick(std::array<int, 4>{2, 3, 4, 12}));
+            r.qqty = r.tqty;
+            if (level == 1 || (level == 2 && rnd.Chance(50)))
                 r.remk = SummaryRemark(rnd.Chance(30) ? rnd.Pick(kRemarks) : "");
         } else {
             const WorkItem& w = rnd.Pick(kItems);
@@ -201,28 +206,30 @@ void MakePart(Random& rnd, const std::string& part, long count, std::vector<Row>
             r.size = Cp(w.size);
             r.unit = Cp(w.unit);
             if (std::string_view(w.unit) == "식")
-                r.qty = 1;
+                r.qqty = 1;
             else if (rnd.Chance(3)) // deductions (openings, overlaps) are negative quantities
-                r.qty = -static_cast<double>(rnd.Between(500, 50000)) / 1000.0;
+                r.qqty = -static_cast<double>(rnd.Between(500, 50000)) / 1000.0;
             else if (rnd.Chance(45))
-                r.qty = static_cast<double>(rnd.Between(1, 99999)) / 1000.0;
+                r.qqty = static_cast<double>(rnd.Between(1, 99999)) / 1000.0;
             else if (rnd.Chance(85))
-                r.qty = static_cast<double>(rnd.Between(1000, 999999)) / 1000.0;
+                r.qqty = static_cast<double>(rnd.Between(1000, 999999)) / 1000.0;
             else
-                r.qty = static_cast<double>(rnd.Between(1000000, 9999999)) / 1000.0;
+                r.qqty = static_cast<double>(rnd.Between(1000000, 9999999)) / 1000.0;
             const long price = w.price * rnd.Between(70, 130) / 100;
             const bool fixed = rnd.Chance(3);
             if (fixed) {
-                r.fixed = "*";
-                r.price = price;
+                r.sw3 = "*";
+                r.pric = static_cast<double>(price);
             } else if (rnd.Chance(15)) { // priced already: one unit price, or split
                 if (rnd.Chance(60)) {
-                    r.price = price;
+                    r.pric = static_cast<double>(price);
                 } else {
-                    r.ma0 = price * 55 / 100;
-                    r.la0 = price * 35 / 100;
-                    r.eq0 = price - r.ma0 - r.la0;
-                    r.price = price;
+                    const long material = price * 55 / 100;
+                    const long labour = price * 35 / 100;
+                    r.ma0 = static_cast<double>(material);
+                    r.la0 = static_cast<double>(labour);
+                    r.eq0 = static_cast<double>(price - material - labour);
+                    r.pric = static_cast<double>(price);
                 }
             }
             if (rnd.Chance(6))
@@ -243,21 +250,18 @@ std::string PartName(int i) {
     return Cp(name.c_str());
 }
 
-std::vector<Row> MakeRows(const SampleBidOptions& o, Random& rnd) {
-    std::vector<Row> rows;
+std::vector<BillRecord> MakeRows(const SampleBidOptions& o, Random& rnd) {
+    std::vector<BillRecord> rows;
     rows.reserve(static_cast<std::size_t>(o.rows));
     if (o.workType == WorkType::Single) {
         MakePart(rnd, "U", o.rows, rows);
         return rows;
     }
     for (int p = 0; p < o.parts; ++p) {
-        Row r;
-        r.part = "T" + PartChar(p);
-        r.seq = p + 1;
-        r.level = 1;
+        BillRecord r = BlankRecord("T" + PartChar(p), p + 1, 1);
         r.des = PartName(p);
         r.unit = Cp("식");
-        r.qty = 1;
+        r.qqty = 1;
         rows.push_back(std::move(r));
     }
     const long billRows = o.rows - o.parts;
@@ -268,7 +272,7 @@ std::vector<Row> MakeRows(const SampleBidOptions& o, Random& rnd) {
     return rows;
 }
 
-void WriteTable(const std::string& dir, const std::vector<Row>& rows) {
+void WriteTable(const std::string& dir, std::vector<BillRecord>& rows) {
     if (!CreateBidTable(dir, "BID", ttSXFOX))
         throw std::runtime_error(dir + "/BID.DBF: the table cannot be created");
     TZelTable table;
@@ -277,34 +281,12 @@ void WriteTable(const std::string& dir, const std::vector<Row>& rows) {
     {
         TableCommand command(table);
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
+            BillRecord& r = rows[i];
             // The next level as the start-up pass leaves it: the next row's level within the part,
             // the row's own level on the last row of its part.
             const bool lastOfPart = i + 1 == rows.size() || rows[i + 1].part != r.part;
-            const int next = lastOfPart ? r.level : rows[i + 1].level;
-            table.Append();
-            table.SetInteger("F_SEQ", r.seq);
-            table.SetString("F_LVL", std::string(1, static_cast<char>('0' + r.level)));
-            table.SetString("F_NLVL", std::string(1, static_cast<char>('0' + next)));
-            table.SetString("F_DES", r.des);
-            table.SetString("F_SIZE", r.size);
-            table.SetDouble("F_QQTY", r.qty);
-            table.SetDouble("F_TQTY", r.held);
-            table.SetString("F_QUNIT", r.unit);
-            table.SetInteger("F_PRIC", r.price);
-            table.SetInteger("F_COST", 0);
-            table.SetString("F_BIGO", r.bigo);
-            table.SetString("F_REMK", r.remk);
-            table.SetString("F_CODE", r.code);
-            table.SetString("F_3SW", r.fixed);
-            table.SetInteger("F_MA0", r.ma0);
-            table.SetInteger("F_LA0", r.la0);
-            table.SetInteger("F_EQ0", r.eq0);
-            table.SetInteger("F_MA", 0);
-            table.SetInteger("F_LA", 0);
-            table.SetInteger("F_EQ", 0);
-            table.SetString("F_PART", r.part);
-            table.Post();
+            r.nlvl = lastOfPart ? r.lvl : rows[i + 1].lvl;
+            AppendBillRecord(table, r);
         }
     }
     table.Close();
@@ -358,7 +340,7 @@ void WriteSampleBid(const std::string& dir, const SampleBidOptions& options) {
         if (!ResolvePathNoCase(dir + "/" + name).empty())
             throw std::runtime_error(dir + " already holds a bid (" + name + "); it is not overwritten");
     Random rnd(options.seed);
-    std::vector<Row> rows = MakeRows(options, rnd);
+    std::vector<BillRecord> rows = MakeRows(options, rnd);
     MemValues mem = MakeMem(options, rnd);
     WriteTable(dir, rows);
     WriteMemFile(dir + "/BID.MEM", mem);

@@ -8,7 +8,7 @@
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/mem_file.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 

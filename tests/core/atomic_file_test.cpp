@@ -1,12 +1,13 @@
 #include "base/unique_fd.h"
 #include "data/atomic_file.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <iterator>
 #include <sys/stat.h>
 #include <system_error>
@@ -17,20 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::size_t EntryCount(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
-
-// Ends an injected fault however the test leaves.
-struct FaultGuard {
-    explicit FaultGuard(long long n) { SetWriteFaultAfterBytes(n); }
-    ~FaultGuard() { ClearWriteFault(); }
-};
 
 } // namespace
 
@@ -65,7 +55,7 @@ TEST(AtomicFile, AReplacementKeepsModeOwnerAndGroup) {
         SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         WriteFileAtomically(path.string(), std::string("new\0bytes", 9));
-        EXPECT_EQ(ReadBytes(path), std::string("new\0bytes", 9));
+        EXPECT_EQ(test::ReadFileBytes(path), std::string("new\0bytes", 9));
         EXPECT_EQ(ModeOf(path), mode);
     }
     // Owner and group can only be given away with privileges; they are kept where the process may.
@@ -92,7 +82,7 @@ TEST(AtomicFile, AnUncommittedWriterLeavesTheOldFile) {
         w.Write("new");
         EXPECT_TRUE(fs::exists(w.TempPath()));
     }
-    EXPECT_EQ(ReadBytes(path), "old contents");
+    EXPECT_EQ(test::ReadFileBytes(path), "old contents");
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
@@ -102,7 +92,7 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFile) {
     WriteFileAtomically(path.string(), "old contents");
     const std::string big(100000, 'x');
     for (long long after : {0LL, 1LL, 4096LL, 99999LL}) {
-        FaultGuard fault(after);
+        const test::DiskFullAfter full(after);
         try {
             WriteFileAtomically(path.string(), big);
             ADD_FAILURE() << "written despite a fault after " << after << " bytes";
@@ -110,11 +100,11 @@ TEST(AtomicFile, AFullDiskLeavesTheOldFile) {
             EXPECT_TRUE(e.code() == std::errc::no_space_on_device);
             EXPECT_STREQ(e.what(), (path.string() + " 화일을 저장하지 못했습니다: 디스크 공간이 부족합니다").c_str());
         }
-        EXPECT_EQ(ReadBytes(path), "old contents") << after;
+        EXPECT_EQ(test::ReadFileBytes(path), "old contents") << after;
         EXPECT_EQ(EntryCount(dir.path()), 1u) << after;
     }
     WriteFileAtomically(path.string(), big); // the fault has ended
-    EXPECT_EQ(ReadBytes(path), big);
+    EXPECT_EQ(test::ReadFileBytes(path), big);
 }
 
 TEST(AtomicFile, TheFaultCountsBytesAcrossWrites) {
@@ -123,14 +113,14 @@ TEST(AtomicFile, TheFaultCountsBytesAcrossWrites) {
     UniqueFd fd(::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644));
     ASSERT_TRUE(fd);
     {
-        FaultGuard fault(10);
+        const test::DiskFullAfter full(10);
         WriteAll(fd.Get(), "abcdef", 6);
         EXPECT_THROW(WriteAll(fd.Get(), "ghijkl", 6), std::system_error); // 4 of these 6 bytes fit
         EXPECT_THROW(WriteAllAt(fd.Get(), "Z", 1, 0), std::system_error);  // and nothing after
     }
     WriteAllAt(fd.Get(), "XY", 2, 1);
     fd.Reset();
-    EXPECT_EQ(ReadBytes(path), "aXYdefghij");
+    EXPECT_EQ(test::ReadFileBytes(path), "aXYdefghij");
 }
 
 TEST(AtomicFile, AMissingDirectoryIsAnError) {

@@ -4,8 +4,10 @@
 #include "data/ZelTable.h"
 #include "data/bid_levels.h"
 #include "data/bid_table.h"
-#include "tests/core/bid_test_util.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/bill_rows.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/progress_recorder.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +48,7 @@ double Number(const std::string& text) { return std::strtod(text.c_str(), nullpt
 } // namespace
 
 TEST_F(LevelPasses, EmptyBillIsLeftAloneAndTheProgressStillOpensAndCloses) {
-    WriteLevelBill(dir.path(), {});
+    WriteBill(Bill(), {});
     const std::string before = ReadFileBytes(Bill());
     Open();
     RunPasses();
@@ -59,28 +61,28 @@ TEST_F(LevelPasses, EmptyBillIsLeftAloneAndTheProgressStillOpensAndCloses) {
 
 TEST_F(LevelPasses, NextLevelsFollowThePartsAndGroupsTakeTheirHeldQuantity) {
     struct Case {
-        LevelRow row;
+        Row row;
         const char* nlvl; // expected after the passes
         double qqty;
     };
     // Physical order differs from the F_PS order (U1 3 before U1 2), as in bills edited elsewhere.
     const std::vector<Case> cases = {
-        {{"T1", 1, "1", " ", 1, 0}, "1", 1},      // summary rows: each its own part
-        {{"T2", 2, "1", "7", 1, 0}, "1", 1},
-        {{"U1", 1, "1", " ", 0, 2}, "2", 2},      // group: the next row lies deeper
-        {{"U1", 3, "3", "9", 5, 7}, "3", 5},      // last of U1: own level, not the deeper U2 row's
-        {{"U1", 2, "2", "2", 0.5, 3.25}, "3", 3.25},
-        {{"U2", 1, "5", "0", -4.5, 9}, "5", -4.5}, // a part of one row is an item row
-        {{"U3", 1, "0", " ", 1, 1}, "0", 1},      // level 0 before level 0: item
-        {{"U3", 2, "0", " ", 2, 6}, "4", 6},      // level 0 before level 4: group by the rule
-        {{"U3", 3, "4", "1", 3, 8}, "4", 3},
-        {{"U4", 1, "2", " ", 7, 1, true}, " ", 7}, // deleted rows are hidden from both passes
-        {{"U4", 2, "1", " ", 1, 1}, "1", 1},
+        {Row{"T1", 1, "1", " "}.Qty(1).Tqty(0), "1", 1}, // summary rows: each its own part
+        {Row{"T2", 2, "1", "7"}.Qty(1).Tqty(0), "1", 1},
+        {Row{"U1", 1, "1", " "}.Qty(0).Tqty(2), "2", 2}, // group: the next row lies deeper
+        {Row{"U1", 3, "3", "9"}.Qty(5).Tqty(7), "3", 5}, // last of U1: own level, not the deeper U2 row's
+        {Row{"U1", 2, "2", "2"}.Qty(0.5).Tqty(3.25), "3", 3.25},
+        {Row{"U2", 1, "5", "0"}.Qty(-4.5).Tqty(9), "5", -4.5}, // a part of one row is an item row
+        {Row{"U3", 1, "0", " "}.Qty(1).Tqty(1), "0", 1},       // level 0 before level 0: item
+        {Row{"U3", 2, "0", " "}.Qty(2).Tqty(6), "4", 6},       // level 0 before level 4: group by the rule
+        {Row{"U3", 3, "4", "1"}.Qty(3).Tqty(8), "4", 3},
+        {Row{"U4", 1, "2", " "}.Qty(7).Tqty(1).Deleted(), " ", 7}, // deleted rows are hidden from both passes
+        {Row{"U4", 2, "1", " "}.Qty(1).Tqty(1), "1", 1},
     };
-    std::vector<LevelRow> rows;
+    std::vector<Row> rows;
     for (const Case& c : cases)
         rows.push_back(c.row);
-    WriteLevelBill(dir.path(), rows);
+    WriteBill(Bill(), rows);
     Open();
     RunPasses();
     table.Close();
@@ -89,10 +91,10 @@ TEST_F(LevelPasses, NextLevelsFollowThePartsAndGroupsTakeTheirHeldQuantity) {
     ASSERT_EQ(raw.count, cases.size());
     for (std::uint32_t r = 1; r <= raw.count; ++r) {
         const Case& c = cases[r - 1];
-        SCOPED_TRACE(c.row.part + " " + std::to_string(c.row.seq));
+        SCOPED_TRACE(c.row.part + " " + std::to_string(static_cast<int>(*c.row.seq)));
         EXPECT_EQ(raw.Field(r, "F_NLVL"), c.nlvl);
         EXPECT_DOUBLE_EQ(Number(raw.Field(r, "F_QQTY")), c.qqty);
-        EXPECT_DOUBLE_EQ(Number(raw.Field(r, "F_TQTY")), c.row.tqty); // the held quantity stays
+        EXPECT_DOUBLE_EQ(Number(raw.Field(r, "F_TQTY")), *c.row.tqty); // the held quantity stays
         EXPECT_EQ(raw.Field(r, "F_LVL"), c.row.lvl);
     }
     // One step per visible row; the reset closes the display at 100 %.
@@ -102,7 +104,7 @@ TEST_F(LevelPasses, NextLevelsFollowThePartsAndGroupsTakeTheirHeldQuantity) {
 }
 
 TEST_F(LevelPasses, SingleRowBillIsAnItemRow) {
-    WriteLevelBill(dir.path(), {{"U", 1, "3", " ", 2, 5}});
+    WriteBill(Bill(), {Row{"U", 1, "3", " "}.Qty(2).Tqty(5)});
     Open();
     RunPasses();
     table.Close();
@@ -119,9 +121,10 @@ TEST_F(LevelPasses, ResetRefusesALevelThatIsNotOneDigitAndChangesNothing) {
     for (const Case& c : std::vector<Case>{{"F_LVL", " "}, {"F_LVL", "A"}, {"F_NLVL", " "}, {"F_NLVL", "-"}}) {
         SCOPED_TRACE(std::string(c.field) + " \"" + c.value + "\"");
         TempDir d;
-        std::vector<LevelRow> rows = {{"U1", 1, "1", "2", 0, 2}, {"U1", 2, "2", "2", 1, 0}, {"U1", 3, "2", "2", 1, 0}};
+        std::vector<Row> rows = {Row{"U1", 1, "1", "2"}.Qty(0).Tqty(2), Row{"U1", 2, "2", "2"}.Qty(1).Tqty(0),
+                                 Row{"U1", 3, "2", "2"}.Qty(1).Tqty(0)};
         (std::string(c.field) == "F_LVL" ? rows[2].lvl : rows[2].nlvl) = c.value;
-        WriteLevelBill(d.path(), rows);
+        WriteBill(d / "BID.DBF", rows);
         const std::string before = ReadFileBytes(d / "BID.DBF");
         TZelTable t;
         ASSERT_TRUE(t.OpenTableExclusive(d.str(), "BID.DBF", "CDX"));

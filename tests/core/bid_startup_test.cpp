@@ -7,10 +7,14 @@
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/bid_table.h"
-#include "tests/core/bid_test_util.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/bill_rows.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/mem_vars.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +38,7 @@ const char* const kConversionFailed = "구버전 Bid를 신버전 Bid로 갱신�
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override { CloseProgress(); }
-    void TearDown() override {
-        ClearWriteFault();
-        CloseProgress();
-    }
+    void TearDown() override { CloseProgress(); }
 
     std::string Messages() const {
         std::string all;
@@ -395,10 +396,9 @@ TEST_F(Startup, LevelThatIsNotADigitFailsNamingRecordAndField) {
     for (const char* level : {" ", "x"}) {
         SCOPED_TRACE(std::string("\"") + level + "\"");
         TempDir d;
-        WriteLevelBill(d.path(), {{"U1", 1, "1", "2", 0, 1},
-                                  {"U1", 2, "2", "2", 1, 0, true},
-                                  {"U1", 3, level, "2", 1, 0},
-                                  {"U1", 4, "2", "2", 1, 0}});
+        WriteBill(d / "BID.DBF",
+                  {Row{"U1", 1, "1", "2"}.Qty(0).Tqty(1), Row{"U1", 2, "2", "2"}.Qty(1).Tqty(0).Deleted(),
+                   Row{"U1", 3, level, "2"}.Qty(1).Tqty(0), Row{"U1", 4, "2", "2"}.Qty(1).Tqty(0)});
         WriteBidMem(d.path(), "2");
         const std::string before = ReadFileBytes(d / "BID.DBF");
         MessageRecorder rec;
@@ -475,9 +475,10 @@ TEST_F(Startup, WriteFailureDuringTheConversionLeavesTheOldBillOrTheWholeNewOne)
         MessageRecorder rec;
         BidSession s;
         ASSERT_TRUE(PrepareBidData(s, d.str()));
-        SetWriteFaultAfterBytes(limit);
-        converted = SetInit(s);
-        ClearWriteFault();
+        {
+            const DiskFullAfter full(limit);
+            converted = SetInit(s);
+        }
         s.table.reset();
         CloseProgress();
 

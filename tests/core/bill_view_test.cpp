@@ -6,6 +6,7 @@
 #include "data/ZelTable.h"
 #include "data/bid_table.h"
 #include "data/code_page.h"
+#include "tests/support/bill_rows.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,50 +18,22 @@ using zel::test::TempDir;
 
 namespace {
 
-struct Row {
-    std::string part = "U1";
-    int seq = 1;
-    std::string lvl = "3";
-    std::string nlvl = "3";
-    std::string des = {}; // UTF-8
-    std::string unit = "M2";
-    double qqty = 0;
-    std::string remk = {}; // CP949, blank-padded by the table
-    std::string sw3 = {};
-    double pric = 0, cost = 0;
-    std::string rawDes = {}; // CP949 bytes written as they are, when set
-};
+using test::Row;
 
-// A bill in a scratch directory, open in physical order: record i + 1 is rows[i].
+// A bill in a scratch directory, open in physical order: record i + 1 is rows[i]. Every row has the
+// 규격 "규격", the held quantity 7, 비고 "관급", the unit prices 1200 / 0 / 34 and the amounts
+// 1234567 / -5000 / 0 of material, labour and expense, and its other numbers 0 unless given.
 class Bill {
 public:
     explicit Bill(const std::vector<Row>& rows) {
-        EXPECT_TRUE(CreateBidTable(dir_.str(), "BID", ttSXFOX));
+        test::CreateBill(dir_ / "BID.DBF");
         EXPECT_TRUE(table.OpenTableExclusive(dir_.str(), "BID.DBF", "CDX"));
+        std::vector<Row> full;
         for (const Row& r : rows) {
-            table.Append();
-            table.SetString("F_PART", r.part);
-            table.SetDouble("F_SEQ", r.seq);
-            table.SetString("F_LVL", r.lvl);
-            table.SetString("F_NLVL", r.nlvl);
-            table.SetString("F_DES", r.rawDes.empty() ? Utf8ToCp949(r.des) : r.rawDes);
-            table.SetString("F_SIZE", Utf8ToCp949("규격"));
-            table.SetString("F_QUNIT", Utf8ToCp949(r.unit));
-            table.SetDouble("F_QQTY", r.qqty);
-            table.SetDouble("F_TQTY", 7);
-            table.SetString("F_REMK", r.remk);
-            table.SetString("F_3SW", r.sw3);
-            table.SetDouble("F_PRIC", r.pric);
-            table.SetDouble("F_COST", r.cost);
-            table.SetString("F_BIGO", Utf8ToCp949("관급"));
-            table.SetDouble("F_MA0", 1200);
-            table.SetDouble("F_LA0", 0);
-            table.SetDouble("F_EQ0", 34.0);
-            table.SetDouble("F_MA", 1234567);
-            table.SetDouble("F_LA", -5000);
-            table.SetDouble("F_EQ", 0);
-            table.Post();
+            const Row priced = r.Ma0(1200).La0(0).Eq0(34).Ma(1234567).La(-5000).Eq(0);
+            full.push_back(priced.Size("규격").Tqty(7).Bigo("관급").MissingNumbersAsZero());
         }
+        test::AppendRows(table, full);
         table.Flush();
     }
     BillRow Read(long recNo, BillView view, RowLoad load) {
@@ -115,13 +88,13 @@ TEST(PageRows, LevelIndent) {
 TEST(PageRows, CellsPerViewAndLoad) {
     Bill bill({
         // 1: level 4 item, unit "0", a quantity with decimals, marked for the summary
-        {"U1", 12, "4", "4", "철근가공", "0", 1234.5, kMarked, "", 1500, 1851750},
+        Row{"U1", 12, "4", "4"}.Des("철근가공").Unit("0").Qty(1234.5).Remk(kMarked).Pric(1500).Cost(1851750),
         // 2: empty unit, no quantity (kind 9), not marked
-        {"U1", 13, "3", "3", "내부", "", 0, "", "", 0, 0},
+        Row{"U1", 13, "3", "3"}.Des("내부"),
         // 3: overall-summary row
-        {"T2", 2, "1", "1", "건축공사", "식", 1, "", "", 0, 893199317},
+        Row{"T2", 2, "1", "1"}.Des("건축공사").Unit("식").Qty(1).Cost(893199317),
         // 4: construction-summary row with a quantity and a fixed price
-        {"U2", 7, "2", "2", "조적공사", "M3", 2.25, kMarked, "*", 100, 225},
+        Row{"U2", 7, "2", "2"}.Des("조적공사").Unit("M3").Qty(2.25).Remk(kMarked).Fixed().Pric(100).Cost(225),
     });
 
     using enum BillView;
@@ -160,7 +133,7 @@ TEST(PageRows, CellsPerViewAndLoad) {
 }
 
 TEST(PageRows, RecordOfTheRow) {
-    Bill bill({{"U ", 42, "3", "5", "터파기", "m3", 3.5, "", "*", 8200, 28700}});
+    Bill bill({Row{"U ", 42, "3", "5"}.Des("터파기").Unit("m3").Qty(3.5).Fixed().Pric(8200).Cost(28700)});
     const PageRecord r = bill.Read(1, BillView::Detail, RowLoad::Page).record;
     EXPECT_EQ(r.key, "U     42");
     EXPECT_EQ(r.part, "U ");
@@ -178,18 +151,17 @@ TEST(PageRows, RecordOfTheRow) {
 // Each field is decoded on its own: a name cut inside a Korean character shows one replacement
 // character and does not swallow the next field.
 TEST(PageRows, BrokenTextShowsReplacementCharacter) {
-    Row r;
-    r.rawDes = Utf8ToCp949("공사").substr(0, 3); // "공" and a dangling lead byte
-    r.lvl = "1";
-    r.nlvl = "1";
-    Bill bill({r});
+    Bill bill({Row{"U1", 1, "1", "1"}.Unit("M2")});
+    bill.table.Go(1);
+    bill.table.SetString("F_DES", Utf8ToCp949("공사").substr(0, 3)); // "공" and a dangling lead byte
+    bill.table.Post();
     const BillRow row = bill.Read(1, BillView::Detail, RowLoad::Page);
     EXPECT_EQ(row.cells[kColName], "공\xEF\xBF\xBD");
     EXPECT_EQ(row.cells[kColSize], "규격");
 }
 
 TEST(PageRows, PricePanelValues) {
-    Bill bill({Row{}});
+    Bill bill({Row{"U1", 1, "3", "3"}.Unit("M2")});
     bill.table.Go(1);
     // F_MA0, F_LA0, F_EQ0, F_PRIC, F_MA, F_LA, F_EQ, F_COST
     const std::array<std::string, 8> expected = {"1,200", "", "34", "", "1,234,567", "-5,000", "", ""};

@@ -10,14 +10,17 @@
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/dbf_table.h"
-#include "tests/core/bid_test_util.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <set>
 
 namespace zel {
@@ -105,9 +108,12 @@ protected:
             if (!RunStartup(s, dir.str())) return 3;
             CloseProgress();
             s.currentPart = GetParam().currentPart;
-            if (crashAt >= 0) SetCrashAfterBytes(crashAt);
-            CalculationResult result = CalculateCurrentPart(s);
-            ClearWriteFault();
+            CalculationResult result;
+            {
+                std::optional<test::CrashAfter> crash;
+                if (crashAt >= 0) crash.emplace(crashAt);
+                result = CalculateCurrentPart(s);
+            }
             s.table->Close();
             return result.ok ? 0 : 4;
         });

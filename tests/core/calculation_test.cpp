@@ -12,9 +12,11 @@
 #include "data/dbf_error.h"
 #include "data/mem_file.h"
 #include "data/sample_bid.h"
-#include "tests/core/bid_test_util.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/bill_rows.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/progress_recorder.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -33,29 +35,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One row of a small bill, written as Row("U", 1, "1").Qty(2).Pric(10). F_NLVL is the row's own
-// level unless given; F_MA, F_LA, F_EQ start at 11, 22, 33 so untouched amounts show.
-struct Row {
-    std::string part;
-    int seq = 0;
-    std::string lvl;
-    std::string nlvl;
-    double qqty = 0, tqty = 0;
-    double pric = 0, ma0 = 0, la0 = 0, eq0 = 0;
-    std::string unit = "M2";
-    double cost = 0;
+using Rows = std::vector<test::Row>;
 
-    Row(std::string p, int s, std::string l) : part(std::move(p)), seq(s), lvl(std::move(l)) {}
-    Row Nlvl(std::string v) const { Row r = *this; r.nlvl = std::move(v); return r; }
-    Row Qty(double v) const { Row r = *this; r.qqty = v; return r; }
-    Row Tqty(double v) const { Row r = *this; r.tqty = v; return r; }
-    Row Pric(double v) const { Row r = *this; r.pric = v; return r; }
-    Row Ma0(double v) const { Row r = *this; r.ma0 = v; return r; }
-    Row La0(double v) const { Row r = *this; r.la0 = v; return r; }
-    Row Eq0(double v) const { Row r = *this; r.eq0 = v; return r; }
-    Row Unit(std::string v) const { Row r = *this; r.unit = std::move(v); return r; }
-    Row Cost(double v) const { Row r = *this; r.cost = v; return r; }
-};
+// One row of a small bill, written as Row("U", 1, "1").Qty(2).Pric(10): F_NLVL the row's own level
+// unless given, F_DES "공종", unit "M2", quantities, prices and amount 0 unless given; F_MA, F_LA,
+// F_EQ at 11, 22, 33 so untouched amounts show.
+test::Row Row(const std::string& part, int seq, const std::string& lvl) {
+    return test::Row{part, seq, lvl, lvl}.Des("공종").Unit("M2").MissingNumbersAsZero().Ma(11).La(22).Eq(33);
+}
 
 std::string Cp(const char* utf8) { return Utf8ToCp949(utf8); }
 
@@ -72,30 +59,11 @@ MemValues TestMem(WorkType workType) {
 }
 
 // Writes BID.DBF (rows appended in the order given, so row i is record i + 1) and BID.MEM.
-void WriteBid(const fs::path& dir, WorkType workType, const std::vector<Row>& rows) {
-    ASSERT_TRUE(CreateBidTable(dir.string(), "BID", ttSXFOX));
+void WriteBid(const fs::path& dir, WorkType workType, const Rows& rows) {
+    test::CreateBill(dir / "BID.DBF");
     TZelTable t;
     ASSERT_TRUE(t.OpenTableExclusive(dir.string(), "BID.DBF", "CDX"));
-    for (const Row& r : rows) {
-        t.Append();
-        t.SetString("F_PART", r.part);
-        t.SetDouble("F_SEQ", r.seq);
-        t.SetString("F_LVL", r.lvl);
-        t.SetString("F_NLVL", r.nlvl.empty() ? r.lvl : r.nlvl);
-        t.SetString("F_DES", Cp("공종"));
-        t.SetDouble("F_QQTY", r.qqty);
-        t.SetDouble("F_TQTY", r.tqty);
-        t.SetString("F_QUNIT", Cp(r.unit.c_str()));
-        t.SetDouble("F_PRIC", r.pric);
-        t.SetDouble("F_MA0", r.ma0);
-        t.SetDouble("F_LA0", r.la0);
-        t.SetDouble("F_EQ0", r.eq0);
-        t.SetDouble("F_COST", r.cost);
-        t.SetDouble("F_MA", 11);
-        t.SetDouble("F_LA", 22);
-        t.SetDouble("F_EQ", 33);
-        t.Post();
-    }
+    test::AppendRows(t, rows);
     t.IndexTag(kBidTagName, kBidTagKey);
     t.Close();
     WriteMemFile((dir / "BID.MEM").string(), TestMem(workType));
@@ -146,7 +114,7 @@ struct MoneyCase {
     const char* name;
     WorkType workType;
     std::string part;
-    std::vector<Row> rows;
+    Rows rows;
     std::vector<Expect> numbers;
     long double grandTotal;
     std::vector<ExpectText> texts = {};
@@ -383,7 +351,7 @@ TEST(CalculateBill, OverflowEndsTheRun) {
 TEST(CalculateBill, AnErrorAfterChangedRowsIsReportedAtTheNextStart) {
     struct Case {
         const char* what;
-        std::vector<Row> rows;
+        Rows rows;
         bool reported;
     };
     const std::vector<Case> cases = {
@@ -581,7 +549,7 @@ BillAmounts StartAndCalculateAll(const fs::path& dir) {
 
 // Group rows holding quantities with decimals or below zero, a row at level 9 holding one (it can
 // have no children), an empty part, a part whose rows are nearly all group rows, a level-0 row.
-std::vector<Row> AwkwardBill() {
+Rows AwkwardBill() {
     return {Row("T1", 1, "1"), Row("T2", 2, "1"), Row("T3", 3, "1").Cost(77), Row("T4", 4, "1"),
             Row("U1", 1, "1").Tqty(1.25).Pric(3).Ma0(3),
             Row("U1", 2, "2").Tqty(-2.5).Unit("식"),

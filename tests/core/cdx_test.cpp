@@ -2,7 +2,9 @@
 // here from the published layout (not the engine's), as the tag "F_PS" holding every record's key
 // in index order; and it follows the table through appends, key changes and pack.
 #include "data/ZelTable.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/bill_rows.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -156,12 +158,13 @@ TEST(Cdx, TheTagHoldsEveryKeyInIndexOrder) {
 
 TEST(Cdx, AManyLevelTreeFollowsAppendsKeyChangesAndPack) {
     TempDir dir;
-    std::vector<test::BillRow> rows;
+    std::vector<test::Row> rows;
     // Enough rows for several leaves and two interior levels; sequences out of order.
     for (int i = 0; i < 12000; ++i)
-        rows.push_back({std::string("U") + static_cast<char>('1' + i % 3), (i * 7919) % 20000, "1", "", "", 0,
-                        i % 97 == 0});
-    test::MakeBill(dir / "BID.DBF", rows);
+        rows.push_back(test::Row{std::string("U") + static_cast<char>('1' + i % 3), (i * 7919) % 20000, "1"}
+                           .Qty(0)
+                           .Deleted(i % 97 == 0));
+    test::WriteBill(dir / "BID.DBF", rows);
     TZelTable t;
     ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
     t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
@@ -184,7 +187,7 @@ TEST(Cdx, AManyLevelTreeFollowsAppendsKeyChangesAndPack) {
 
 TEST(Cdx, AnEmptyTableHasAnEmptyTag) {
     TempDir dir;
-    test::MakeBill(dir / "Bid.dbf", {});
+    test::WriteBill(dir / "Bid.dbf", {});
     TZelTable t;
     ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX")); // found whatever its case
     t.IndexTag("f_ps", "F_PART + str(F_Seq,6)");
@@ -204,10 +207,10 @@ TEST(Cdx, AnotherXbaseLibraryReadsTheTag) {
     if (std::system("perl -MXBase::Index -e 1 >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Perl XBase is not installed";
     TempDir dir;
-    std::vector<test::BillRow> rows;
+    std::vector<test::Row> rows;
     for (int i = 0; i < 5000; ++i)
-        rows.push_back({i % 3 ? "U1" : "U2", (i * 7919) % 30000, "1", "", "", 0});
-    test::MakeBill(dir / "BID.DBF", rows);
+        rows.push_back(test::Row{i % 3 ? "U1" : "U2", (i * 7919) % 30000, "1"}.Qty(0));
+    test::WriteBill(dir / "BID.DBF", rows);
     TZelTable t;
     ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
     t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");
@@ -242,7 +245,7 @@ namespace {
 // without reading past the file, looping or shifting by the width of a number.
 TEST(Cdx, DamagedTagDirectoriesAreRefusedNamingTheFile) {
     TempDir dir;
-    test::MakeBill(dir / "BID.DBF", {{"U1", 1, "1", "", "", 0}});
+    test::WriteBill(dir / "BID.DBF", {test::Row{"U1", 1, "1"}.Qty(0)});
     {
         TZelTable t;
         ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));

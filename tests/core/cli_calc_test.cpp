@@ -1,55 +1,26 @@
 // zelbid-cli calc, run as the separate program it is, on copies of bids written by another tool.
 #include "data/mem_file.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunCli(const std::string& args, const zel::test::TempDir& scratch) {
-    const std::string errFile = (scratch / "err").string();
-    const std::string cmd = std::string("'") + ZELBID_CLI + "' " + args + " 2>'" + errFile + "'";
-    CliRun r{-1, {}, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    return r;
-}
-
-std::string LastLine(const std::string& out) {
-    std::string s = out;
-    if (!s.empty() && s.back() == '\n')
-        s.pop_back();
-    return s.substr(s.rfind('\n') == std::string::npos ? 0 : s.rfind('\n') + 1);
-}
+using zel::test::ArgsText;
+using zel::test::CliRun;
+using zel::test::LastLine;
+using zel::test::RunCli;
+using Args = std::vector<std::string>;
 
 struct CalcCase {
     const char* fixture;
-    std::string options;
+    Args options;
     int status;
     std::string lastLine; // of standard output, when the run succeeds
     std::string error;    // part of standard error, when it fails
@@ -59,21 +30,23 @@ struct CalcCase {
 TEST(CliCalc, CalculatesPartsAndPrintsTheTotal) {
     const CalcCase cases[] = {
         // the part's new total plus the other parts as they were last calculated
-        {"composite", "--part 3", 0, "2195907083", "", 1},
+        {"composite", {"--part", "3"}, 0, "2195907083", "", 1},
         // parts 1, 2, 3 in one run: every summary row is fresh, one completion message
-        {"composite", "--all", 0, "1522718801", "", 1},
+        {"composite", {"--all"}, 0, "1522718801", "", 1},
         // single works: both mean the one part
-        {"single", "--part 7", 0, "2190225708", "", 1},
-        {"single", "--all", 0, "2190225708", "", 1},
-        {"composite", "--part 9", 1, "", "no part \"9\"", 0},
-        {"composite", "", 1, "", "usage: zelbid-cli calc DIR (--part P | --all)", 0},
-        {"composite", "--part", 1, "", "usage:", 0},
+        {"single", {"--part", "7"}, 0, "2190225708", "", 1},
+        {"single", {"--all"}, 0, "2190225708", "", 1},
+        {"composite", {"--part", "9"}, 1, "", "no part \"9\"", 0},
+        {"composite", {}, 1, "", "usage: zelbid-cli calc DIR (--part P | --all)", 0},
+        {"composite", {"--part"}, 1, "", "usage:", 0},
     };
     for (const CalcCase& c : cases) {
-        SCOPED_TRACE(std::string(c.fixture) + " " + c.options);
+        SCOPED_TRACE(std::string(c.fixture) + " " + ArgsText(c.options));
         zel::test::TempDir dir;
         zel::test::CopyFixture(c.fixture, dir / "bid");
-        const CliRun r = RunCli("calc '" + (dir / "bid").string() + "' " + c.options, dir);
+        Args args = {"calc", (dir / "bid").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliRun r = RunCli(args);
         EXPECT_EQ(r.status, c.status) << r.err;
         if (c.status == 0) {
             EXPECT_EQ(LastLine(r.out), c.lastLine);
@@ -91,16 +64,19 @@ TEST(CliCalc, CalculatesPartsAndPrintsTheTotal) {
 // The same prices give the same total on every run, the first after the bid was handed out
 // included (start-up shows the quantities group rows hold; they must not change the sums).
 TEST(CliCalc, SameTotalOnEveryRun) {
-    const char* const samples[] = {"--type 2 --parts 3 --rows 400 --seed 5", "--type 1 --rows 500 --seed 2",
-                                   "--type 2 --parts 7 --rows 900 --seed 11"};
-    for (const char* sample : samples) {
-        SCOPED_TRACE(sample);
+    const Args samples[] = {{"--type", "2", "--parts", "3", "--rows", "400", "--seed", "5"},
+                            {"--type", "1", "--rows", "500", "--seed", "2"},
+                            {"--type", "2", "--parts", "7", "--rows", "900", "--seed", "11"}};
+    for (const Args& sample : samples) {
+        SCOPED_TRACE(ArgsText(sample));
         zel::test::TempDir dir;
-        const std::string bid = "'" + (dir / "bid").string() + "'";
-        ASSERT_EQ(RunCli("sample " + bid + " " + sample, dir).status, 0);
+        const std::string bid = (dir / "bid").string();
+        Args args = {"sample", bid};
+        args.insert(args.end(), sample.begin(), sample.end());
+        ASSERT_EQ(RunCli(args).status, 0);
         std::vector<std::string> totals;
         for (int run = 0; run < 3; ++run) {
-            const CliRun r = RunCli("calc " + bid + " --all", dir);
+            const CliRun r = RunCli({"calc", bid, "--all"});
             ASSERT_EQ(r.status, 0) << r.err;
             totals.push_back(LastLine(r.out));
         }
@@ -115,7 +91,7 @@ TEST(CliCalc, SameTotalOnEveryRun) {
 TEST(CliCheckAmounts, TellsWhetherTheAmountsAreCalculated) {
     zel::test::TempDir dir;
     zel::test::CopyFixture("composite", dir / "bid");
-    const std::string bid = "'" + (dir / "bid").string() + "'";
+    const std::string bid = (dir / "bid").string();
     auto files = [&] {
         std::string all;
         for (const char* name : {"BID.DBF", "BID.MEM"})
@@ -123,23 +99,23 @@ TEST(CliCheckAmounts, TellsWhetherTheAmountsAreCalculated) {
         return all;
     };
     const std::string before = files();
-    CliRun r = RunCli("check-amounts " + bid, dir);
+    CliRun r = RunCli({"check-amounts", bid});
     EXPECT_EQ(r.status, 1);
     for (const char* part : {"공사 1\n", "공사 2\n", "공사 3\n", "CMN_IPMT"})
         EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
     EXPECT_EQ(files(), before);
     EXPECT_FALSE(std::filesystem::exists(dir / "bid" / "BID.CDX"));
 
-    ASSERT_EQ(RunCli("calc " + bid + " --all", dir).status, 0);
-    r = RunCli("check-amounts " + bid, dir);
+    ASSERT_EQ(RunCli({"calc", bid, "--all"}).status, 0);
+    r = RunCli({"check-amounts", bid});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("1522718801"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
 
-    ASSERT_EQ(RunCli("calc " + bid + " --part 2", dir).status, 0);
-    EXPECT_EQ(RunCli("check-amounts " + bid, dir).status, 0);
-    EXPECT_EQ(RunCli("check-amounts", dir).status, 1);
-    EXPECT_EQ(RunCli("check-amounts '" + (dir / "none").string() + "'", dir).status, 1);
+    ASSERT_EQ(RunCli({"calc", bid, "--part", "2"}).status, 0);
+    EXPECT_EQ(RunCli({"check-amounts", bid}).status, 0);
+    EXPECT_EQ(RunCli({"check-amounts"}).status, 1);
+    EXPECT_EQ(RunCli({"check-amounts", (dir / "none").string()}).status, 1);
 }
 
 TEST(CliCalc, ProjectInformationThatCannotBeSaved) {
@@ -148,7 +124,7 @@ TEST(CliCalc, ProjectInformationThatCannotBeSaved) {
     const std::string mem = (dir / "bid" / "BID.MEM").string();
     const std::string before = zel::ReadMemVar(mem, "CMN_IPMT");
     ASSERT_EQ(::chmod(mem.c_str(), 0444), 0);
-    const CliRun r = RunCli("calc '" + (dir / "bid").string() + "' --all", dir);
+    const CliRun r = RunCli({"calc", (dir / "bid").string(), "--all"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("오류: 정보 화일(" + (dir / "bid").string() + "/BID.MEM를 저장할 수 없습니다."), std::string::npos)
         << r.err;

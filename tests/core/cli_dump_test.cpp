@@ -1,13 +1,15 @@
 // zelbid-cli dump, run as the separate program it is, against the bids of another xBase tool.
 #include "data/code_page.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/bill_rows.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
+#include <algorithm>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -15,25 +17,10 @@ namespace {
 using test::RawDbf;
 using test::TempDir;
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun Dump(const std::string& args, const TempDir& dir) {
-    const std::string errFile = (dir / "stderr").string();
-    const std::string cmd = std::string("'") + ZELBID_CLI + "' dump " + args + " 2>'" + errFile + "'";
-    CliRun r{-1, {}, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = test::ReadFileBytes(errFile);
-    return r;
+// zelbid-cli dump with these arguments.
+test::CliRun Dump(std::vector<std::string> args) {
+    args.insert(args.begin(), "dump");
+    return test::RunCli(args);
 }
 
 // The lines dump must print for these records, built from the raw bytes.
@@ -59,23 +46,23 @@ TEST(CliDump, PrintsRowsInOrderAndFilterWithoutTouchingTheTable) {
     test::CopyFixture("composite", dir.path());
     const std::string before = test::ReadFileBytes(dir / "BID.DBF");
     RawDbf raw = RawDbf::Load(dir / "BID.DBF");
-    const std::string file = "'" + dir.str() + "/bid.dbf'";
+    const std::string file = dir.str() + "/bid.dbf";
 
     std::vector<std::uint32_t> all;
     for (std::uint32_t r = 1; r <= raw.count; ++r)
         all.push_back(r);
-    CliRun r = Dump(file, dir);
+    test::CliRun r = Dump({file});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, Expected(raw, all));
 
-    r = Dump(file + " --order 'F_PART + str(F_Seq,6)' --filter 'SubStr(F_PART,1,1)=\"T\" .or. F_PART=\"U1\"'",
-             dir);
+    r = Dump({file, "--order", "F_PART + str(F_Seq,6)", "--filter",
+              "SubStr(F_PART,1,1)=\"T\" .or. F_PART=\"U1\""});
     EXPECT_EQ(r.status, 0) << r.err;
     std::vector<std::uint32_t> expected = {20, 21, 22, 23, 24, 64};
     std::string head = r.out.substr(0, Expected(raw, expected).size());
     EXPECT_EQ(head, Expected(raw, expected));
 
-    r = Dump(file + " --filter 'F_PART=\"U\"'", dir); // the exact rule: no U1, U2, U3 rows
+    r = Dump({file, "--filter", "F_PART=\"U\""}); // the exact rule: no U1, U2, U3 rows
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, Expected(raw, {}));
 
@@ -86,12 +73,12 @@ TEST(CliDump, PrintsRowsInOrderAndFilterWithoutTouchingTheTable) {
 
 TEST(CliDump, HidesDeletedRowsAndOrdersEqualKeysByRecord) {
     TempDir dir;
-    test::MakeBill(dir / "T.DBF", {{"U1", 2, "1", "b", "", 1, false},
-                                   {"U1", 1, "1", "a", "", 1, true},
-                                   {"U1", 2, "1", "c", "", 1, false},
-                                   {"U1", 1, "1", "d", "", 1, false}});
+    test::WriteBill(dir / "T.DBF",
+                    {test::Row{"U1", 2, "1"}.Des("b").Qty(1),
+                     test::Row{"U1", 1, "1"}.Des("a").Qty(1).Deleted(),
+                     test::Row{"U1", 2, "1"}.Des("c").Qty(1), test::Row{"U1", 1, "1"}.Des("d").Qty(1)});
     RawDbf raw = RawDbf::Load(dir / "T.DBF");
-    CliRun r = Dump("'" + dir.str() + "/T.DBF' --order 'F_PART + str(F_Seq,6)'", dir);
+    test::CliRun r = Dump({dir.str() + "/T.DBF", "--order", "F_PART + str(F_Seq,6)"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, Expected(raw, {4, 1, 3}));
 }
@@ -101,27 +88,28 @@ TEST(CliDump, ErrorsAreOneLineAndExitOne) {
     test::CopyFixture("single", dir.path());
     std::string bytes = test::ReadFileBytes(dir / "BID.DBF");
     test::WriteFileBytes(dir / "CUT.DBF", bytes.substr(0, 2000));
+    const std::string bid = dir.str() + "/BID.DBF";
     const struct {
-        std::string args;
+        std::vector<std::string> args;
         std::string says;
     } cases[] = {
-        {"'" + dir.str() + "/NONE.DBF'", dir.str() + "/NONE.DBF: 화일이 없습니다"},
-        {"'" + dir.str() + "/CUT.DBF'",
+        {{dir.str() + "/NONE.DBF"}, dir.str() + "/NONE.DBF: 화일이 없습니다"},
+        {{dir.str() + "/CUT.DBF"},
          "CUT.DBF: 머리의 레코드 수는 42개인데 화일에는 레코드가 5개만 들어 있습니다"},
-        {"'" + dir.str() + "/BID.DBF' --filter 'F_PART'",
+        {{bid, "--filter", "F_PART"},
          "Invalid Query Expression  F_PART " + dir.str() + "/BID.DBF: 조건식의 결과가 참/거짓이 아닙니다"},
         // Nesting deep enough to overflow a recursive parser's stack is refused with a message.
-        {"'" + dir.str() + "/BID.DBF' --filter '" + std::string(3812, '(') + "F_PART=\"U\"" +
-             std::string(3812, ')') + "'",
+        {{bid, "--filter", std::string(3812, '(') + "F_PART=\"U\"" + std::string(3812, ')')},
          "식이 너무 깊게 중첩되어 있습니다"},
-        {"'" + dir.str() + "/BID.DBF' --order 'F_NONE'", "Invalid Index Expression"},
-        {"", "usage"},
-        {"'" + dir.str() + "/BID.DBF' --order", "usage"},
+        {{bid, "--order", "F_NONE"}, "Invalid Index Expression"},
+        {{}, "usage"},
+        {{bid, "--order"}, "usage"},
     };
     for (const auto& c : cases) {
-        CliRun r = Dump(c.args, dir);
-        EXPECT_EQ(r.status, 1) << c.args;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        SCOPED_TRACE(c.says);
+        test::CliRun r = Dump(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.find('\r'), std::string::npos);
     }

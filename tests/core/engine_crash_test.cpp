@@ -1,7 +1,9 @@
 // A pack killed at any moment leaves the old table or the whole new one: the child process packs,
 // the parent kills it after a growing delay and reads what is on disk.
 #include "data/ZelTable.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/bill_rows.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +22,10 @@ using test::TempDir;
 
 TEST(EngineCrash, AKilledPackLeavesTheOldTableOrTheWholeNewOne) {
     TempDir dir;
-    std::vector<test::BillRow> rows;
+    std::vector<test::Row> rows;
     for (int i = 0; i < 20000; ++i)
-        rows.push_back({"U1", i, "1", "row " + std::to_string(i), "", 1.5, i % 5 == 0});
-    test::MakeBill(dir / "PACKED.DBF", rows);
+        rows.push_back(test::Row{"U1", i, "1"}.Des("row " + std::to_string(i)).Qty(1.5).Deleted(i % 5 == 0));
+    test::WriteBill(dir / "PACKED.DBF", rows);
     const std::string original = test::ReadFileBytes(dir / "PACKED.DBF");
     RawDbf old = RawDbf::Load(dir / "PACKED.DBF");
     std::vector<std::string> kept;

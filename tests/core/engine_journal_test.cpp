@@ -6,13 +6,17 @@
 #include "data/atomic_file.h"
 #include "data/dbf_journal.h"
 #include "data/dbf_table.h"
-#include "tests/core/bid_test_util.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/bill_rows.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 
@@ -42,10 +46,11 @@ protected:
     explicit Journal(Changed changed = kThroughTheJournal) : changed_(changed) {}
 
     void SetUp() override {
-        std::vector<test::BillRow> rows;
+        std::vector<test::Row> rows;
         for (std::uint32_t i = 1; i <= kRows; ++i)
-            rows.push_back({"U1", static_cast<int>(i), "1", "old " + std::to_string(i), "", 1.5});
-        test::MakeBill(dir / "BID.DBF", rows);
+            rows.push_back(
+                test::Row{"U1", static_cast<int>(i), "1"}.Des("old " + std::to_string(i)).Qty(1.5));
+        test::WriteBill(dir / "BID.DBF", rows);
         old = ReadFileBytes(dir / "BID.DBF");
         Flush(-1);
         fresh = ReadFileBytes(dir / "BID.DBF");
@@ -62,9 +67,11 @@ protected:
             if (!t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX")) return 2;
             ChangeRows(t, text);
             t.SetWorkNote(kNote);
-            if (crashAt >= 0) SetCrashAfterBytes(crashAt);
-            t.Flush();
-            ClearWriteFault();
+            {
+                std::optional<test::CrashAfter> crash;
+                if (crashAt >= 0) crash.emplace(crashAt);
+                t.Flush();
+            }
             t.SetWorkNote("");
             t.Close();
             return 0;
@@ -368,14 +375,15 @@ TEST_F(Journal, AFullDiskDuringAFlushSaysWhatWasNotSavedAndLosesNothing) {
             TZelTable t;
             ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
             ChangeRows(t);
-            SetWriteFaultAfterBytes(after);
             std::string what;
-            try {
-                t.Flush();
-            } catch (const TableError& e) {
-                what = e.what();
+            {
+                const test::DiskFullAfter full(after);
+                try {
+                    t.Flush();
+                } catch (const TableError& e) {
+                    what = e.what();
+                }
             }
-            ClearWriteFault();
             if (what.empty()) continue; // the flush needed fewer bytes
             EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
             EXPECT_NE(what.find("디스크 공간이 부족합니다."), std::string::npos) << what;

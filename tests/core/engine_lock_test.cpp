@@ -2,7 +2,7 @@
 // open the table exclusively while it is held, and the failing exclusive open says so.
 #include "data/ZelTable.h"
 #include "data/dbf_table.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/child_process.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,21 +18,17 @@ using test::TempDir;
 
 // What a second process gets when it tries to open path: 0 opened, 1 busy, 2 other error.
 int TryInChild(const std::string& path, DbfOpenMode mode) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 2;
+    const test::ChildResult r = test::RunInChild([&](std::string&) {
         try {
             DbfTable t(path, mode);
-            code = 0;
+            return 0;
         } catch (const TableBusyError&) {
-            code = 1;
+            return 1;
         } catch (...) {
+            return 2;
         }
-        ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+    });
+    return r.exited ? r.status : 3;
 }
 
 TEST(EngineLock, ExclusiveKeepsOtherProcessesOut) {

@@ -3,7 +3,7 @@
 #include "data/ZelTable.h"
 #include "data/bid_table.h"
 #include "data/dbf_table.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

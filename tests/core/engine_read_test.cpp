@@ -2,8 +2,10 @@
 // under the exact-comparison rule, seeks and the edges of moving.
 #include "data/ZelTable.h"
 #include "data/code_page.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xbase_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,7 @@ TEST(EngineRead, FiltersVisitOnlyMatchingRowsInIndexOrder) {
         {"single", "f_part = \"U \" .and. .not. F_LVL = \"9\"", true,
          [](auto& raw, auto r) { return raw.Field(r, "F_LVL") != "9"; }},
     };
+    const test::XbaseSettingsGuard settings;
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + ": " + c.expression);
         TempDir dir;
@@ -194,7 +197,6 @@ TEST(EngineRead, FiltersVisitOnlyMatchingRowsInIndexOrder) {
         EXPECT_EQ(t.Count(), static_cast<long>(expected.size()));
         t.Query("");
         EXPECT_EQ(t.Count(), static_cast<long>(raw.count));
-        SetExact(true);
     }
 }
 

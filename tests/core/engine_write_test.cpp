@@ -7,8 +7,12 @@
 #include "data/code_page.h"
 #include "data/dbf_number.h"
 #include "data/dbf_table.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/bill_rows.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
+#include "tests/support/xbase_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +389,7 @@ TEST(EngineWrite, AppendsKeepCountEndMarkAndForeignHeaderBytes) {
 }
 
 TEST(EngineWrite, PostsThatChangeKeyOrFilterFieldsMoveTheRow) {
+    const test::XbaseSettingsGuard settings;
     TempDir dir;
     test::CopyFixture("composite", dir.path());
     TZelTable t;
@@ -444,6 +449,7 @@ TEST(EngineWrite, PostsThatChangeKeyOrFilterFieldsMoveTheRow) {
 // must be the rows a fresh search finds, after posts moving rows in and out, appends, deletions
 // and a change of the comparison setting.
 TEST(EngineWrite, SettingTheFilterInForceAgainGivesTheRowsAFreshSearchFinds) {
+    const test::XbaseSettingsGuard settings;
     TempDir dir;
     test::CopyFixture("composite", dir.path());
     TZelTable t;
@@ -484,7 +490,6 @@ TEST(EngineWrite, SettingTheFilterInForceAgainGivesTheRowsAFreshSearchFinds) {
     t.Query(filter);
     const std::vector<long> prefixRule = rows();
     EXPECT_EQ(prefixRule, fresh());
-    SetExact(true);
 }
 
 TEST(EngineWrite, CreateExecMakesExactlyTheDeclaredFields) {
@@ -537,10 +542,11 @@ TEST(EngineWrite, CreateExecMakesExactlyTheDeclaredFields) {
 
 TEST(EngineWrite, PackRemovesDeletedRowsKeepsTheLockAndRewritesTheIndex) {
     TempDir dir;
-    std::vector<test::BillRow> rows;
+    std::vector<test::Row> rows;
     for (int i = 1; i <= 10; ++i)
-        rows.push_back({"U1", 11 - i, "1", "row" + std::to_string(i), "", i * 1.0, i % 3 == 0});
-    test::MakeBill(dir / "BID.DBF", rows);
+        rows.push_back(
+            test::Row{"U1", 11 - i, "1"}.Des("row" + std::to_string(i)).Qty(i * 1.0).Deleted(i % 3 == 0));
+    test::WriteBill(dir / "BID.DBF", rows);
     TZelTable t;
     ASSERT_TRUE(t.OpenTable(dir.str(), "BID.DBF", "CDX"));
     EXPECT_THROW(t.Pack(), std::exception); // shared use
@@ -569,16 +575,17 @@ TEST(EngineWrite, PackRemovesDeletedRowsKeepsTheLockAndRewritesTheIndex) {
 
 TEST(EngineWrite, AFailedPackLeavesTheOldTableWhole) {
     TempDir dir;
-    std::vector<test::BillRow> rows;
+    std::vector<test::Row> rows;
     for (int i = 1; i <= 20; ++i)
-        rows.push_back({"U1", i, "1", "row", "", 1.0, i % 2 == 0});
-    test::MakeBill(dir / "BID.DBF", rows);
+        rows.push_back(test::Row{"U1", i, "1"}.Des("row").Qty(1.0).Deleted(i % 2 == 0));
+    test::WriteBill(dir / "BID.DBF", rows);
     std::string original = test::ReadFileBytes(dir / "BID.DBF");
     TZelTable t;
     ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
-    SetWriteFaultAfterBytes(1000);
-    EXPECT_THROW(t.Pack(), std::exception);
-    ClearWriteFault();
+    {
+        const test::DiskFullAfter full(1000);
+        EXPECT_THROW(t.Pack(), std::exception);
+    }
     EXPECT_EQ(test::ReadFileBytes(dir / "BID.DBF"), original);
     EXPECT_EQ(t.RecCount(), 20);
     int files = 0;
@@ -599,7 +606,7 @@ namespace {
 // whether a few are appended between moves or a long run at once (and changed after their post).
 TEST(EngineWrite, AppendedRowsJoinOrderAndFilter) {
     TempDir dir;
-    test::MakeBill(dir / "BID.DBF", {{"U1", 50, "1", "", "", 0}, {"U2", 10, "1", "", "", 0}});
+    test::WriteBill(dir / "BID.DBF", {test::Row{"U1", 50, "1"}.Qty(0), test::Row{"U2", 10, "1"}.Qty(0)});
     TZelTable t;
     ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
     t.IndexTag("F_PS", "F_PART + str(F_Seq,6)");

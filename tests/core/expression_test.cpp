@@ -2,6 +2,7 @@
 // the functions, and the errors of expressions that do not parse or have the wrong type.
 #include "data/dbf_environment.h"
 #include "data/expression.h"
+#include "tests/support/xbase_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ TEST(Expression, LogicalResultsUnderBothComparisonRules) {
         {"F_SEQ = 42.0 .and. !(F_SEQ # 42)", true, true},
         {".T. = .t. .and. .F. <> .T.", true, true},
     };
+    const test::XbaseSettingsGuard settings;
     for (const auto& c : cases) {
         Expression e = Expression::Parse(c.expr, Fields());
         ASSERT_EQ(e.ResultType(), Expression::Type::Logical) << c.expr;
@@ -75,7 +77,6 @@ TEST(Expression, LogicalResultsUnderBothComparisonRules) {
         SetExact(false);
         EXPECT_EQ(e.EvalLogical(kRecord.data()), c.nonExact) << c.expr << " (not exact)";
     }
-    SetExact(true);
 }
 
 TEST(Expression, ErrorsSayWhatIsWrong) {

@@ -1,6 +1,6 @@
 // NormalizeDir, DeleteFilesByMask, CopyFileTo and finding names regardless of case.
 #include "data/file_routines.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 #include "data/code_page.h"
 #include "project/find_match.h"
 #include "project/find_option.h"
-#include "tests/core/find_table_util.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/find_table.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 using namespace zel;
 namespace fs = std::filesystem;
@@ -124,7 +124,7 @@ private:
 
 void Write(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    test::WriteFileBytes(p, bytes);
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "data/atomic_file.h"
 #include "data/code_page.h"
 #include "data/mem_file.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/mem_vars.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +19,14 @@
 #include <unistd.h>
 
 using namespace zel;
+using test::MemNumberVar;
+using test::MemTextVar;
+using test::MemVarBytes;
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string Cp(const char* utf8) { return Utf8ToCp949(utf8); }
-
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // Files in dir other than the ones named: temporary files left behind would show here.
 std::vector<std::string> OtherFiles(const fs::path& dir, std::initializer_list<std::string> known) {
@@ -40,26 +37,6 @@ std::vector<std::string> OtherFiles(const fs::path& dir, std::initializer_list<s
             others.push_back(name);
     }
     return others;
-}
-
-// One hand-made variable: name (up to 11 bytes, NUL-padded), type byte, length field, value bytes.
-std::string Var(const std::string& name, unsigned char type, unsigned length, const std::string& value) {
-    std::string h(32, '\0');
-    std::memcpy(h.data(), name.data(), std::min<std::size_t>(name.size(), 11));
-    h[11] = static_cast<char>(type);
-    h[16] = static_cast<char>(length & 0xFF);
-    h[17] = static_cast<char>(length >> 8);
-    return h + value;
-}
-
-std::string TextVar(const std::string& name, const std::string& text) {
-    return Var(name, 0xC3, static_cast<unsigned>(text.size() + 1), text + std::string(1, '\0'));
-}
-
-std::string NumberVar(const std::string& name, double v) {
-    std::string bytes(8, '\0');
-    std::memcpy(bytes.data(), &v, 8); // the test machine is little-endian like the file
-    return Var(name, 0xCE, 0, bytes);
 }
 
 MemValues SampleValues() {
@@ -93,7 +70,7 @@ TEST(MemFile, RoundTripOfTheFifteenVariables) {
 
 TEST(MemFile, WritesTheLayoutAnotherToolReads) {
     // Writing the values of a file made by another xBase tool gives back its very bytes.
-    const std::string original = ReadBytes(test::XbaseFixture("composite") / "BID.MEM");
+    const std::string original = test::ReadFileBytes(test::XbaseFixture("composite") / "BID.MEM");
     const std::string path = (test::XbaseFixture("composite") / "BID.MEM").string();
     MemValues values;
     for (std::size_t i = 0; i < kMemVarCount; ++i)
@@ -136,7 +113,7 @@ TEST(MemFile, ReadsTheFixturesOfAnotherTool) {
 
 TEST(MemFile, NamesAndFileNamesAreFoundRegardlessOfCase) {
     test::TempDir dir;
-    WriteBytes(dir / "bid.mem", TextVar("cmn_desc", Cp("공사명")) + NumberVar("Cmn_Ipmt", 1500));
+    test::WriteFileBytes(dir / "bid.mem", MemTextVar("cmn_desc", Cp("공사명")) + MemNumberVar("Cmn_Ipmt", 1500));
     const std::string asked = (dir / "BID.MEM").string();
     EXPECT_EQ(ReadMemVar(asked, "CMN_DESC"), Cp("공사명"));
     EXPECT_EQ(ReadMemVar(asked, "cmn_Desc"), Cp("공사명"));
@@ -180,7 +157,7 @@ TEST(MemFile, SaveCreatesAMissingFile) {
 
 // Damaged files: reading stops at the damage, never past the end, and keeps what was read whole.
 TEST(MemFile, DamagedFilesKeepWhatWasReadWhole) {
-    const std::string good = TextVar("CMN_AUTH", Cp("수요기관")) + NumberVar("CMN_IPMT", 42);
+    const std::string good = MemTextVar("CMN_AUTH", Cp("수요기관")) + MemNumberVar("CMN_IPMT", 42);
     const std::string longText(1500, 'a');
     const std::string cutKorean = std::string(999, 'a') + Cp("가"); // 1001 bytes
     struct Case {
@@ -192,23 +169,23 @@ TEST(MemFile, DamagedFilesKeepWhatWasReadWhole) {
         {"empty file", "", {}, false},
         {"whole file", good, {"CMN_AUTH", "CMN_IPMT"}, false},
         {"end-of-file byte after the last variable", good + "\x1A", {"CMN_AUTH", "CMN_IPMT"}, false},
-        {"ends inside a header", good + TextVar("CMN_DESC", "x").substr(0, 20), {"CMN_AUTH", "CMN_IPMT"}, true},
-        {"ends inside a text", good + TextVar("CMN_DESC", "abcdef").substr(0, 35), {"CMN_AUTH", "CMN_IPMT"}, true},
-        {"text length past the end", good + Var("CMN_DESC", 0xC3, 0xFFFF, "abc"), {"CMN_AUTH", "CMN_IPMT"}, true},
-        {"ends inside a number", TextVar("CMN_AUTH", "x") + NumberVar("CMN_IPMT", 1).substr(0, 36), {"CMN_AUTH"}, true},
-        {"unknown type stops reading", TextVar("CMN_AUTH", "x") + Var("CMN_LOG", 0xCC, 1, "T") + TextVar("CMN_DESC", "y"),
+        {"ends inside a header", good + MemTextVar("CMN_DESC", "x").substr(0, 20), {"CMN_AUTH", "CMN_IPMT"}, true},
+        {"ends inside a text", good + MemTextVar("CMN_DESC", "abcdef").substr(0, 35), {"CMN_AUTH", "CMN_IPMT"}, true},
+        {"text length past the end", good + MemVarBytes("CMN_DESC", 0xC3, 0xFFFF, "abc"), {"CMN_AUTH", "CMN_IPMT"}, true},
+        {"ends inside a number", MemTextVar("CMN_AUTH", "x") + MemNumberVar("CMN_IPMT", 1).substr(0, 36), {"CMN_AUTH"}, true},
+        {"unknown type stops reading", MemTextVar("CMN_AUTH", "x") + MemVarBytes("CMN_LOG", 0xCC, 1, "T") + MemTextVar("CMN_DESC", "y"),
          {"CMN_AUTH"}, true},
-        {"name of eleven bytes without a NUL", Var("ABCDEFGHIJK", 0xC3, 2, std::string("z\0", 2)),
+        {"name of eleven bytes without a NUL", MemVarBytes("ABCDEFGHIJK", 0xC3, 2, std::string("z\0", 2)),
          {"ABCDEFGHIJK"}, false},
-        {"type letter without the high bit", Var("CMN_TEL", 'C', 4, std::string("123\0", 4)), {"CMN_TEL"}, false},
-        {"text of length 0", Var("CMN_WRIT", 0xC3, 0, "") + TextVar("CMN_TYPE", "1"), {"CMN_WRIT", "CMN_TYPE"}, false},
-        {"text longer than supported", TextVar("CMN_DESC", longText), {"CMN_DESC"}, false},
-        {"text cut on a character boundary", TextVar("CMN_DESC", cutKorean), {"CMN_DESC"}, false},
+        {"type letter without the high bit", MemVarBytes("CMN_TEL", 'C', 4, std::string("123\0", 4)), {"CMN_TEL"}, false},
+        {"text of length 0", MemVarBytes("CMN_WRIT", 0xC3, 0, "") + MemTextVar("CMN_TYPE", "1"), {"CMN_WRIT", "CMN_TYPE"}, false},
+        {"text longer than supported", MemTextVar("CMN_DESC", longText), {"CMN_DESC"}, false},
+        {"text cut on a character boundary", MemTextVar("CMN_DESC", cutKorean), {"CMN_DESC"}, false},
     };
     test::TempDir dir;
     const fs::path path = dir / "BID.MEM";
     for (const Case& c : cases) {
-        WriteBytes(path, c.bytes);
+        test::WriteFileBytes(path, c.bytes);
         std::string problem;
         const auto vars = ReadMemFile(path.string(), &problem);
         std::vector<std::string> names;
@@ -218,18 +195,18 @@ TEST(MemFile, DamagedFilesKeepWhatWasReadWhole) {
         EXPECT_EQ(!problem.empty(), c.damaged) << c.what << ": " << problem;
     }
     // The values of the whole variables stay usable; the damaged ones read as missing.
-    WriteBytes(path, good + Var("CMN_DESC", 0xC3, 0xFFFF, "abc"));
+    test::WriteFileBytes(path, good + MemVarBytes("CMN_DESC", 0xC3, 0xFFFF, "abc"));
     EXPECT_EQ(ReadMemVar(path.string(), "CMN_AUTH"), Cp("수요기관"));
     EXPECT_EQ(ReadMemVar(path.string(), "CMN_IPMT"), "42");
     EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), "");
-    WriteBytes(path, Var("ABCDEFGHIJK", 0xC3, 2, std::string("z\0", 2)));
+    test::WriteFileBytes(path, MemVarBytes("ABCDEFGHIJK", 0xC3, 2, std::string("z\0", 2)));
     EXPECT_EQ(ReadMemVar(path.string(), "abcdefghijk"), "z");
     // Texts longer than the program writes itself are kept whole, so writing them back loses nothing.
-    WriteBytes(path, TextVar("CMN_DESC", longText));
+    test::WriteFileBytes(path, MemTextVar("CMN_DESC", longText));
     EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), longText);
-    WriteBytes(path, TextVar("CMN_DESC", cutKorean));
+    test::WriteFileBytes(path, MemTextVar("CMN_DESC", cutKorean));
     EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), cutKorean);
-    WriteBytes(path, Var("CMN_DESC", 0xC3, 6, std::string("ab\0cd\0", 6)));
+    test::WriteFileBytes(path, MemVarBytes("CMN_DESC", 0xC3, 6, std::string("ab\0cd\0", 6)));
     EXPECT_EQ(ReadMemVar(path.string(), "CMN_DESC"), "ab"); // the text ends at its first NUL
 }
 
@@ -248,7 +225,7 @@ TEST(MemFile, ABadNumberWritesNothing) {
     test::TempDir dir;
     test::CopyFixture("single", dir.path());
     const fs::path path = dir / "BID.MEM";
-    const std::string before = ReadBytes(path);
+    const std::string before = test::ReadFileBytes(path);
     for (const char* bad : {"", "abc", "1,000", "12a"}) {
         MemValues values = SampleValues();
         values[5] = bad; // CMN_IPMT
@@ -261,13 +238,13 @@ TEST(MemFile, ABadNumberWritesNothing) {
         test::MessageRecorder rec;
         EXPECT_THROW(SaveMemFile(dir.str(), values), std::invalid_argument);
         EXPECT_TRUE(rec.messages.empty());
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(test::ReadFileBytes(path), before);
         EXPECT_EQ(OtherFiles(dir.path(), {"BID.MEM", "BID.DBF"}), std::vector<std::string>{});
     }
     MemValues tooLong = SampleValues();
     tooLong[4] = std::string(70000, 'a');
     EXPECT_THROW(WriteMemFile(path.string(), tooLong), std::invalid_argument);
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(test::ReadFileBytes(path), before);
 }
 
 // A full disk at any point of the save leaves the old file whole and says so.
@@ -275,32 +252,34 @@ TEST(MemFile, AWriteFaultLeavesTheOldFileWhole) {
     test::TempDir dir;
     test::CopyFixture("composite", dir.path());
     const fs::path path = dir / "BID.MEM";
-    const std::string before = ReadBytes(path);
+    const std::string before = test::ReadFileBytes(path);
     const std::size_t newSize = BuildMemFile(SampleValues()).size();
     for (long long after : {0LL, 1LL, 31LL, 100LL, static_cast<long long>(newSize) - 1}) {
         test::MessageRecorder rec;
-        SetWriteFaultAfterBytes(after);
-        const bool saved = SaveMemFile(dir.str(), SampleValues());
-        ClearWriteFault();
+        bool saved;
+        {
+            const test::DiskFullAfter full(after);
+            saved = SaveMemFile(dir.str(), SampleValues());
+        }
         EXPECT_FALSE(saved) << after;
         ASSERT_EQ(rec.messages.size(), 1u) << after;
         EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
         EXPECT_EQ(rec.messages[0].text,
                   "정보 화일(" + dir.str() + "/BID.MEM를 저장할 수 없습니다.\n디스크 공간이 부족합니다.");
-        EXPECT_EQ(ReadBytes(path), before) << after;
+        EXPECT_EQ(test::ReadFileBytes(path), before) << after;
         EXPECT_EQ(OtherFiles(dir.path(), {"BID.MEM", "BID.DBF"}), std::vector<std::string>{}) << after;
     }
     // With room on the disk again the same save goes through.
     test::MessageRecorder rec;
     EXPECT_TRUE(SaveMemFile(dir.str(), SampleValues()));
-    EXPECT_EQ(ReadBytes(path), BuildMemFile(SampleValues()));
+    EXPECT_EQ(test::ReadFileBytes(path), BuildMemFile(SampleValues()));
 }
 
 TEST(MemFile, AFileThatCannotBeReplacedIsLeftAlone) {
     test::TempDir dir;
     test::CopyFixture("composite", dir.path());
     const fs::path path = dir / "BID.MEM";
-    const std::string before = ReadBytes(path);
+    const std::string before = test::ReadFileBytes(path);
     const std::string message = "정보 화일(" + dir.str() + "/BID.MEM를 저장할 수 없습니다.";
 
     {   // A read-only file.
@@ -310,7 +289,7 @@ TEST(MemFile, AFileThatCannotBeReplacedIsLeftAlone) {
         EXPECT_FALSE(SaveMemFile(dir.str(), SampleValues()));
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0].text, message + "\n읽기 전용 화일입니다.");
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(test::ReadFileBytes(path), before);
         fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
     }
     {   // A directory that does not exist (the medium was removed).
@@ -328,7 +307,7 @@ TEST(MemFile, AFileThatCannotBeReplacedIsLeftAlone) {
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0].text, message + "\n접근 권한이 없습니다.");
         fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
-        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(test::ReadFileBytes(path), before);
     }
 }
 
@@ -337,21 +316,17 @@ TEST(MemFile, AKillHalfWayThroughTheWriteLeavesTheOldFile) {
     test::TempDir dir;
     test::CopyFixture("composite", dir.path());
     const fs::path path = dir / "BID.MEM";
-    const std::string before = ReadBytes(path);
+    const std::string before = test::ReadFileBytes(path);
     const std::string next = BuildMemFile(SampleValues());
 
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const test::ChildResult child = test::RunInChild([&](std::string&) {
         AtomicFileWriter writer(path.string());
         writer.Write(next.data(), next.size() / 2);
         ::raise(SIGKILL);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    EXPECT_EQ(ReadBytes(path), before);
+        return 0;
+    });
+    ASSERT_TRUE(!child.exited && child.status == SIGKILL);
+    EXPECT_EQ(test::ReadFileBytes(path), before);
     EXPECT_EQ(ReadMemVar(path.string(), "CMN_WRIT"), "X");
 }
 
@@ -379,7 +354,7 @@ TEST(MemFile, AKillAtAnyMomentLeavesAWholeFile) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process stopped by itself";
-        const std::string now = ReadBytes(dir / "BID.MEM");
+        const std::string now = test::ReadFileBytes(dir / "BID.MEM");
         EXPECT_TRUE(now == bytesA || now == bytesB) << "round " << round << ": " << now.size() << " bytes";
         // A killed writer may leave its temporary file; it never takes the real name.
         for (const auto& e : fs::directory_iterator(dir.path()))

@@ -3,43 +3,13 @@
 #include "data/code_page.h"
 #include "data/mem_file.h"
 #include "project/project_info.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/mem_vars.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-
 using namespace zel;
-
-namespace {
-
-// One variable of a memory-variable file, written by hand so that a test can store a total of any
-// type (the program's own writer always writes it as a number).
-std::string MemVarBytes(const std::string& name, char type, const std::string& text) {
-    std::string header(32, '\0');
-    header.replace(0, name.size(), name);
-    header[11] = static_cast<char>(static_cast<unsigned char>(type) | 0x80);
-    const std::size_t len = text.size() + 1;
-    header[16] = static_cast<char>(len & 0xFF);
-    header[17] = static_cast<char>(len >> 8);
-    return header + text + '\0';
-}
-
-std::string MemNumberBytes(const std::string& name, double value) {
-    std::string header(32, '\0');
-    header.replace(0, name.size(), name);
-    header[11] = static_cast<char>(0x80 | 'N');
-    std::string number(8, '\0');
-    std::memcpy(number.data(), &value, 8); // little-endian on the machines we build for
-    return header + number;
-}
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-} // namespace
 
 TEST(ProjectInfo, ValuesInFileOrder) {
     ProjectInfo info{" 공사 ", "M-1 ", "C-2", "회사", "대표", "기관", "담당", "02-123", 1234567};
@@ -68,19 +38,20 @@ TEST(ProjectInfo, ReadTrimsTextsAndTotal) {
         double total;
     };
     const Case cases[] = {
-        {"number", MemNumberBytes("CMN_IPMT", 1234567), 1234567},
+        {"number", test::MemNumberVar("CMN_IPMT", 1234567), 1234567},
         {"missing", "", 0},
-        {"empty text", MemVarBytes("CMN_IPMT", 'C', ""), 0},
-        {"blank text", MemVarBytes("CMN_IPMT", 'C', "   "), 0},
-        {"letters", MemVarBytes("CMN_IPMT", 'C', "abc"), 0},
-        {"grouped digits", MemVarBytes("CMN_IPMT", 'C', "1,000"), 0},
-        {"number as text", MemVarBytes("CMN_IPMT", 'C', " 2500 "), 2500},
+        {"empty text", test::MemTextVar("CMN_IPMT", ""), 0},
+        {"blank text", test::MemTextVar("CMN_IPMT", "   "), 0},
+        {"letters", test::MemTextVar("CMN_IPMT", "abc"), 0},
+        {"grouped digits", test::MemTextVar("CMN_IPMT", "1,000"), 0},
+        {"number as text", test::MemTextVar("CMN_IPMT", " 2500 "), 2500},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(dir / "Bid.mem", MemVarBytes("CMN_DESC", 'C', Utf8ToCp949("  새 공사\t ")) + c.totalVar +
-                                       MemVarBytes("CMN_COMP", 'C', Utf8ToCp949(" (주)회사 ")));
+        test::WriteFileBytes(dir / "Bid.mem", test::MemTextVar("CMN_DESC", Utf8ToCp949("  새 공사\t ")) +
+                                                  c.totalVar +
+                                                  test::MemTextVar("CMN_COMP", Utf8ToCp949(" (주)회사 ")));
         const ProjectInfo info = ReadProjectInfo(dir.str() + "/BID.MEM");
         EXPECT_EQ(info.desc, Utf8ToCp949("새 공사"));
         EXPECT_EQ(info.comp, Utf8ToCp949("(주)회사"));

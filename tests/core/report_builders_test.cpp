@@ -7,15 +7,16 @@
 #include "data/code_page.h"
 #include "report/report_builders.h"
 #include "report/report_state.h"
+#include "tests/support/bill_rows.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -23,76 +24,25 @@ namespace fs = std::filesystem;
 namespace zel {
 namespace {
 
+using test::Row;
 using test::TempDir;
 
-// One bill row; texts in UTF-8.
-struct Row {
-    std::string part = {};
-    int seq = 0;
-    std::string lvl = "1";
-    std::string des = {};
-    std::string size = {};
-    double qqty = 0;
-    double tqty = 0;
-    std::string unit = {};
-    double pric = 0;
-    double cost = 0;
-    std::string bigo = {};
-    std::string remk = {};
-    std::string sw3 = {};
-    double ma0 = 0, la0 = 0, eq0 = 0, ma = 0, la = 0, eq = 0;
-};
-
-struct FieldDecl {
-    const char* name;
-    const char* type;
-    int width, decimals;
-};
-
-const FieldDecl kBillFields[] = {
-    {"F_SEQ", "N", 6, 0},   {"F_LVL", "C", 1, 0},   {"F_NLVL", "C", 1, 0},  {"F_DES", "C", 40, 0},
-    {"F_SIZE", "C", 40, 0}, {"F_QQTY", "N", 14, 3}, {"F_TQTY", "N", 14, 3}, {"F_QUNIT", "C", 6, 0},
-    {"F_PRIC", "N", 12, 0}, {"F_COST", "N", 12, 0}, {"F_BIGO", "C", 8, 0},  {"F_REMK", "C", 12, 0},
-    {"F_CODE", "C", 12, 0}, {"F_3SW", "C", 1, 0},   {"F_MA0", "N", 12, 0},  {"F_LA0", "N", 12, 0},
-    {"F_EQ0", "N", 12, 0},  {"F_MA", "N", 12, 0},   {"F_LA", "N", 12, 0},   {"F_EQ", "N", 12, 0},
-    {"F_PART", "C", 2, 0},
-};
-
 // A bill table in dir, opened as the program holds it: exclusively, ordered by part and sequence.
+// A row's level is 1 and its numbers 0 unless given.
 std::unique_ptr<TZelTable> MakeBill(const fs::path& dir, const std::vector<Row>& rows) {
+    const fs::path path = dir / "BID.DBF";
+    test::CreateBill(path);
     auto t = std::make_unique<TZelTable>();
-    const std::string path = (dir / "BID.DBF").string();
-    t->CreateNew(path, ttSXFOX, 21);
-    for (const FieldDecl& f : kBillFields)
-        t->CreateField(f.name, f.type, f.width, f.decimals);
-    if (!t->CreateExec()) throw std::runtime_error("cannot create " + path);
     if (!t->OpenTableExclusive(dir.string(), "BID.DBF", "CDX"))
-        throw std::runtime_error("cannot open " + path);
+        throw std::runtime_error("cannot open " + path.string());
+    std::vector<Row> given;
+    for (const Row& r : rows) {
+        given.push_back(r.MissingNumbersAsZero());
+        if (given.back().lvl.empty()) given.back().lvl = "1";
+    }
     {
         TableCommand command(*t);
-        for (const Row& r : rows) {
-            t->Append();
-            t->SetString("F_PART", r.part);
-            t->SetInteger("F_SEQ", r.seq);
-            t->SetString("F_LVL", r.lvl);
-            t->SetString("F_DES", Utf8ToCp949(r.des));
-            t->SetString("F_SIZE", Utf8ToCp949(r.size));
-            t->SetDouble("F_QQTY", r.qqty);
-            t->SetDouble("F_TQTY", r.tqty);
-            t->SetString("F_QUNIT", Utf8ToCp949(r.unit));
-            t->SetDouble("F_PRIC", r.pric);
-            t->SetDouble("F_COST", r.cost);
-            t->SetString("F_BIGO", Utf8ToCp949(r.bigo));
-            t->SetString("F_REMK", r.remk);
-            t->SetString("F_3SW", r.sw3);
-            t->SetDouble("F_MA0", r.ma0);
-            t->SetDouble("F_LA0", r.la0);
-            t->SetDouble("F_EQ0", r.eq0);
-            t->SetDouble("F_MA", r.ma);
-            t->SetDouble("F_LA", r.la);
-            t->SetDouble("F_EQ", r.eq);
-            t->Post();
-        }
+        test::AppendRows(*t, given);
     }
     t->IndexTag("F_PS", "F_PART + str(F_Seq,6)");
     t->SetOrder(1);
@@ -452,10 +402,7 @@ TEST_F(ReportBuild, PagesPast999AreRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 989));
     const auto built = ReadReport(dir.path(), "BidRpt3");
     EXPECT_EQ(built.back().page, 999);
-    const std::string before = [&] {
-        std::ifstream in(dir / "BidRpt3.DBF", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
+    const std::string before = test::ReadFileBytes(dir / "BidRpt3.DBF");
 
     bill->Query("F_PART=\"U\"");
     bill->Go(42);
@@ -466,8 +413,7 @@ TEST_F(ReportBuild, PagesPast999AreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(messages.messages[0].text,
               "보고서가 999쪽을 넘어 만들 수 없습니다 (마지막 쪽 1000).\r첫장의 페이지 번호를 줄이십시오.");
     // The previous report is untouched, the page number unchanged, the bill restored.
-    std::ifstream in(dir / "BidRpt3.DBF", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_EQ(test::ReadFileBytes(dir / "BidRpt3.DBF"), before);
     EXPECT_EQ(Report().ReportPageNo, 5);
     EXPECT_EQ(bill->QueryExpression(), "");
     EXPECT_EQ(bill->RecNo(), 42);
@@ -588,7 +534,8 @@ TEST_F(ReportBuild, TheBillIsRestoredAfterABuildThatFailedHalfWay) {
         messages.messages.clear();
         bill->Query("F_PART=\"U\"");
         bill->Go(7);
-        if (c.faultAfter >= 0) SetWriteFaultAfterBytes(c.faultAfter);
+        std::optional<test::DiskFullAfter> full;
+        if (c.faultAfter >= 0) full.emplace(c.faultAfter);
         if (c.throws) {
             EXPECT_THROW(CreateBidRptDb(2, *bill, "U", "BidRpt3", d.str(), 1), std::exception);
             EXPECT_TRUE(messages.messages.empty());
@@ -598,7 +545,7 @@ TEST_F(ReportBuild, TheBillIsRestoredAfterABuildThatFailedHalfWay) {
             EXPECT_EQ(messages.messages[0].kind, MsgKind::Error);
             EXPECT_EQ(messages.messages[0].text.rfind("보고서 파일을 만들 수 없습니다.\r", 0), 0u);
         }
-        ClearWriteFault();
+        full.reset();
         EXPECT_EQ(bill->QueryExpression(), "");
         EXPECT_EQ(bill->RecNo(), 7);
         EXPECT_EQ(bill->Order(), 1);
@@ -637,18 +584,18 @@ TEST_F(ReportBuild, AReportOpenElsewhereIsNotReplaced) {
 TEST_F(ReportBuild, ReplacesTheOldTableAndItsIndexOnly) {
     auto bill = MakeBill(dir.path(), ItemRows(3));
     {
-        std::ofstream(dir / "bidrpt3.cdx") << "stale";
-        std::ofstream(dir / "BidRpt3.DBF") << "not a table";
+        test::WriteFileBytes(dir / "bidrpt3.cdx", "stale");
+        test::WriteFileBytes(dir / "BidRpt3.DBF", "not a table");
         // The user's files named like the table: the PDF printed from it, a note.
-        std::ofstream(dir / "BidRpt3.pdf") << "%PDF printed earlier";
-        std::ofstream(dir / "BidRpt3.txt") << "note";
+        test::WriteFileBytes(dir / "BidRpt3.pdf", "%PDF printed earlier");
+        test::WriteFileBytes(dir / "BidRpt3.txt", "note");
     }
     ASSERT_TRUE(CreateBidRptDb(2, *bill, "U", "BidRpt3", dir.str(), 1));
     EXPECT_FALSE(fs::exists(dir / "bidrpt3.cdx"));
     for (const char* kept : {"BidRpt3.pdf", "BidRpt3.txt"}) {
-        std::ifstream in(dir / kept);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(text, std::string(kept).ends_with("pdf") ? "%PDF printed earlier" : "note") << kept;
+        EXPECT_EQ(test::ReadFileBytes(dir / kept),
+                  std::string(kept).ends_with("pdf") ? "%PDF printed earlier" : "note")
+            << kept;
     }
     EXPECT_EQ(DataLines(ReadReport(dir.path(), "BidRpt3")).size(), 3u);
     // A data directory that does not exist yet is created.

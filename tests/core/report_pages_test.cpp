@@ -8,7 +8,7 @@
 #include "report/report_context.h"
 #include "report/report_state.h"
 #include "report/screen_pages.h"
-#include "tests/core/report_fixture.h"
+#include "tests/support/report_tables.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

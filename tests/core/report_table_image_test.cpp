@@ -4,21 +4,15 @@
 #include "data/code_page.h"
 #include "data/dbf_error.h"
 #include "report/report_table_image.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <variant>
 
 namespace zel {
 namespace {
-
-std::string FileBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Value {
     ReportField field;
@@ -84,10 +78,10 @@ TEST(ReportTableImage, SameBytesAsTheEngineWrites) {
         t.Close();
         EXPECT_EQ(image.Lines(), 5);
         const std::string bytes = image.Finish();
-        EXPECT_EQ(bytes, FileBytes(enginePath));
+        EXPECT_EQ(bytes, test::ReadFileBytes(enginePath));
 
         // The engine reads ours.
-        std::ofstream(dir / "R.DBF", std::ios::binary) << bytes;
+        test::WriteFileBytes(dir / "R.DBF", bytes);
         TZelTable r;
         ASSERT_TRUE(r.OpenTable(dir.str(), "R.DBF", "CDX")) << r.LastError();
         EXPECT_EQ(r.RecCount(), 5);

@@ -6,20 +6,17 @@
 #include "data/code_page.h"
 #include "data/mem_file.h"
 #include "data/sample_bid.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/raw_dbf.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
-#include <sys/wait.h>
 
 using namespace zel;
 using namespace zel::test;
@@ -33,29 +30,6 @@ double Number(const std::string& text) { return std::strtod(text.c_str(), nullpt
 std::string WithoutDate(std::string bytes) {
     bytes.replace(1, 3, "   ");
     return bytes;
-}
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunCli(const std::string& args, const fs::path& errFile) {
-    const std::string cmd = std::string("'") + ZELBID_CLI + "' " + args + " 2>'" + errFile.string() + "'";
-    CliRun r{-1, {}, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    return r;
 }
 
 } // namespace
@@ -181,9 +155,10 @@ TEST(SampleBid, RefusesImpossibleOptionsAndNeverOverwritesABid) {
 TEST(CliSampleOpen, WritesASampleAndOpensItWithASummary) {
     TempDir d;
     const fs::path bid = d / "bid";
-    CliRun made = RunCli("sample '" + bid.string() + "' --type 2 --parts 2 --rows 40 --seed 3", d / "err");
+    CliRun made =
+        RunCli({"sample", bid.string(), "--type", "2", "--parts", "2", "--rows", "40", "--seed", "3"});
     ASSERT_EQ(made.status, 0) << made.err;
-    CliRun opened = RunCli("open '" + bid.string() + "'", d / "err");
+    CliRun opened = RunCli({"open", bid.string()});
     EXPECT_EQ(opened.status, 0) << opened.err;
     EXPECT_EQ(opened.err, ""); // no terminal: no progress line
     EXPECT_EQ(opened.out, "work type: 2 (복합공사)\n"
@@ -192,13 +167,13 @@ TEST(CliSampleOpen, WritesASampleAndOpensItWithASummary) {
                           "rows: 40\n"
                           "CMN_IPMT: 0\n");
 
-    CliRun again = RunCli("sample '" + bid.string() + "'", d / "err");
+    CliRun again = RunCli({"sample", bid.string()});
     EXPECT_EQ(again.status, 1);
-    CliRun bad = RunCli("sample '" + (d / "other").string() + "' --rows many", d / "err");
+    CliRun bad = RunCli({"sample", (d / "other").string(), "--rows", "many"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("--rows takes a whole number"), std::string::npos) << bad.err;
     for (const char* type : {"3", "", "12"}) {
-        CliRun badType = RunCli("sample '" + (d / "other").string() + "' --type '" + type + "'", d / "err");
+        CliRun badType = RunCli({"sample", (d / "other").string(), "--type", type});
         EXPECT_EQ(badType.status, 1) << type;
         EXPECT_NE(badType.err.find("the work type must be 1 (single works) or 2 (composite works)"),
                   std::string::npos)
@@ -209,7 +184,7 @@ TEST(CliSampleOpen, WritesASampleAndOpensItWithASummary) {
 
 TEST(CliSampleOpen, FailedStartExitsWithOneAndTheMessageOnStandardError) {
     TempDir d;
-    CliRun r = RunCli("open '" + d.str() + "'", d / "err");
+    CliRun r = RunCli({"open", d.str()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "확인: \"" + d.str() + "\"디렉토리에 데이타화일(BID.DBF)이 없습니다.\n");

@@ -11,8 +11,8 @@
 #include "data/mem_file.h"
 #include "data/work_type.h"
 #include "project/project_info.h"
-#include "tests/core/bid_test_util.h"
-#include "tests/core/engine_test_util.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/mem_vars.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,30 +1,20 @@
 #include "base/progress.h"
 #include "data/atomic_file.h"
 #include "disk/submission_copy.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace zel;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Spit(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
 
 // A bid data directory with the composite fixture, its bill open exclusively as in the program,
 // and a medium directory standing for drive A or B.
@@ -72,17 +62,17 @@ TEST(SubmissionCopy, DriveDirectoriesDefaultToFloppyMountsAndFollowTheEnvironmen
 
 TEST(SubmissionCopy, DriveBGetsByteIdenticalCopiesReplacingOlderOnesAndOtherFilesStay) {
     CopyFixtureDirs f("ZELBID_DRIVE_B");
-    Spit(f.medium / "BID.DBF", "old bill");
-    Spit(f.medium / "BID.MEM", "old info");
-    Spit(f.medium / "OTHER.TXT", "keep me");
+    test::WriteFileBytes(f.medium / "BID.DBF", "old bill");
+    test::WriteFileBytes(f.medium / "BID.MEM", "old info");
+    test::WriteFileBytes(f.medium / "OTHER.TXT", "keep me");
     test::MessageRecorder rec;
 
     EXPECT_TRUE(MakeSubmissionCopy(f.session, 'B'));
 
     EXPECT_FALSE(f.session.table->Active()) << "the bill is closed; the caller reopens it";
-    EXPECT_EQ(Slurp(f.medium / "BID.DBF"), Slurp(f.data / "BID.DBF"));
-    EXPECT_EQ(Slurp(f.medium / "BID.MEM"), Slurp(f.data / "BID.MEM"));
-    EXPECT_EQ(Slurp(f.medium / "OTHER.TXT"), "keep me");
+    EXPECT_EQ(test::ReadFileBytes(f.medium / "BID.DBF"), test::ReadFileBytes(f.data / "BID.DBF"));
+    EXPECT_EQ(test::ReadFileBytes(f.medium / "BID.MEM"), test::ReadFileBytes(f.data / "BID.MEM"));
+    EXPECT_EQ(test::ReadFileBytes(f.medium / "OTHER.TXT"), "keep me");
     EXPECT_TRUE(f.Leftovers().empty());
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].kind, MsgKind::Info);
@@ -98,16 +88,17 @@ TEST(SubmissionCopy, AFullMediumKeepsTheOldPairWhole) {
     for (long long budget : {dbfSize / 2, dbfSize + 100}) {
         SCOPED_TRACE(budget);
         CopyFixtureDirs f;
-        Spit(f.medium / "BID.DBF", "old bill");
-        Spit(f.medium / "BID.MEM", "old info");
+        test::WriteFileBytes(f.medium / "BID.DBF", "old bill");
+        test::WriteFileBytes(f.medium / "BID.MEM", "old info");
         test::MessageRecorder rec;
 
-        SetWriteFaultAfterBytes(budget);
-        EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
-        ClearWriteFault();
+        {
+            const test::DiskFullAfter full(budget);
+            EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
+        }
 
-        EXPECT_EQ(Slurp(f.medium / "BID.DBF"), "old bill");
-        EXPECT_EQ(Slurp(f.medium / "BID.MEM"), "old info");
+        EXPECT_EQ(test::ReadFileBytes(f.medium / "BID.DBF"), "old bill");
+        EXPECT_EQ(test::ReadFileBytes(f.medium / "BID.MEM"), "old info");
         EXPECT_TRUE(f.Leftovers().empty()) << "a temporary copy was left on the medium";
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
@@ -117,7 +108,8 @@ TEST(SubmissionCopy, AFullMediumKeepsTheOldPairWhole) {
                                             "매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
         EXPECT_FALSE(ProgressShown());
         // Nothing in the data directory was touched.
-        EXPECT_EQ(Slurp(f.data / "BID.MEM"), Slurp(test::XbaseFixture("composite") / "BID.MEM"));
+        EXPECT_EQ(test::ReadFileBytes(f.data / "BID.MEM"),
+                  test::ReadFileBytes(test::XbaseFixture("composite") / "BID.MEM"));
     }
 }
 

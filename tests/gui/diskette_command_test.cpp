@@ -10,8 +10,10 @@
 #include "gui/disk/Fm_BidDisk.h"
 #include "gui/gui_setup.h"
 #include "tests/gui/wired_window.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -21,8 +23,6 @@
 #include <QtTest>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 using namespace zel;
@@ -30,13 +30,6 @@ using namespace zel::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 QStringList Names(const fs::path& dir) {
     QStringList names;
@@ -58,8 +51,8 @@ public:
         if (messages.empty()) {
             const TZelTable* t = window ? window->Session().table.get() : nullptr;
             billOpen = t && t->Active();
-            dataDbf = Slurp(data_ / "BID.DBF");
-            dataMem = Slurp(data_ / "BID.MEM");
+            dataDbf = ReadFileBytes(data_ / "BID.DBF");
+            dataMem = ReadFileBytes(data_ / "BID.MEM");
         }
         return MessageRecorder::Show(kind, text, buttons);
     }
@@ -150,9 +143,9 @@ private slots:
     // the files of the data directory as they were when copied (the bill closed meanwhile).
     void CopyToDriveB() {
         DiskDirs dirs;
-        Spit(dirs.b / "BID.DBF", "old bill");
-        Spit(dirs.b / "BID.MEM", "old info");
-        Spit(dirs.b / "OTHER.TXT", "keep me");
+        WriteFileBytes(dirs.b / "BID.DBF", "old bill");
+        WriteFileBytes(dirs.b / "BID.MEM", "old info");
+        WriteFileBytes(dirs.b / "OTHER.TXT", "keep me");
         CopyWatcher watcher(dirs.data);
         auto w = OpenWiredWindow(dirs.data);
         QVERIFY(watcher.messages.empty());
@@ -172,10 +165,10 @@ private slots:
         QVERIFY(!watcher.billOpen);
         QCOMPARE(Names(dirs.b), (QStringList{"BID.DBF", "BID.MEM", "OTHER.TXT"}));
         QVERIFY(Names(dirs.a).isEmpty());
-        QVERIFY(Slurp(dirs.b / "BID.DBF") == watcher.dataDbf);
-        QVERIFY(Slurp(dirs.b / "BID.MEM") == watcher.dataMem);
+        QVERIFY(ReadFileBytes(dirs.b / "BID.DBF") == watcher.dataDbf);
+        QVERIFY(ReadFileBytes(dirs.b / "BID.MEM") == watcher.dataMem);
         QVERIFY(watcher.dataDbf.size() > 1000);
-        QCOMPARE(Slurp(dirs.b / "OTHER.TXT"), std::string("keep me"));
+        QCOMPARE(ReadFileBytes(dirs.b / "OTHER.TXT"), std::string("keep me"));
         CheckReopened(*w, panel, dirs.data);
     }
 
@@ -183,21 +176,22 @@ private slots:
     // temporary file is left, nothing in the data directory changed, and the data is open again.
     void FullMedium() {
         DiskDirs dirs;
-        Spit(dirs.a / "BID.DBF", "old bill");
-        Spit(dirs.a / "BID.MEM", "old info");
+        WriteFileBytes(dirs.a / "BID.DBF", "old bill");
+        WriteFileBytes(dirs.a / "BID.MEM", "old info");
         CopyWatcher watcher(dirs.data);
         auto w = OpenWiredWindow(dirs.data);
         QVERIFY(watcher.messages.empty());
         watcher.window = w.get();
         TBidPanel* panel = w->BidPanel();
-        const std::string dbfBefore = Slurp(dirs.data / "BID.DBF");
-        const std::string memBefore = Slurp(dirs.data / "BID.MEM");
+        const std::string dbfBefore = ReadFileBytes(dirs.data / "BID.DBF");
+        const std::string memBefore = ReadFileBytes(dirs.data / "BID.MEM");
         const long rows = w->Session().table->RecCount();
 
         AnswerDriveDialog('A');
-        SetWriteFaultAfterBytes(static_cast<long long>(dbfBefore.size() / 2));
-        w->C_SBT_DiskMake->click();
-        ClearWriteFault();
+        {
+            const DiskFullAfter full(static_cast<long long>(dbfBefore.size() / 2));
+            w->C_SBT_DiskMake->click();
+        }
 
         QCOMPARE(watcher.messages.size(), std::size_t(1));
         QCOMPARE(watcher.messages[0].kind, MsgKind::Error);
@@ -206,8 +200,8 @@ private slots:
                      "/BID.DBF을(를) 매체에 쓸 수 없습니다: 디스크 공간이 부족합니다\n"
                      "매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
         QCOMPARE(Names(dirs.a), (QStringList{"BID.DBF", "BID.MEM"}));
-        QCOMPARE(Slurp(dirs.a / "BID.DBF"), std::string("old bill"));
-        QCOMPARE(Slurp(dirs.a / "BID.MEM"), std::string("old info"));
+        QCOMPARE(ReadFileBytes(dirs.a / "BID.DBF"), std::string("old bill"));
+        QCOMPARE(ReadFileBytes(dirs.a / "BID.MEM"), std::string("old info"));
         QVERIFY(watcher.dataDbf == dbfBefore);
         QVERIFY(watcher.dataMem == memBefore);
         CheckReopened(*w, panel, dirs.data);

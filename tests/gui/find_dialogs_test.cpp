@@ -6,7 +6,9 @@
 #include "gui/project/Fm_BidFilter.h"
 #include "gui/project/Fm_BidFind.h"
 #include "gui/project/find_command.h"
-#include "tests/core/find_table_util.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/find_table.h"
+#include "tests/support/gui/dialogs.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,15 +27,10 @@
 #include <functional>
 
 using namespace zel;
+using test::ShowActive;
 namespace fs = std::filesystem;
 
 namespace {
-
-void ShowActive(QDialog& dialog) {
-    dialog.show();
-    dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-}
 
 // Runs act on the next modal dialog once it is active (armed before exec()).
 void OnNextModal(std::function<void(QDialog*)> act) {
@@ -75,8 +72,8 @@ private slots:
 
     void FindDialogOffersIniText() {
         fs::create_directories(config_->path() / "zelbid");
-        std::ofstream(config_->path() / "zelbid" / "FindOption.INI", std::ios::binary)
-            << "[FINDBID]\nfbid=" << Utf8ToCp949("철근 가공") << "\n";
+        test::WriteFileBytes(config_->path() / "zelbid" / "FindOption.INI",
+                             "[FINDBID]\nfbid=" + Utf8ToCp949("철근 가공") + "\n");
         TFM_BidFind dlg(data_->str());
         ShowActive(dlg);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("공종찾기"));

@@ -5,6 +5,7 @@
 #include "gui/bill/Fm_BidInputType.h"
 #include "gui/bill/Fm_BidLineInsert.h"
 #include "gui/gui_setup.h"
+#include "tests/support/gui/dialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,17 +16,12 @@
 #include <memory>
 
 using namespace zel;
+using test::ShowActive;
 
 namespace {
 
 QPushButton* Button(QDialog& dialog, const char* name) {
     return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-void ShowActive(QDialog& dialog) {
-    dialog.show();
-    dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
 }
 
 void Key(int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); }

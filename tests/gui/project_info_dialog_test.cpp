@@ -6,6 +6,9 @@
 #include "gui/NumberEdit.h"
 #include "gui/gui_setup.h"
 #include "gui/project/Fm_BidJungBo.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/gui/dialogs.h"
+#include "tests/support/mem_vars.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,11 +22,10 @@
 #include <QtTest>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 using namespace zel;
+using test::ShowActive;
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,22 +38,11 @@ MemValues Handed() {
                      "3", "4", "M-42 ", Cp("김담당"), "5", "02-123-4567", "6", "2", "X"};
 }
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::map<std::string, std::string> ReadVars(const fs::path& p) {
     std::map<std::string, std::string> vars;
     for (const MemVar& v : ReadMemFile(p.string()))
         vars[v.name] = v.value;
     return vars;
-}
-
-void ShowActive(QDialog& dialog) {
-    dialog.show();
-    dialog.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
 }
 
 void TypeHangul(QWidget* w, const QString& text) {
@@ -125,14 +116,9 @@ private slots:
         v[5] = "0";
         WriteMemFile(Mem().string(), v);
         // Overwrite the number with a text variable of letters: the file as another tool might leave it.
-        std::string bytes = ReadBytes(Mem());
-        const std::size_t at = bytes.find("CMN_IPMT");
-        std::string var(32, '\0');
-        var.replace(0, 8, "CMN_IPMT");
-        var[11] = char(0xC3);
-        var[16] = 4;
-        bytes.replace(at, 40, var + "abc" + '\0');
-        std::ofstream(Mem(), std::ios::binary | std::ios::trunc) << bytes;
+        std::string bytes = test::ReadFileBytes(Mem());
+        bytes.replace(bytes.find("CMN_IPMT"), 40, test::MemTextVar("CMN_IPMT", "abc"));
+        test::WriteFileBytes(Mem(), bytes);
         TFM_BidJungBo dlg(dir_->str());
         ShowActive(dlg);
         QCOMPARE(dlg.C_NED_IPMT->text(), QStringLiteral("0"));
@@ -215,7 +201,7 @@ private slots:
 
     void FailureKeepsDialogAndFile() {
         test::MessageRecorder recorder;
-        const std::string before = ReadBytes(Mem());
+        const std::string before = test::ReadFileBytes(Mem());
         fs::permissions(Mem(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
         TFM_BidJungBo dlg(dir_->str());
@@ -229,7 +215,7 @@ private slots:
         QCOMPARE(recorder.messages[0].text,
                  "정보 화일(" + dir_->str() + "/BID.MEM를 저장할 수 없습니다.\n읽기 전용 화일입니다.");
         QCOMPARE(dlg.C_EDT_CONA->text(), QStringLiteral("이몽룡"));
-        QCOMPARE(ReadBytes(Mem()), before);
+        QCOMPARE(test::ReadFileBytes(Mem()), before);
         QCOMPARE(saved.count(), 0);
         // Once the file can be written, the same entries are saved.
         fs::permissions(Mem(), fs::perms::owner_write, fs::perm_options::add);
@@ -337,7 +323,7 @@ private slots:
     }
     void ClosingWithoutSaving() {
         QFETCH(QString, how);
-        const std::string before = ReadBytes(Mem());
+        const std::string before = test::ReadFileBytes(Mem());
         TFM_BidJungBo dlg(dir_->str());
         QSignalSpy saved(&dlg, &TFM_BidJungBo::ProjectInfoSaved);
         ShowActive(dlg);
@@ -352,7 +338,7 @@ private slots:
             dlg.close();
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(ReadBytes(Mem()), before);
+        QCOMPARE(test::ReadFileBytes(Mem()), before);
         QCOMPARE(saved.count(), 0);
     }
 };

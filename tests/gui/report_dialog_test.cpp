@@ -18,6 +18,7 @@
 #include "gui/report/report_paper.h"
 #include "report/report_state.h"
 #include "tests/gui/bid_window_fixture.h"
+#include "tests/support/gui/pdf_text.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 
@@ -113,20 +114,6 @@ long LastPageOf(const OpenBid& bid, const std::string& file) {
         return -1;
     table.GoBottom();
     return static_cast<long>(table.GetInteger("F_PAGE"));
-}
-
-// The text of each page of a PDF, or an empty list when pdftotext is missing.
-QStringList PdfPages(const std::string& file) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), QString::fromStdString(file), QStringLiteral("-")});
-    p.waitForFinished(30000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 // What the preview showed when it came up.
@@ -329,7 +316,7 @@ private slots:
         QCOMPARE(int(messages.messages.size()), 1);
         QCOMPARE(messages.messages[0].kind, MsgKind::Info);
         QVERIFY(messages.messages[0].text.find(pdf) != std::string::npos);
-        const QStringList pages = PdfPages(pdf);
+        const QStringList pages = PdfPages(QString::fromStdString(pdf));
         if (!pages.isEmpty()) {
             // The printed range, numbered from its first page.
             QCOMPARE(pages.size(), 2);
@@ -476,7 +463,7 @@ private slots:
             QCOMPARE(int(messages.messages.size()), 1);
             QCOMPARE(messages.messages[0].kind, MsgKind::Info);
             QVERIFY(messages.messages[0].text.find(chosen) != std::string::npos);
-            const QStringList pages = PdfPages(chosen);
+            const QStringList pages = PdfPages(QString::fromStdString(chosen));
             if (!pages.isEmpty()) {
                 QCOMPARE(pages.size(), 4); // two copies of pages 2 and 3
                 QVERIFY(pages[0].contains(QStringLiteral("Page : 2")));
@@ -510,7 +497,7 @@ private slots:
         QVERIFY(fs::exists(file));
         QCOMPARE(int(messages.messages.size()), 1);
         QCOMPARE(messages.messages[0].kind, MsgKind::Info);
-        const QStringList pages = PdfPages(file);
+        const QStringList pages = PdfPages(QString::fromStdString(file));
         if (!pages.isEmpty()) {
             QCOMPARE(pages.size(), last);
             QVERIFY2(pages[0].contains(QStringLiteral("(작성자 직책/성명 : )")), qPrintable(pages[0]));

@@ -6,7 +6,7 @@
 #include "gui/report/page_drawers.h"
 #include "gui/report/report_paper.h"
 #include "report/report_state.h"
-#include "tests/core/report_fixture.h"
+#include "tests/support/report_tables.h"
 #include "tests/support/temp_dir.h"
 
 #include <QApplication>

@@ -13,22 +13,24 @@
 #include "report/page_geometry.h"
 #include "report/report_context.h"
 #include "report/report_state.h"
-#include "tests/core/report_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/gui/pdf_text.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/report_tables.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <filesystem>
 
 using namespace zel;
+using test::PdfPages;
 
 namespace {
 
@@ -42,18 +44,6 @@ ReportState StateFor(int kind) {
 
 ReportTexts TextsIn(const test::TempDir& dir, const std::string& firstPage = "1") {
     return {"대한건설(주)", "[토목공사]", firstPage, dir.str(), "한강교 보수공사"};
-}
-
-// The text of each page of a PDF (pdftotext -layout), or an empty list when pdftotext is missing.
-QStringList PdfPages(const QString& file, const QStringList& extra = {}) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) return {};
-    QProcess p;
-    p.start(tool, extra + QStringList{QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
 }
 
 // The words of one page of a PDF as pdftotext -bbox reads them, in points, and the page's size.
@@ -79,12 +69,9 @@ struct PdfPage {
 };
 
 PdfPage PdfWords(const QString& file, int page) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    QProcess p;
-    p.start(tool, {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                   QString::number(page), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QString html =
+        test::PdfToText(file, {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                               QStringLiteral("-l"), QString::number(page)});
     PdfPage out;
     static const QRegularExpression size(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
     if (const auto m = size.match(html); m.hasMatch()) {
@@ -103,21 +90,10 @@ PdfPage PdfWords(const QString& file, int page) {
 
 // The document title of a PDF (pdftotext -bbox writes it into the page head).
 QString PdfTitle(const QString& file) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-            {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
     static const QRegularExpression title(QStringLiteral("<title>([^<]*)</title>"));
-    return title.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1);
-}
-
-bool HavePdfTools() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-QByteArray FileBytes(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return title
+        .match(test::PdfToText(file, {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1")}))
+        .captured(1);
 }
 
 // The preview's PDF of a report: its pages as the preview draws them ("PDF로 저장…").
@@ -227,8 +203,7 @@ private slots:
         ReportState s = StateFor(kReportItemisedSplit);
         const QString pdf = QString::fromStdString((dir / "out.pdf").string());
         QVERIFY(PrintReportToPdf(pdf.toStdString(), s, TextsIn(dir), {1, 2, 1, true}));
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext is not installed");
+        if (!test::HavePdfToText()) QSKIP("pdftotext is not installed");
         // "항목" is four cells wide: 4 x 1.2 mm on the first page, 4 x 1.4 mm later; the header's
         // "Page" is 4 x 1.4 mm on both.
         const PdfPage first = PdfWords(pdf, 1);
@@ -292,7 +267,7 @@ private slots:
     // footer, and lies where the preview shows it; the cover prints word for word where the
     // preview shows it, in the preview's size of type.
     void PrintedPagesLieWhereThePreviewShowsThem() {
-        if (!HavePdfTools()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
+        if (!test::HavePdfToText()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
         for (const int kind :
              {kReportLedger, kReportStatement, kReportItemised, kReportItemisedSplit, kReportCover})
             for (const bool landscape : {true, false}) {
@@ -356,7 +331,7 @@ private slots:
     // Long 규격 and 비고 texts in the narrow columns of the itemised statements: no word of the PDF,
     // printed or saved from the preview, runs across a column border, and they are there whole.
     void NoWordRunsAcrossAColumnBorder() {
-        if (!HavePdfTools()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
+        if (!test::HavePdfToText()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
         std::vector<test::ReportLine> lines;
         for (int r = 0; r < 18; ++r)
             lines.push_back({r % 2 ? "   철근콘크리트구조물공사제일공구가나다"
@@ -423,22 +398,24 @@ private slots:
         ReportState s = StateFor(kReportItemised);
         const std::string pdf = (dir / "out.pdf").string();
         QVERIFY(PrintReportToPdf(pdf, s, TextsIn(dir), {1, 1, 1, true}));
-        if (HavePdfTools())
+        if (test::HavePdfToText())
             QCOMPARE(PdfTitle(QString::fromStdString(pdf)), QStringLiteral("입찰 내역서 - 한강교 보수공사"));
-        const QByteArray before = FileBytes(pdf);
-        QVERIFY(before.startsWith("%PDF"));
+        const std::string before = test::ReadFileBytes(pdf);
+        QVERIFY(before.starts_with("%PDF"));
 
-        SetWriteFaultAfterBytes(before.size() / 2);
         std::string error;
-        const bool written = PrintReportToPdf(pdf, s, TextsIn(dir), {1, 3, 1, true}, &error);
-        ClearWriteFault();
+        bool written;
+        {
+            const test::DiskFullAfter full(static_cast<long long>(before.size() / 2));
+            written = PrintReportToPdf(pdf, s, TextsIn(dir), {1, 3, 1, true}, &error);
+        }
         QVERIFY(!written);
         QCOMPARE(QString::fromStdString(error), QString::fromStdString(pdf + " 화일을 만들 수 없습니다."));
-        QCOMPARE(FileBytes(pdf), before);
+        QCOMPARE(test::ReadFileBytes(pdf), before);
 
         std::filesystem::remove(dir / "BidRpt3.DBF");
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrintReportToPdf(pdf, s, TextsIn(dir), {1, 3, 1, true}));
-        QCOMPARE(FileBytes(pdf), before);
+        QCOMPARE(test::ReadFileBytes(pdf), before);
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             left.push_back(entry.path().filename().string());

@@ -1,5 +1,7 @@
 #include "tests/support/temp_dir.h"
 
+#include "tests/support/file_bytes.h"
+
 #include <cstdlib>
 #include <stdexcept>
 #include <unistd.h>
@@ -8,8 +10,8 @@ namespace fs = std::filesystem;
 
 namespace zel::test {
 
-TempDir::TempDir() {
-    std::string templ = (fs::temp_directory_path() / "zelbid-test-XXXXXX").string();
+TempDir::TempDir(const std::string& prefix) {
+    std::string templ = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (!mkdtemp(templ.data()))
         throw std::runtime_error("cannot create a temporary directory");
     path_ = templ;
@@ -36,6 +38,10 @@ void CopyFixture(const std::string& name, const fs::path& dir) {
         fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
     }
+}
+
+std::string FixtureBytes(const std::string& name, const std::string& file) {
+    return ReadFileBytes(XbaseFixture(name) / file);
 }
 
 } // namespace zel::test

@@ -1,5 +1,5 @@
-// A scratch directory for one test, removed with everything in it when the test ends, and the
-// path of the bids written by another xBase tool.
+// A scratch directory for one test (or one benchmark run), removed with everything in it when it
+// ends, and the bids written by another xBase tool.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,9 @@ namespace zel::test {
 
 class TempDir {
 public:
-    TempDir();
+    // A new directory under the system's temporary directory (TMPDIR), named prefix + "-" and six
+    // letters or digits.
+    explicit TempDir(const std::string& prefix = "zelbid-test");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -28,5 +30,8 @@ std::filesystem::path XbaseFixture(const std::string& name);
 
 // Copies a fixture folder into dir, with write permission on the copies.
 void CopyFixture(const std::string& name, const std::filesystem::path& dir);
+
+// The bytes of a file of a fixture bid.
+std::string FixtureBytes(const std::string& name, const std::string& file = "BID.DBF");
 
 } // namespace zel::test

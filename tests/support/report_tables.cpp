@@ -1,4 +1,4 @@
-#include "tests/core/report_fixture.h"
+#include "tests/support/report_tables.h"
 
 #include "data/ZelTable.h"
 #include "data/code_page.h"
