@@ -1,5 +1,7 @@
 #include "bench/bench_util.h"
 
+#include "base/file_read.h"
+#include "base/unique_fd.h"
 #include "data/atomic_file.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
@@ -14,45 +16,28 @@ namespace zel::bench {
 
 namespace {
 
-// An open file descriptor, closed when it goes.
-class Fd {
-public:
-    Fd(const std::string& path, int flags, mode_t mode = 0)
-        : fd_(::open(path.c_str(), flags | O_CLOEXEC, mode)) {
-        if (fd_ < 0) throw std::runtime_error("cannot open " + path);
-    }
-    ~Fd() { ::close(fd_); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
+// path opened with flags; a file that cannot be opened ends the benchmark.
+UniqueFd OpenOrThrow(const std::string& path, int flags, mode_t mode = 0) {
+    UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC, mode));
+    if (!fd) throw std::runtime_error("cannot open " + path);
+    return fd;
+}
 
-private:
-    int fd_;
-};
-
-void Sync(const Fd& fd, const std::string& path) {
-    if (::fsync(fd.get()) != 0) throw std::runtime_error("cannot flush " + path);
+void Sync(const UniqueFd& fd, const std::string& path) {
+    if (::fsync(fd.Get()) != 0) throw std::runtime_error("cannot flush " + path);
 }
 
 } // namespace
 
 std::string ReadWhole(const std::string& path) {
-    const Fd fd(path, O_RDONLY);
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0) throw std::runtime_error("cannot read " + path);
-    std::string s(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < s.size()) {
-        const ssize_t n = ::read(fd.get(), s.data() + got, s.size() - got);
-        if (n <= 0) throw std::runtime_error("cannot read " + path);
-        got += static_cast<std::size_t>(n);
-    }
-    return s;
+    FileBytes file = ReadWholeFile(path);
+    if (!file.Whole()) throw std::runtime_error("cannot read " + path);
+    return std::move(file.bytes);
 }
 
 void RewriteInPlace(const std::string& path, const std::string& bytes) {
-    const Fd fd(path, O_WRONLY);
-    WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0);
+    const UniqueFd fd = OpenOrThrow(path, O_WRONLY);
+    WriteAllAt(fd.Get(), bytes.data(), bytes.size(), 0);
     Sync(fd, path);
 }
 
@@ -85,8 +70,8 @@ void PlainReadRewrite(benchmark::State& state, const std::string& path) {
 void PlainWrite(benchmark::State& state, const std::string& path, std::size_t size) {
     const std::string bytes(size, 'x');
     Measure(state, [&] {
-        const Fd fd(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        WriteAll(fd.get(), bytes.data(), bytes.size());
+        const UniqueFd fd = OpenOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        WriteAll(fd.Get(), bytes.data(), bytes.size());
         Sync(fd, path);
     });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));

@@ -1,15 +1,16 @@
 #include "tests/support/file_bytes.h"
 
+#include "base/file_read.h"
+
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace zel::test {
 
 std::string ReadFileBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + p.string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    FileBytes file = ReadWholeFile(p.string());
+    if (!file.Whole()) throw std::runtime_error("cannot read " + p.string());
+    return std::move(file.bytes);
 }
 
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
