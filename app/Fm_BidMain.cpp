@@ -65,7 +65,7 @@ void TFm_BidMain::FormCreate(const std::string& dataDir) {
     m_session.pageRows = PageRowsForScreenWidth(screen ? screen->geometry().width() : 0);
     FillInformation();
     C_Lbl_Path->setText(QString::fromStdString(m_session.dataDir));
-    C_LBL_Part->clear();
+    SetPartLabel(QString());
     if (m_session.workType == "1")
         SelectTabQuietly(C_Tsh_Nae);
 }
@@ -73,17 +73,19 @@ void TFm_BidMain::FormCreate(const std::string& dataDir) {
 void TFm_BidMain::FillInformation() {
     const std::string mem = m_session.PathOf("BID.MEM");
     auto text = [&](const char* name) { return FromCp949(ReadMemVar(mem, name)); };
-    C_Lbl_Des->setText(text("CMN_DESC"));
+    SetWorkName(text("CMN_DESC"));
     C_LBL_Type->setText(m_session.workType == "1" ? QStringLiteral("[단일공사]") : QStringLiteral("[복합공사]"));
-    C_Lbl_MTNo->setText(text("CMN_MTNO"));
+    m_project.managementNo = text("CMN_MTNO");
+    C_Lbl_MTNo->setText(m_project.managementNo);
     C_Lbl_CdNo->setText(text("CMN_CDNO"));
     C_Lbl_Auth->setText(text("CMN_AUTH"));
-    C_Lbl_Name->setText(text("CMN_NAME"));
+    m_project.personName = text("CMN_NAME");
+    C_Lbl_Name->setText(m_project.personName);
     C_Lbl_Tel->setText(text("CMN_TEL"));
     // A handed-out bid may carry no total yet, or a damaged one: say so and open the bid anyway.
     const std::string total = ReadMemVar(mem, "CMN_IPMT");
     try {
-        lbl_tot->setText(QString::fromStdString(FormatThousands(ParseGeneralFloat(total))));
+        SetTotal(ParseGeneralFloat(total));
     } catch (const std::invalid_argument&) {
         lbl_tot->clear();
         ShowMessage(MsgKind::Error, "BID.MEM의 총 공사금액(CMN_IPMT) '" + Cp949ToUtf8(total) +
@@ -164,6 +166,13 @@ void TFm_BidMain::closeEvent(QCloseEvent* event) {
 
 void TFm_BidMain::C_Sbt_CloseClick() { close(); }
 
+// ---- opening the data again
+
+void TFm_BidMain::Reload() {
+    m_session.closeConfirmation = true;
+    FormShow();
+}
+
 // ---- tabs
 
 void TFm_BidMain::SelectTabQuietly(QWidget* tab) {
@@ -195,6 +204,15 @@ void TFm_BidMain::TakePartFromSummaryRow() {
         table.Go(m_panel->CurrentRecNo());
     const std::string part = table.Eof() ? std::string() : table.GetString("F_PART");
     m_session.currentPart = part.size() >= 2 && part[1] != ' ' ? part.substr(1, 1) : std::string();
+}
+
+std::string TFm_BidMain::ActiveView() const {
+    const QWidget* tab = C_Pct_Main->currentWidget();
+    if (tab == C_Tsh_Chong)
+        return kViewSummary;
+    if (tab == C_Tsh_Jib)
+        return kViewConstruction;
+    return kViewDetail;
 }
 
 void TFm_BidMain::C_Pct_MainChange() {
@@ -263,11 +281,25 @@ void TFm_BidMain::WireCommand(Command command, std::function<void()> handler) {
 
 void TFm_BidMain::ShowHelp() { zel::ShowHelp(kHelpMainWindow); }
 
+// ---- what the commands ask of the window
+
+void TFm_BidMain::SetTotal(long double grandTotal) {
+    lbl_tot->setText(QString::fromStdString(FormatThousands(grandTotal)));
+}
+
+void TFm_BidMain::SetWorkName(const QString& workName) {
+    m_project.workName = workName;
+    C_Lbl_Des->setText(workName);
+}
+
 // ---- what the panel asks of the window
 
 void TFm_BidMain::SetBimokLabel(const QString& text) { C_LBL_Bimok->setText(text); }
 void TFm_BidMain::SetPositionLabel(const QString& text) { C_LBL_Position->setText(text); }
-void TFm_BidMain::SetPartLabel(const QString& text) { C_LBL_Part->setText(text); }
+void TFm_BidMain::SetPartLabel(const QString& text) {
+    m_project.partLabel = text;
+    C_LBL_Part->setText(text);
+}
 void TFm_BidMain::SetPricePanelVisible(bool visible) { Pnl_DisMon->setVisible(visible); }
 
 void TFm_BidMain::ShowRowPrices(const std::array<std::string, 8>& values) {

@@ -70,7 +70,7 @@ QToolButton* TFm_BidMain::CommandButton(QWidget* parent, const QString& caption,
 }
 
 void TFm_BidMain::BuildWindow() {
-    // Commands: one action each; those built by other pieces start disabled.
+    // Commands: one action each with its key; those built by other pieces start disabled.
     struct CommandDef {
         const char* handler;
         const char* text;
@@ -80,7 +80,7 @@ void TFm_BidMain::BuildWindow() {
         {"MenuItem25Click", "내역서계산", "F3"},   {"C_SBT_FindClick", "공종찾기", "F4"},
         {"C_Sbt_ModClick", "단가입력/수정", nullptr}, {"MenuItem30Click", "입력형식", nullptr},
         {"C_Sbt_JungBo2Click", "공사정보", nullptr}, {"C_Sbt_ReportClick", "보고서", nullptr},
-        {"C_SBT_DiskMakeClick", "디스켓만들기", nullptr},
+        {"C_SBT_DiskMakeClick", "디스켓만들기", "Ctrl+D"}, // the key its button's hint names
         // Shift+F3: beside F3 and clashing with no key of the program; Ctrl+F3 switches the
         // virtual desktop under some Linux desktops.
         {"CalculateAllClick", "전체 계산", "Shift+F3"},
@@ -125,6 +125,7 @@ void TFm_BidMain::BuildWindow() {
 
     // Tool bar: the tabs with the buttons of each view, and the buttons of every view.
     C_PNL_ToolBar = new QWidget(C_PNL_Confirm);
+    C_PNL_ToolBar->setObjectName(QStringLiteral("C_PNL_ToolBar"));
     auto* toolLayout = new QHBoxLayout(C_PNL_ToolBar);
     toolLayout->setContentsMargins(0, 0, 0, 0);
     C_Pct_Main = new QTabWidget(C_PNL_ToolBar);
