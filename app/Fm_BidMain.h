@@ -43,13 +43,13 @@ public:
     ~TFm_BidMain() override;
 
     // True when the creation or the show steps failed; the program then ends.
-    bool StartFailed() const { return m_startFailed; }
+    bool StartFailed() const { return startFailed_; }
     // The show steps: open and check the bill, refresh its levels under the progress display,
     // build a new bill panel and show the first view. Run when the window is shown while the
     // close confirmation is set (the first show, and again after the medium was written).
     void FormShow();
 
-    QAction* CommandAction(Command command) const { return m_commands[static_cast<std::size_t>(command)]; }
+    QAction* CommandAction(Command command) const { return commands_[static_cast<std::size_t>(command)]; }
     // Runs a command; an error that ends it is shown as an error message.
     static void RunCommand(const std::function<void()>& command);
 
@@ -69,8 +69,8 @@ public:
 
     // CommandHost
     void WireCommand(Command command, std::function<void()> handler) override;
-    BidSession& Session() override { return m_session; }
-    TBidPanel* BidPanel() const override { return m_panel; }
+    BidSession& Session() override { return session_; }
+    TBidPanel* BidPanel() const override { return panel_; }
     QWidget* DialogParent() override { return this; }
     std::string ActiveView() const override;
     // The part of the selected summary row becomes the current part (composite works; empty
@@ -80,7 +80,7 @@ public:
     void ShowActiveView() override { C_Pct_MainChange(); }
     void SetTotal(long double grandTotal) override;
     void SetWorkName(const QString& workName) override;
-    ShownProject Project() const override { return m_project; }
+    ShownProject Project() const override { return project_; }
     void SwitchInputMode() override { C_Sbt_LMEClick(); }
     void Reload() override;
 
@@ -161,21 +161,21 @@ private:
     QMenu* C_Mnu_Head = nullptr;
     QMenu* C_Mnu_Detail = nullptr;
     // Actions of the commands built here, each named after its handler.
-    QAction* A_Close = nullptr;           // C_Sbt_CloseClick
-    QAction* A_SwitchInputMode = nullptr; // C_Sbt_LMEClick
-    QAction* A_Summary = nullptr;         // MenuItem21Click
-    QAction* A_Construction = nullptr;    // MenuItem22Click
-    QAction* A_Detail = nullptr;          // MenuItem23Click
+    QAction* closeAction_ = nullptr;           // C_Sbt_CloseClick
+    QAction* switchInputModeAction_ = nullptr; // C_Sbt_LMEClick
+    QAction* summaryAction_ = nullptr;         // MenuItem21Click
+    QAction* constructionAction_ = nullptr;    // MenuItem22Click
+    QAction* detailAction_ = nullptr;          // MenuItem23Click
 
-    BidSession m_session;
-    QPointer<TBidPanel> m_panel;
-    ShownProject m_project; // what the information panel shows of the project
-    QVBoxLayout* m_confirmLayout = nullptr;
-    std::array<QAction*, kCommandCount> m_commands{};
-    bool m_startFailed = false;
-    bool m_showQueued = false;
-    bool m_quietTabs = false; // the program switches the tab itself
-    int m_lastTab = 0;
+    BidSession session_;
+    QPointer<TBidPanel> panel_;
+    ShownProject project_; // what the information panel shows of the project
+    QVBoxLayout* confirmLayout_ = nullptr;
+    std::array<QAction*, kCommandCount> commands_{};
+    bool startFailed_ = false;
+    bool showQueued_ = false;
+    bool quietTabs_ = false; // the program switches the tab itself
+    int lastTab_ = 0;
 };
 
 } // namespace zel

@@ -18,7 +18,7 @@ using namespace zel::test;
 namespace {
 
 class LevelPasses : public ::testing::Test {
-protected:
+public:
     void SetUp() override { CloseProgress(); }
     void TearDown() override { CloseProgress(); }
 

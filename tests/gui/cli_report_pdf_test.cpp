@@ -35,7 +35,7 @@ class CliReportPdfTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QVERIFY(Cli({QStringLiteral("sample"), QString::fromStdString(dir.str()), QStringLiteral("--rows"),
+        QVERIFY(Cli({QStringLiteral("sample"), QString::fromStdString(dir_.str()), QStringLiteral("--rows"),
                      QStringLiteral("300")})
                     .status == 0);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -43,9 +43,9 @@ private slots:
     }
 
     void RangeOfTheItemisedStatement() {
-        const QString pdf = QString::fromStdString((dir / "range.pdf").string());
+        const QString pdf = QString::fromStdString((dir_ / "range.pdf").string());
         const Run r =
-            Cli({QStringLiteral("report"), QString::fromStdString(dir.str()), QStringLiteral("--kind"),
+            Cli({QStringLiteral("report"), QString::fromStdString(dir_.str()), QStringLiteral("--kind"),
                  QStringLiteral("2"), QStringLiteral("--pdf"), pdf, QStringLiteral("--from"),
                  QStringLiteral("2"), QStringLiteral("--to"), QStringLiteral("3")});
         QCOMPARE(r.status, 0);
@@ -60,8 +60,8 @@ private slots:
         // Landscape A4 by default, portrait on request.
         QVERIFY(
             PdfText(pdf, {QStringLiteral("-bbox")}).contains(QStringLiteral("<page width=\"842.000000\"")));
-        const QString portrait = QString::fromStdString((dir / "portrait.pdf").string());
-        QCOMPARE(Cli({QStringLiteral("report"), QString::fromStdString(dir.str()), QStringLiteral("--kind"),
+        const QString portrait = QString::fromStdString((dir_ / "portrait.pdf").string());
+        QCOMPARE(Cli({QStringLiteral("report"), QString::fromStdString(dir_.str()), QStringLiteral("--kind"),
                       QStringLiteral("2"), QStringLiteral("--pdf"), portrait, QStringLiteral("--portrait")})
                      .status,
                  0);
@@ -70,27 +70,27 @@ private slots:
     }
 
     void CoverPageNeedsNoTable() {
-        const QString pdf = QString::fromStdString((dir / "cover.pdf").string());
-        const Run r = Cli({QStringLiteral("report"), QString::fromStdString(dir.str()),
+        const QString pdf = QString::fromStdString((dir_ / "cover.pdf").string());
+        const Run r = Cli({QStringLiteral("report"), QString::fromStdString(dir_.str()),
                            QStringLiteral("--kind"), QStringLiteral("4"), QStringLiteral("--pdf"), pdf});
         QCOMPARE(r.status, 0);
         const QString text = PdfText(pdf).remove(QLatin1Char(' '));
         QVERIFY(text.contains(QStringLiteral("입찰금액:")));
         QVERIFY(text.contains(QStringLiteral("원정")));
-        QVERIFY(!std::filesystem::exists(dir / "BidRpt1.DBF"));
+        QVERIFY(!std::filesystem::exists(dir_ / "BidRpt1.DBF"));
         // Without --pdf there is nothing to do for the cover; --from without --pdf is refused.
-        QCOMPARE(Cli({QStringLiteral("report"), QString::fromStdString(dir.str()), QStringLiteral("--kind"),
+        QCOMPARE(Cli({QStringLiteral("report"), QString::fromStdString(dir_.str()), QStringLiteral("--kind"),
                       QStringLiteral("4")})
                      .status,
                  1);
-        QCOMPARE(Cli({QStringLiteral("report"), QString::fromStdString(dir.str()), QStringLiteral("--kind"),
+        QCOMPARE(Cli({QStringLiteral("report"), QString::fromStdString(dir_.str()), QStringLiteral("--kind"),
                       QStringLiteral("2"), QStringLiteral("--from"), QStringLiteral("2")})
                      .status,
                  1);
     }
 
 private:
-    zel::test::TempDir dir;
+    zel::test::TempDir dir_;
 };
 
 QTEST_MAIN(CliReportPdfTest)
