@@ -47,7 +47,7 @@ TFm_BidMain::TFm_BidMain(const std::string& dataDir, QWidget* parent) : QMainWin
 
 TFm_BidMain::~TFm_BidMain() {
     // The panel reads the table: it goes first.
-    delete m_panel.data();
+    delete panel_.data();
 }
 
 int TFm_BidMain::PageRowsForScreenWidth(int width) { return width > 1000 ? 28 : 21; }
@@ -55,36 +55,38 @@ int TFm_BidMain::PageRowsForScreenWidth(int width) { return width > 1000 ? 28 : 
 // ---- creation and first show
 
 void TFm_BidMain::FormCreate(const std::string& dataDir) {
-    m_session.closeConfirmation = true;
-    if (!PrepareBidData(m_session, dataDir)) {
+    session_.closeConfirmation = true;
+    if (!PrepareBidData(session_, dataDir)) {
         EndStart();
         return;
     }
-    m_session.unitPriceMode = true;
+    session_.unitPriceMode = true;
     ShowInputMode();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    m_session.pageRows = PageRowsForScreenWidth(screen ? screen->geometry().width() : 0);
+    session_.pageRows = PageRowsForScreenWidth(screen ? screen->geometry().width() : 0);
     FillInformation();
-    C_Lbl_Path->setText(QString::fromStdString(m_session.dataDir));
-    C_LBL_Part->clear();
-    if (m_session.SingleWorks())
+    C_Lbl_Path->setText(QString::fromStdString(session_.dataDir));
+    SetPartLabel(QString());
+    if (session_.SingleWorks())
         SelectTabQuietly(C_Tsh_Nae);
 }
 
 void TFm_BidMain::FillInformation() {
-    const std::string mem = m_session.PathOf("BID.MEM");
+    const std::string mem = session_.PathOf("BID.MEM");
     auto text = [&](const char* name) { return FromCp949(ReadMemVar(mem, name)); };
-    C_Lbl_Des->setText(text("CMN_DESC"));
-    C_LBL_Type->setText(QString::fromUtf8(std::string("[") + WorkTypeName(m_session.workType) + "]"));
-    C_Lbl_MTNo->setText(text("CMN_MTNO"));
+    SetWorkName(text("CMN_DESC"));
+    C_LBL_Type->setText(QString::fromUtf8(std::string("[") + WorkTypeName(session_.workType) + "]"));
+    project_.managementNo = text("CMN_MTNO");
+    C_Lbl_MTNo->setText(project_.managementNo);
     C_Lbl_CdNo->setText(text("CMN_CDNO"));
     C_Lbl_Auth->setText(text("CMN_AUTH"));
-    C_Lbl_Name->setText(text("CMN_NAME"));
+    project_.personName = text("CMN_NAME");
+    C_Lbl_Name->setText(project_.personName);
     C_Lbl_Tel->setText(text("CMN_TEL"));
     // A handed-out bid may carry no total yet, or a damaged one: say so and open the bid anyway.
     const std::string total = ReadMemVar(mem, "CMN_IPMT");
     try {
-        lbl_tot->setText(QString::fromStdString(FormatThousands(ParseGeneralFloat(total))));
+        SetTotal(ParseGeneralFloat(total));
     } catch (const std::invalid_argument&) {
         lbl_tot->clear();
         ShowMessage(MsgKind::Error, "BID.MEM의 총 공사금액(CMN_IPMT) '" + Cp949ToUtf8(total) +
@@ -95,17 +97,17 @@ void TFm_BidMain::FillInformation() {
 void TFm_BidMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // The show steps run once the window is on the screen, so the progress display stands over it.
-    if (event->spontaneous() || !m_session.closeConfirmation || m_startFailed || m_showQueued)
+    if (event->spontaneous() || !session_.closeConfirmation || startFailed_ || showQueued_)
         return;
-    m_showQueued = true;
+    showQueued_ = true;
     QTimer::singleShot(0, this, [this] {
-        m_showQueued = false;
+        showQueued_ = false;
         RunCommand([this] { FormShow(); });
     });
 }
 
 void TFm_BidMain::FormShow() {
-    if (!SetInit(m_session)) {
+    if (!SetInit(session_)) {
         ShowMessage(MsgKind::Plain, kDataErrorText);
         EndStart();
         return;
@@ -113,29 +115,29 @@ void TFm_BidMain::FormShow() {
     C_PNL_Confirm->show();
     C_PNL_Info->setEnabled(false);
     setWindowTitle(QString::fromUtf8(kCaption));
-    if (!RunLevelPasses(m_session)) {
+    if (!RunLevelPasses(session_)) {
         ShowMessage(MsgKind::Plain, kDataErrorText);
         EndStart();
         return;
     }
-    m_session.currentPartNo = 1;
+    session_.currentPartNo = 1;
 
     // A new panel replaces the one of an earlier show; the old one goes once its events are done.
-    if (m_panel) {
-        m_panel->hide();
-        m_confirmLayout->removeWidget(m_panel);
-        m_panel->deleteLater();
+    if (panel_) {
+        panel_->hide();
+        confirmLayout_->removeWidget(panel_);
+        panel_->deleteLater();
     }
-    m_panel = new TBidPanel(m_session, *this, C_PNL_Confirm);
-    m_confirmLayout->addWidget(m_panel, 1);
+    panel_ = new TBidPanel(session_, *this, C_PNL_Confirm);
+    confirmLayout_->addWidget(panel_, 1);
 
     try {
-        if (!m_session.SingleWorks()) {
+        if (!session_.SingleWorks()) {
             SelectTabQuietly(C_Tsh_Chong);
-            m_panel->ShowView(BillView::Summary, "1");
+            panel_->ShowView(BillView::Summary, "1");
         } else {
             SelectTabQuietly(C_Tsh_Nae);
-            m_panel->ShowView(BillView::Detail, "");
+            panel_->ShowView(BillView::Detail, "");
         }
     } catch (const std::exception& e) {
         ShowMessage(MsgKind::Error, e.what());
@@ -146,8 +148,8 @@ void TFm_BidMain::FormShow() {
 }
 
 void TFm_BidMain::EndStart() {
-    m_startFailed = true;
-    m_session.closeConfirmation = false;
+    startFailed_ = true;
+    session_.closeConfirmation = false;
     if (isVisible())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -155,7 +157,7 @@ void TFm_BidMain::EndStart() {
 // ---- closing
 
 void TFm_BidMain::closeEvent(QCloseEvent* event) {
-    if (m_session.closeConfirmation &&
+    if (session_.closeConfirmation &&
         ShowMessage(MsgKind::Confirm, "ZEL-BID 시스템을 종료하겠습니까?", MsgButtons::YesNo) != MsgAnswer::Yes) {
         event->ignore();
         return;
@@ -165,19 +167,26 @@ void TFm_BidMain::closeEvent(QCloseEvent* event) {
 
 void TFm_BidMain::C_Sbt_CloseClick() { close(); }
 
+// ---- opening the data again
+
+void TFm_BidMain::Reload() {
+    session_.closeConfirmation = true;
+    FormShow();
+}
+
 // ---- tabs
 
 void TFm_BidMain::SelectTabQuietly(QWidget* tab) {
-    m_quietTabs = true;
+    quietTabs_ = true;
     C_Pct_Main->setCurrentWidget(tab);
-    m_quietTabs = false;
-    m_lastTab = C_Pct_Main->currentIndex();
+    quietTabs_ = false;
+    lastTab_ = C_Pct_Main->currentIndex();
 }
 
 void TFm_BidMain::TabChangedByUser(int index) {
-    const int previous = m_lastTab;
-    m_lastTab = index;
-    if (m_quietTabs)
+    const int previous = lastTab_;
+    lastTab_ = index;
+    if (quietTabs_)
         return;
     RunCommand([&] {
         if (previous == C_Pct_Main->indexOf(C_Tsh_Chong) && index != previous)
@@ -187,32 +196,41 @@ void TFm_BidMain::TabChangedByUser(int index) {
 }
 
 void TFm_BidMain::TakePartFromSummaryRow() {
-    if (m_session.SingleWorks() || !m_session.table || !m_session.table->Active()) {
-        m_session.currentPart.clear();
+    if (session_.SingleWorks() || !session_.table || !session_.table->Active()) {
+        session_.currentPart.clear();
         return;
     }
-    TZelTable& table = *m_session.table;
-    if (m_panel && m_panel->CurrentRecNo() > 0)
-        table.Go(m_panel->CurrentRecNo());
+    TZelTable& table = *session_.table;
+    if (panel_ && panel_->CurrentRecNo() > 0)
+        table.Go(panel_->CurrentRecNo());
     const std::string part = table.Eof() ? std::string() : table.GetString("F_PART");
-    m_session.currentPart = part.size() >= 2 && part[1] != ' ' ? part.substr(1, 1) : std::string();
+    session_.currentPart = part.size() >= 2 && part[1] != ' ' ? part.substr(1, 1) : std::string();
+}
+
+BillView TFm_BidMain::ActiveView() const {
+    const QWidget* tab = C_Pct_Main->currentWidget();
+    if (tab == C_Tsh_Chong)
+        return BillView::Summary;
+    if (tab == C_Tsh_Jib)
+        return BillView::Construction;
+    return BillView::Detail;
 }
 
 void TFm_BidMain::C_Pct_MainChange() {
-    if (!m_panel)
+    if (!panel_)
         return;
     QWidget* tab = C_Pct_Main->currentWidget();
     if (tab == C_Tsh_Jib) {
         WaitCursor wait;
-        m_panel->ShowView(BillView::Construction, m_session.currentPart);
+        panel_->ShowView(BillView::Construction, session_.currentPart);
     } else if (tab == C_Tsh_Nae) {
         WaitCursor wait;
-        m_panel->ShowView(BillView::Detail, m_session.currentPart);
-    } else if (!m_session.SingleWorks()) {
-        m_panel->ShowView(BillView::Summary, m_session.currentPart);
+        panel_->ShowView(BillView::Detail, session_.currentPart);
+    } else if (!session_.SingleWorks()) {
+        panel_->ShowView(BillView::Summary, session_.currentPart);
     } else {
         SelectTabQuietly(C_Tsh_Jib);
-        m_panel->ShowView(BillView::Construction, m_session.currentPart);
+        panel_->ShowView(BillView::Construction, session_.currentPart);
         ShowMessage(MsgKind::Warning, "단일공사에서는 총괄집계작업을 할 수 없습니다.");
     }
 }
@@ -235,12 +253,12 @@ void TFm_BidMain::MenuItem23Click() {
 // ---- input mode
 
 void TFm_BidMain::C_Sbt_LMEClick() {
-    m_session.unitPriceMode = !m_session.unitPriceMode;
+    session_.unitPriceMode = !session_.unitPriceMode;
     ShowInputMode();
 }
 
 void TFm_BidMain::ShowInputMode() {
-    const bool unitPrice = m_session.unitPriceMode;
+    const bool unitPrice = session_.unitPriceMode;
     C_Sbt_Mod->setText(unitPrice ? QStringLiteral("단가입력/수정") : QStringLiteral("재노경입력/수정"));
     C_Sbt_Price->setVisible(unitPrice);
     C_Sbt_LME->setVisible(!unitPrice);
@@ -264,11 +282,25 @@ void TFm_BidMain::WireCommand(Command command, std::function<void()> handler) {
 
 void TFm_BidMain::ShowHelp() { zel::ShowHelp(kHelpMainWindow); }
 
+// ---- what the commands ask of the window
+
+void TFm_BidMain::SetTotal(long double grandTotal) {
+    lbl_tot->setText(QString::fromStdString(FormatThousands(grandTotal)));
+}
+
+void TFm_BidMain::SetWorkName(const QString& workName) {
+    project_.workName = workName;
+    C_Lbl_Des->setText(workName);
+}
+
 // ---- what the panel asks of the window
 
 void TFm_BidMain::SetBimokLabel(const QString& text) { C_LBL_Bimok->setText(text); }
 void TFm_BidMain::SetPositionLabel(const QString& text) { C_LBL_Position->setText(text); }
-void TFm_BidMain::SetPartLabel(const QString& text) { C_LBL_Part->setText(text); }
+void TFm_BidMain::SetPartLabel(const QString& text) {
+    project_.partLabel = text;
+    C_LBL_Part->setText(text);
+}
 void TFm_BidMain::SetPricePanelVisible(bool visible) { Pnl_DisMon->setVisible(visible); }
 
 void TFm_BidMain::ShowRowPrices(const std::array<std::string, 8>& values) {

@@ -4,13 +4,16 @@
 // and starts every command from its menus, buttons, pop-up menus and keys.
 //
 // Each command is one QAction (named after its handler); menu items, pop-up items and buttons of
-// the same command all trigger it. Commands built elsewhere start disabled: WireCommand connects
-// a handler and enables the command. Every handler runs through RunCommand, which shows an error
-// that ends the command as a message, so no exception crosses the event loop.
+// the same command all trigger it. Commands built elsewhere start disabled: they reach the window
+// through CommandHost, and WireCommand connects a handler and enables the command. Every handler
+// runs through RunCommand, which shows an error that ends the command as a message, so no
+// exception crosses the event loop. The controls are the window's own: the panel and the commands
+// read and change what they show through their host interfaces.
 #pragma once
 
 #include "data/bid_session.h"
 #include "gui/bill/BidPanel.h"
+#include "gui/CommandHost.h"
 #include "gui/bill/BidPanelHost.h"
 
 #include <QMainWindow>
@@ -30,23 +33,9 @@ class QVBoxLayout;
 
 namespace zel {
 
-
-class TFm_BidMain : public QMainWindow, public BidPanelHost {
+class TFm_BidMain : public QMainWindow, public BidPanelHost, public CommandHost {
     Q_OBJECT
 public:
-    // Commands whose handlers are built by their own pieces; each starts disabled.
-    enum class Command {
-        Calculate,       // MenuItem25Click: calculate the bill (F3)
-        Find,            // C_SBT_FindClick: find a work item (F4, Ctrl+F on the grid)
-        EditPrice,       // C_Sbt_ModClick: price entry on the cursor row (F7, Enter on the detail)
-        InputModeDialog, // MenuItem30Click: choose the input mode in a dialog
-        ProjectInfo,     // C_Sbt_JungBo2Click: the project information dialog (Ctrl+I)
-        Report,          // C_Sbt_ReportClick: the report dialog (Ctrl+P)
-        Diskette,        // C_SBT_DiskMakeClick: the submission diskette
-        CalculateAll,    // CalculateAllClick: calculate every part at once (Shift+F3)
-    };
-    static constexpr int kCommandCount = 8;
-
     // The window over the bid in dataDir (the program passes its own directory). Runs the
     // creation steps: when the data cannot be prepared the window is not to be shown
     // (StartFailed()), and nothing asks before it closes.
@@ -54,25 +43,16 @@ public:
     ~TFm_BidMain() override;
 
     // True when the creation or the show steps failed; the program then ends.
-    bool StartFailed() const { return m_startFailed; }
+    bool StartFailed() const { return startFailed_; }
     // The show steps: open and check the bill, refresh its levels under the progress display,
     // build a new bill panel and show the first view. Run when the window is shown while the
     // close confirmation is set (the first show, and again after the medium was written).
     void FormShow();
 
-    BidSession& Session() { return m_session; }
-    TBidPanel* BidPanel() const { return m_panel; }
-
-    QAction* CommandAction(Command command) const { return m_commands[static_cast<int>(command)]; }
-    // Connects the handler to the command and enables it.
-    void WireCommand(Command command, std::function<void()> handler);
+    QAction* CommandAction(Command command) const { return commands_[static_cast<std::size_t>(command)]; }
     // Runs a command; an error that ends it is shown as an error message.
     static void RunCommand(const std::function<void()>& command);
 
-    // The part of the selected summary row becomes the current part (composite works; empty
-    // otherwise): what leaving the overall summary does, and what the calculation does first
-    // while the overall summary is shown.
-    void TakePartFromSummaryRow();
     // The tab-change rule for the active tab: shows its view.
     void C_Pct_MainChange();
     // Data rows per page for a screen of this width.
@@ -87,6 +67,23 @@ public:
     // Opens the help document at the main window's topic; nothing when it cannot be opened.
     void ShowHelp();
 
+    // CommandHost
+    void WireCommand(Command command, std::function<void()> handler) override;
+    BidSession& Session() override { return session_; }
+    TBidPanel* BidPanel() const override { return panel_; }
+    QWidget* DialogParent() override { return this; }
+    BillView ActiveView() const override;
+    // The part of the selected summary row becomes the current part (composite works; empty
+    // otherwise): what leaving the overall summary does, and what the calculation does first
+    // while the overall summary is shown.
+    void TakePartFromSummaryRow() override;
+    void ShowActiveView() override { C_Pct_MainChange(); }
+    void SetTotal(long double grandTotal) override;
+    void SetWorkName(const QString& workName) override;
+    ShownProject Project() const override { return project_; }
+    void SwitchInputMode() override { C_Sbt_LMEClick(); }
+    void Reload() override;
+
     // BidPanelHost
     void SetBimokLabel(const QString& text) override;
     void SetPositionLabel(const QString& text) override;
@@ -99,7 +96,26 @@ public:
     void EditCommand() override;
     void FindCommand() override;
 
-    // The window's controls.
+signals:
+    // The show steps have built the panel and shown the first view.
+    void Shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildMenus();
+    QToolButton* CommandButton(QWidget* parent, const QString& caption, const QString& hint, QAction* action);
+    void FormCreate(const std::string& dataDir);
+    void FillInformation();
+    void EndStart();
+    void TabChangedByUser(int index);
+    void SelectTabQuietly(QWidget* tab);
+    void ShowInputMode();
+
+    // The window's controls, each with its name as its object name.
     QWidget* C_PNL_Confirm = nullptr;
     QWidget* C_PNL_ToolBar = nullptr;
     QTabWidget* C_Pct_Main = nullptr;
@@ -144,40 +160,22 @@ public:
     QMenu* C_Mnu_Chong = nullptr;
     QMenu* C_Mnu_Head = nullptr;
     QMenu* C_Mnu_Detail = nullptr;
-    // Actions of the commands built here.
-    QAction* A_Close = nullptr;          // C_Sbt_CloseClick
-    QAction* A_SwitchInputMode = nullptr; // C_Sbt_LMEClick
-    QAction* A_Summary = nullptr;        // MenuItem21Click
-    QAction* A_Construction = nullptr;   // MenuItem22Click
-    QAction* A_Detail = nullptr;         // MenuItem23Click
+    // Actions of the commands built here, each named after its handler.
+    QAction* closeAction_ = nullptr;           // C_Sbt_CloseClick
+    QAction* switchInputModeAction_ = nullptr; // C_Sbt_LMEClick
+    QAction* summaryAction_ = nullptr;         // MenuItem21Click
+    QAction* constructionAction_ = nullptr;    // MenuItem22Click
+    QAction* detailAction_ = nullptr;          // MenuItem23Click
 
-signals:
-    // The show steps have built the panel and shown the first view.
-    void Shown();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void BuildWindow();
-    void BuildMenus();
-    QToolButton* CommandButton(QWidget* parent, const QString& caption, const QString& hint, QAction* action);
-    void FormCreate(const std::string& dataDir);
-    void FillInformation();
-    void EndStart();
-    void TabChangedByUser(int index);
-    void SelectTabQuietly(QWidget* tab);
-    void ShowInputMode();
-
-    BidSession m_session;
-    QPointer<TBidPanel> m_panel;
-    QVBoxLayout* m_confirmLayout = nullptr;
-    std::array<QAction*, kCommandCount> m_commands{};
-    bool m_startFailed = false;
-    bool m_showQueued = false;
-    bool m_quietTabs = false; // the program switches the tab itself
-    int m_lastTab = 0;
+    BidSession session_;
+    QPointer<TBidPanel> panel_;
+    ShownProject project_; // what the information panel shows of the project
+    QVBoxLayout* confirmLayout_ = nullptr;
+    std::array<QAction*, kCommandCount> commands_{};
+    bool startFailed_ = false;
+    bool showQueued_ = false;
+    bool quietTabs_ = false; // the program switches the tab itself
+    int lastTab_ = 0;
 };
 
 } // namespace zel

@@ -70,7 +70,7 @@ QToolButton* TFm_BidMain::CommandButton(QWidget* parent, const QString& caption,
 }
 
 void TFm_BidMain::BuildWindow() {
-    // Commands: one action each; those built by other pieces start disabled.
+    // Commands: one action each with its key; those built by other pieces start disabled.
     struct CommandDef {
         const char* handler;
         const char* text;
@@ -80,7 +80,7 @@ void TFm_BidMain::BuildWindow() {
         {"MenuItem25Click", "내역서계산", "F3"},   {"C_SBT_FindClick", "공종찾기", "F4"},
         {"C_Sbt_ModClick", "단가입력/수정", nullptr}, {"MenuItem30Click", "입력형식", nullptr},
         {"C_Sbt_JungBo2Click", "공사정보", nullptr}, {"C_Sbt_ReportClick", "보고서", nullptr},
-        {"C_SBT_DiskMakeClick", "디스켓만들기", nullptr},
+        {"C_SBT_DiskMakeClick", "디스켓만들기", "Ctrl+D"}, // the key its button's hint names
         // Shift+F3: beside F3 and clashing with no key of the program; Ctrl+F3 switches the
         // virtual desktop under some Linux desktops.
         {"CalculateAllClick", "전체 계산", "Shift+F3"},
@@ -92,7 +92,7 @@ void TFm_BidMain::BuildWindow() {
             a->setShortcut(QKeySequence(QString::fromLatin1(kCommands[i].key)));
         a->setEnabled(false);
         addAction(a); // window-wide shortcut
-        m_commands[static_cast<std::size_t>(i)] = a;
+        commands_[static_cast<std::size_t>(i)] = a;
     }
     auto command = [this](const char* text, const char* name, void (TFm_BidMain::*handler)()) {
         auto* a = new QAction(QString::fromUtf8(text), this);
@@ -100,11 +100,11 @@ void TFm_BidMain::BuildWindow() {
         connect(a, &QAction::triggered, this, [this, handler] { RunCommand([&] { (this->*handler)(); }); });
         return a;
     };
-    A_Close = command("종료", "C_Sbt_CloseClick", &TFm_BidMain::C_Sbt_CloseClick);
-    A_SwitchInputMode = command("입력형식 전환", "C_Sbt_LMEClick", &TFm_BidMain::C_Sbt_LMEClick);
-    A_Summary = command("공사총괄집계", "MenuItem21Click", &TFm_BidMain::MenuItem21Click);
-    A_Construction = command("해당공사집계", "MenuItem22Click", &TFm_BidMain::MenuItem22Click);
-    A_Detail = command("해당공사내역", "MenuItem23Click", &TFm_BidMain::MenuItem23Click);
+    closeAction_ = command("종료", "C_Sbt_CloseClick", &TFm_BidMain::C_Sbt_CloseClick);
+    switchInputModeAction_ = command("입력형식 전환", "C_Sbt_LMEClick", &TFm_BidMain::C_Sbt_LMEClick);
+    summaryAction_ = command("공사총괄집계", "MenuItem21Click", &TFm_BidMain::MenuItem21Click);
+    constructionAction_ = command("해당공사집계", "MenuItem22Click", &TFm_BidMain::MenuItem22Click);
+    detailAction_ = command("해당공사내역", "MenuItem23Click", &TFm_BidMain::MenuItem23Click);
     auto* help = command("도움말", "HelpClick", &TFm_BidMain::ShowHelp);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
@@ -117,14 +117,15 @@ void TFm_BidMain::BuildWindow() {
 
     C_PNL_Confirm = new QWidget(central);
     C_PNL_Confirm->setObjectName(QStringLiteral("C_PNL_Confirm"));
-    m_confirmLayout = new QVBoxLayout(C_PNL_Confirm);
-    m_confirmLayout->setContentsMargins(2, 2, 2, 2);
-    m_confirmLayout->setSpacing(2);
+    confirmLayout_ = new QVBoxLayout(C_PNL_Confirm);
+    confirmLayout_->setContentsMargins(2, 2, 2, 2);
+    confirmLayout_->setSpacing(2);
     centralLayout->addWidget(C_PNL_Confirm, 1);
     C_PNL_Confirm->hide(); // shown by the show steps
 
     // Tool bar: the tabs with the buttons of each view, and the buttons of every view.
     C_PNL_ToolBar = new QWidget(C_PNL_Confirm);
+    C_PNL_ToolBar->setObjectName(QStringLiteral("C_PNL_ToolBar"));
     auto* toolLayout = new QHBoxLayout(C_PNL_ToolBar);
     toolLayout->setContentsMargins(0, 0, 0, 0);
     C_Pct_Main = new QTabWidget(C_PNL_ToolBar);
@@ -149,9 +150,9 @@ void TFm_BidMain::BuildWindow() {
     C_SBT_Find = CommandButton(C_Tsh_Nae, QStringLiteral("공종찾기"), QStringLiteral("공종찾기(F4)"),
                                CommandAction(Command::Find));
     C_Sbt_LME = CommandButton(C_Tsh_Nae, QStringLiteral("입력형식(재/노/경)"), QStringLiteral("재노경입력(F7)"),
-                              A_SwitchInputMode);
+                              switchInputModeAction_);
     C_Sbt_Price = CommandButton(C_Tsh_Nae, QStringLiteral("입력형식(단가)"), QStringLiteral("단가입력(F7)"),
-                                A_SwitchInputMode);
+                                switchInputModeAction_);
     C_Sbt_Mod = CommandButton(C_Tsh_Nae, QStringLiteral("단가입력/수정"), QStringLiteral("단가입력/수정(F7)"),
                               CommandAction(Command::EditPrice));
     C_Sbt_Calculate = CommandButton(C_Tsh_Nae, calcCaption, calcHint, calculate);
@@ -172,7 +173,7 @@ void TFm_BidMain::BuildWindow() {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* p1 = new QHBoxLayout(Panel1);
     p1->setContentsMargins(4, 0, 4, 0);
-    C_Sbt_Close = CommandButton(Panel1, QStringLiteral("닫기"), QStringLiteral("닫기(Alt+X)"), A_Close);
+    C_Sbt_Close = CommandButton(Panel1, QStringLiteral("닫기"), QStringLiteral("닫기(Alt+X)"), closeAction_);
     C_Sbt_Close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     C_Sbt_JungBo2 = CommandButton(Panel1, QStringLiteral("공사정보"), QStringLiteral("공사정보를 수정/저장(Ctrl+I)"),
                                   CommandAction(Command::ProjectInfo));
@@ -188,7 +189,7 @@ void TFm_BidMain::BuildWindow() {
     for (QToolButton* b : {C_Sbt_JungBo2, C_Sbt_Report, C_SBT_DiskMake, C_Sbt_Close})
         p1->addWidget(b);
     toolLayout->addWidget(Panel1, 0, Qt::AlignBottom);
-    m_confirmLayout->addWidget(C_PNL_ToolBar);
+    confirmLayout_->addWidget(C_PNL_ToolBar);
 
     // Information panel: the project data of BID.MEM, for display only.
     C_PNL_Info = new QFrame(C_PNL_Confirm);
@@ -236,7 +237,7 @@ void TFm_BidMain::BuildWindow() {
     info->setColumnStretch(1, 2);
     info->setColumnStretch(3, 2);
     info->setColumnStretch(5, 3);
-    m_confirmLayout->addWidget(C_PNL_Info);
+    confirmLayout_->addWidget(C_PNL_Info);
 
     // Second line: the item name and the position of the cursor row.
     Panel2 = new QWidget(C_PNL_Confirm);
@@ -247,7 +248,7 @@ void TFm_BidMain::BuildWindow() {
     C_LBL_Position = Value(Panel2, "C_LBL_Position");
     p2->addWidget(C_LBL_Bimok, 1);
     p2->addWidget(C_LBL_Position);
-    m_confirmLayout->addWidget(Panel2);
+    confirmLayout_->addWidget(Panel2);
 
     // Price panel of the detail view, at the bottom of the window.
     Pnl_DisMon = new QFrame(central);
@@ -279,20 +280,20 @@ void TFm_BidMain::BuildWindow() {
     Pnl_DisMon->hide();
 
     connect(C_Pct_Main, &QTabWidget::currentChanged, this, &TFm_BidMain::TabChangedByUser);
-    m_lastTab = C_Pct_Main->currentIndex();
+    lastTab_ = C_Pct_Main->currentIndex();
 }
 
 void TFm_BidMain::BuildMenus() {
     QMenu* work = menuBar()->addMenu(QStringLiteral("작업"));
-    work->addAction(A_Summary);
-    work->addAction(A_Construction);
-    work->addAction(A_Detail);
+    work->addAction(summaryAction_);
+    work->addAction(constructionAction_);
+    work->addAction(detailAction_);
     work->addSeparator();
     work->addAction(CommandAction(Command::CalculateAll));
     work->addSeparator();
     work->addAction(CommandAction(Command::Diskette));
     work->addSeparator();
-    work->addAction(A_Close);
+    work->addAction(closeAction_);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
     edit->addAction(CommandAction(Command::Calculate));
@@ -316,7 +317,7 @@ void TFm_BidMain::BuildMenus() {
         PopupItem(m, "공사정보", "Ctrl+I", false, info);
         PopupItem(m, "보고서작성", "Ctrl+P", false, report);
         m->addSeparator();
-        PopupItem(m, "종료", "Alt+X", false, A_Close);
+        PopupItem(m, "종료", "Alt+X", false, closeAction_);
         return m;
     };
     C_Mnu_Chong = summaryMenu("C_Mnu_Chong");
@@ -332,7 +333,7 @@ void TFm_BidMain::BuildMenus() {
     PopupItem(C_Mnu_Detail, "공사정보", "Ctrl+I", false, info);
     PopupItem(C_Mnu_Detail, "보고서작성", "Ctrl+P", false, report);
     C_Mnu_Detail->addSeparator();
-    PopupItem(C_Mnu_Detail, "종료", "Alt+X", false, A_Close);
+    PopupItem(C_Mnu_Detail, "종료", "Alt+X", false, closeAction_);
 }
 
 } // namespace zel

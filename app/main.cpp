@@ -4,12 +4,9 @@
 // ZELBID_SCREENSHOT=<file.png> (a test and demonstration aid, not a setting): once the bill is
 // shown, the main window is saved as a picture into that file and the program ends.
 #include "app/Fm_BidMain.h"
+#include "app/wire_commands.h"
 #include "data/executable_dir.h"
-#include "gui/bill/bill_commands.h"
-#include "gui/disk/diskette_command.h"
 #include "gui/gui_setup.h"
-#include "gui/project/project_commands.h"
-#include "gui/report/report_command.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -25,10 +22,7 @@ int main(int argc, char** argv) {
     zel::TFm_BidMain window(zel::ExecutableDirectory());
     if (window.StartFailed())
         return 1;
-    zel::WireBillCommands(window);
-    zel::WireProjectCommands(window);
-    zel::WireDisketteCommand(window);
-    zel::WireReportCommand(window);
+    zel::WireCommands(window);
 
     const QString screenshot = qEnvironmentVariable("ZELBID_SCREENSHOT");
     if (!screenshot.isEmpty()) {

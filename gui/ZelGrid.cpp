@@ -24,7 +24,7 @@ struct BillColumn {
 };
 
 // The bill layout, by logical column; each is shown at the display column of its own number.
-constexpr BillColumn kBillColumns[TZelGrid::LogicalColumnCount] = {
+constexpr BillColumn kBillColumns[TZelGrid::kLogicalColumnCount] = {
     {"Lvl", 30}, {"공 종 명", 200}, {"규 격", 100}, {"수 량", 80},
     {"단위", 60}, {"단 가", 80},     {"금 액", 120}, {"비 고", 80},
 };
@@ -48,34 +48,34 @@ int MoveAdjust(int c, int from, int to) {
 // for each visible cell.
 class ZelGridDelegate : public QStyledItemDelegate {
 public:
-    explicit ZelGridDelegate(TZelGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit ZelGridDelegate(TZelGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        m_grid->PaintCell(painter, option.rect, index.column(), index.row() + 1,
+        grid_->PaintCell(painter, option.rect, index.column(), index.row() + 1,
                           index.data(Qt::DisplayRole).toString(), option.state & QStyle::State_Selected);
     }
 
 private:
-    TZelGrid* m_grid;
+    TZelGrid* grid_;
 };
 
 // The title row: each section is drawn as a fixed cell of the grid.
 class ZelGridHeader : public QHeaderView {
 public:
-    explicit ZelGridHeader(TZelGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
+    explicit ZelGridHeader(TZelGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        if (rect.isValid()) m_grid->PaintTitleCell(painter, rect, logicalIndex);
+        if (rect.isValid()) grid_->PaintTitleCell(painter, rect, logicalIndex);
     }
 
 private:
-    TZelGrid* m_grid;
+    TZelGrid* grid_;
 };
 
 TZelGrid::TZelGrid(QWidget* parent) : QTableWidget(parent) {
     const QColor face = palette().color(QPalette::Active, QPalette::Button);
-    m_fixedColor = m_fixedTopColor = m_fixedLTopColor = m_fixedLeftColor = face;
+    fixedColor_ = fixedTopColor_ = fixedLTopColor_ = fixedLeftColor_ = face;
 
     auto* header = new ZelGridHeader(this);
     setHorizontalHeader(header);
@@ -104,10 +104,10 @@ TZelGrid::TZelGrid(QWidget* parent) : QTableWidget(parent) {
 
     // The base grid's defaults: 5 columns 64 wide, 5 rows 24 high, lines, range selection; the
     // in-place editor is allowed until the owner's options say otherwise.
-    m_colChanged = false;
-    m_internalResize = true;
-    header->setDefaultSectionSize(m_defaultColWidth + LineWidth());
-    m_internalResize = false;
+    colChanged_ = false;
+    internalResize_ = true;
+    header->setDefaultSectionSize(defaultColWidth_ + LineWidth());
+    internalResize_ = false;
     SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goEditing);
     SetDefaultRowHeight(24);
     SetColCount(5);
@@ -121,38 +121,38 @@ TZelGrid::~TZelGrid() = default;
 // ---- layout
 
 void TZelGrid::SetKind(int kind) {
-    m_colChanged = false;
-    m_kind = kind;
-    m_columns = {};
-    if (kind == BillKind) {
-        for (int i = 0; i < LogicalColumnCount; ++i)
-            m_columns[i] = {i, true, kBillColumns[i].width, QString::fromUtf8(kBillColumns[i].caption)};
-        SetColCount(LogicalColumnCount);
+    colChanged_ = false;
+    kind_ = kind;
+    columns_ = {};
+    if (kind == kBillKind) {
+        for (int i = 0; i < kLogicalColumnCount; ++i)
+            columns_[i] = {i, true, kBillColumns[i].width, QString::fromUtf8(kBillColumns[i].caption)};
+        SetColCount(kLogicalColumnCount);
         SetRowCount(kBillRowCount);
-        for (const LogicalColumnInfo& c : m_columns) {
+        for (const LogicalColumnInfo& c : columns_) {
             if (!c.shown) continue;
             SetCells(c.position, 0, c.caption);
             SetColWidths(c.position, c.width);
         }
         SetRowHeights(0, kBillTitleHeight);
     }
-    m_colChanged = true;
+    colChanged_ = true;
 }
 
 void TZelGrid::ColWidthsChanged() {
-    if (!m_colChanged || m_kind != BillKind) return;
+    if (!colChanged_ || kind_ != kBillKind) return;
     // Find each logical column by its caption, so values keep landing under their headers after
     // the user has dragged columns around.
     for (int i = 0; i < ColCount(); ++i) {
         const QString title = WithoutBlanks(Cells(i, 0));
-        for (LogicalColumnInfo& c : m_columns) {
+        for (LogicalColumnInfo& c : columns_) {
             if (title == WithoutBlanks(c.caption)) {
                 c.position = i;
                 break;
             }
         }
     }
-    for (LogicalColumnInfo& c : m_columns)
+    for (LogicalColumnInfo& c : columns_)
         c.width = ColWidths(c.position);
 }
 
@@ -213,7 +213,7 @@ void TZelGrid::SetRowCount(int count) {
 // ---- sizes
 
 int TZelGrid::LineWidth() const {
-    return m_gridLineWidth > 0 && (m_options & (goVertLine | goHorzLine)) ? 1 : 0;
+    return gridLineWidth_ > 0 && (options_ & (goVertLine | goHorzLine)) ? 1 : 0;
 }
 
 int TZelGrid::ColWidths(int col) const {
@@ -223,14 +223,14 @@ int TZelGrid::ColWidths(int col) const {
 
 void TZelGrid::SetColWidths(int col, int width) {
     if (col < 0 || col >= columnCount()) return;
-    m_internalResize = true;
+    internalResize_ = true;
     horizontalHeader()->resizeSection(col, std::max(0, width) + LineWidth());
-    m_internalResize = false;
+    internalResize_ = false;
     ColWidthsChanged();
 }
 
 int TZelGrid::RowHeights(int row) const {
-    if (row == 0) return m_titleHeight;
+    if (row == 0) return titleHeight_;
     if (row < 0 || row >= RowCount()) return 0;
     return verticalHeader()->sectionSize(row - 1) - LineWidth();
 }
@@ -238,7 +238,7 @@ int TZelGrid::RowHeights(int row) const {
 void TZelGrid::SetRowHeights(int row, int height) {
     height = std::max(0, height);
     if (row == 0) {
-        m_titleHeight = height;
+        titleHeight_ = height;
         horizontalHeader()->setFixedHeight(height + LineWidth());
     } else if (row > 0 && row < RowCount()) {
         verticalHeader()->resizeSection(row - 1, height + LineWidth());
@@ -246,26 +246,26 @@ void TZelGrid::SetRowHeights(int row, int height) {
 }
 
 void TZelGrid::SetDefaultColWidth(int width) {
-    m_defaultColWidth = std::max(0, width);
-    m_internalResize = true;
-    horizontalHeader()->setDefaultSectionSize(m_defaultColWidth + LineWidth());
+    defaultColWidth_ = std::max(0, width);
+    internalResize_ = true;
+    horizontalHeader()->setDefaultSectionSize(defaultColWidth_ + LineWidth());
     for (int c = 0; c < columnCount(); ++c)
-        horizontalHeader()->resizeSection(c, m_defaultColWidth + LineWidth());
-    m_internalResize = false;
+        horizontalHeader()->resizeSection(c, defaultColWidth_ + LineWidth());
+    internalResize_ = false;
     ColWidthsChanged();
 }
 
 void TZelGrid::SetDefaultRowHeight(int height) {
-    m_defaultRowHeight = std::max(0, height);
-    verticalHeader()->setDefaultSectionSize(m_defaultRowHeight + LineWidth());
+    defaultRowHeight_ = std::max(0, height);
+    verticalHeader()->setDefaultSectionSize(defaultRowHeight_ + LineWidth());
     for (int r = 0; r < rowCount(); ++r)
-        verticalHeader()->resizeSection(r, m_defaultRowHeight + LineWidth());
-    SetRowHeights(0, m_defaultRowHeight);
+        verticalHeader()->resizeSection(r, defaultRowHeight_ + LineWidth());
+    SetRowHeights(0, defaultRowHeight_);
 }
 
 void TZelGrid::SetGridLineWidth(int width) {
     const int old = LineWidth();
-    m_gridLineWidth = width > 0 ? 1 : 0;
+    gridLineWidth_ = width > 0 ? 1 : 0;
     setShowGrid(LineWidth() > 0);
     if (LineWidth() != old) ReapplySizes(old);
 }
@@ -280,15 +280,15 @@ void TZelGrid::ReapplySizes(int oldLineWidth) {
         widths.push_back(h->sectionSize(c) - oldLineWidth);
     for (int r = 0; r < rowCount(); ++r)
         heights.push_back(v->sectionSize(r) - oldLineWidth);
-    m_internalResize = true;
-    h->setDefaultSectionSize(m_defaultColWidth + line);
-    v->setDefaultSectionSize(m_defaultRowHeight + line);
+    internalResize_ = true;
+    h->setDefaultSectionSize(defaultColWidth_ + line);
+    v->setDefaultSectionSize(defaultRowHeight_ + line);
     for (int c = 0; c < columnCount(); ++c)
         h->resizeSection(c, widths[c] + line);
     for (int r = 0; r < rowCount(); ++r)
         v->resizeSection(r, heights[r] + line);
-    h->setFixedHeight(m_titleHeight + line);
-    m_internalResize = false;
+    h->setFixedHeight(titleHeight_ + line);
+    internalResize_ = false;
 }
 
 // ---- current cell and scrolling
@@ -315,9 +315,9 @@ void TZelGrid::SetRow(int row) {
 }
 
 void TZelGrid::SetCurrentQuietly(int col, int row) {
-    m_quiet = true;
+    quiet_ = true;
     setCurrentIndex(model()->index(row - 1, col));
-    m_quiet = false;
+    quiet_ = false;
 }
 
 int TZelGrid::LeftCol() const { return horizontalScrollBar()->value(); }
@@ -342,7 +342,7 @@ int TZelGrid::VisibleRowCount() const {
 
 void TZelGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableWidget::currentChanged(current, previous);
-    if (m_quiet || !current.isValid()) return;
+    if (quiet_ || !current.isValid()) return;
     const int col = current.column();
     const int row = current.row() + 1;
     emit OnSelectCell(col, row);
@@ -350,12 +350,12 @@ void TZelGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 }
 
 void TZelGrid::SelectCell(int col, int row) {
-    const int lastCol = m_lastSelCol;
-    const int lastRow = m_lastSelRow;
+    const int lastCol = lastSelCol_;
+    const int lastRow = lastSelRow_;
     // Stored before the events, so a handler that moves the cursor again is measured against
     // the cell it left, not against this one.
-    m_lastSelCol = col;
-    m_lastSelRow = row;
+    lastSelCol_ = col;
+    lastSelRow_ = row;
     if (row != lastRow) {
         emit OnRkSelectRow(col, row);
         emit OnRkSelectCol(col, row);
@@ -368,7 +368,7 @@ void TZelGrid::SelectCell(int col, int row) {
 
 void TZelGrid::SetOptions(GridOptions options) {
     const int oldLine = LineWidth();
-    m_options = options;
+    options_ = options;
     setSelectionBehavior(options & goRowSelect ? SelectRows : SelectItems);
     setSelectionMode(options & goRangeSelect ? ContiguousSelection : SingleSelection);
     horizontalHeader()->setSectionResizeMode(options & goColSizing ? QHeaderView::Interactive
@@ -390,7 +390,7 @@ void TZelGrid::SetOptions(GridOptions options) {
 }
 
 void TZelGrid::SetScrollBars(ScrollStyle style) {
-    m_scrollBars = style;
+    scrollBars_ = style;
     const bool horz = style == ssHorizontal || style == ssBoth;
     const bool vert = style == ssVertical || style == ssBoth;
     setHorizontalScrollBarPolicy(horz ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -398,7 +398,7 @@ void TZelGrid::SetScrollBars(ScrollStyle style) {
 }
 
 void TZelGrid::SetCtl3D(bool on) {
-    m_ctl3D = on;
+    ctl3D_ = on;
     if (on) {
         setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     } else {
@@ -408,28 +408,28 @@ void TZelGrid::SetCtl3D(bool on) {
 }
 
 void TZelGrid::SetDefaultDrawing(bool on) {
-    m_defaultDrawing = on;
+    defaultDrawing_ = on;
     viewport()->update();
     horizontalHeader()->viewport()->update();
 }
 
 void TZelGrid::SetFixedColor(const QColor& c) {
-    m_fixedColor = c;
+    fixedColor_ = c;
     horizontalHeader()->viewport()->update();
 }
 
 void TZelGrid::SetFixedTopColor(const QColor& c) {
-    m_fixedTopColor = c;
+    fixedTopColor_ = c;
     horizontalHeader()->viewport()->update();
 }
 
 void TZelGrid::SetFixedLTopColor(const QColor& c) {
-    m_fixedLTopColor = c;
+    fixedLTopColor_ = c;
     horizontalHeader()->viewport()->update();
 }
 
 void TZelGrid::SetFixedLeftColor(const QColor& c) {
-    m_fixedLeftColor = c;
+    fixedLeftColor_ = c;
     horizontalHeader()->viewport()->update();
 }
 
@@ -446,7 +446,7 @@ void TZelGrid::PaintCell(QPainter* painter, const QRect& rect, int col, int row,
     DrawState state;
     if (selected) state |= gdSelected;
     if (focused) state |= gdFocused;
-    const bool highlight = selected && (!focused || (m_options & (goDrawFocusSelected | goRowSelect)));
+    const bool highlight = selected && (!focused || (options_ & (goDrawFocusSelected | goRowSelect)));
     // The selection keeps its colour when the grid loses the focus.
     const QPalette& pal = palette();
     const QColor back = pal.color(QPalette::Active, highlight ? QPalette::Highlight : QPalette::Base);
@@ -455,7 +455,7 @@ void TZelGrid::PaintCell(QPainter* painter, const QRect& rect, int col, int row,
     painter->save();
     painter->setClipRect(rect, Qt::IntersectClip);
     painter->setFont(font());
-    if (m_defaultDrawing) {
+    if (defaultDrawing_) {
         painter->fillRect(rect, back);
         painter->setPen(fore);
         DrawFittedText(*painter, rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
@@ -470,30 +470,30 @@ void TZelGrid::PaintTitleCell(QPainter* painter, const QRect& sectionRect, int c
     const int line = LineWidth();
     const QRect cell = sectionRect.adjusted(0, 0, -line, -line);
     painter->save();
-    painter->fillRect(sectionRect, m_fixedColor);
+    painter->fillRect(sectionRect, fixedColor_);
     if (line > 0) {
         painter->setPen(palette().color(QPalette::Active, QPalette::Shadow));
-        if (m_options & goFixedVertLine)
+        if (options_ & goFixedVertLine)
             painter->drawLine(sectionRect.right(), sectionRect.top(), sectionRect.right(), sectionRect.bottom());
-        if (m_options & goFixedHorzLine)
+        if (options_ & goFixedHorzLine)
             painter->drawLine(sectionRect.left(), sectionRect.bottom(), sectionRect.right(), sectionRect.bottom());
     }
     painter->setClipRect(cell, Qt::IntersectClip);
-    painter->setPen(m_fixedTopColor);
+    painter->setPen(fixedTopColor_);
     painter->drawLine(cell.left(), cell.top(), cell.right(), cell.top());
-    painter->setPen(m_fixedLTopColor);
+    painter->setPen(fixedLTopColor_);
     painter->drawLine(cell.left() + 1, cell.top() + 1, cell.right(), cell.top() + 1);
-    painter->setPen(m_fixedLeftColor);
+    painter->setPen(fixedLeftColor_);
     painter->drawLine(cell.left(), cell.top(), cell.left(), cell.bottom());
 
     const QColor fore = palette().color(QPalette::Active, QPalette::ButtonText);
     painter->setFont(font());
-    if (m_defaultDrawing) {
+    if (defaultDrawing_) {
         painter->setPen(fore);
         DrawFittedText(*painter, cell.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, Cells(col, 0));
     }
     painter->setPen(fore);
-    painter->setBrush(m_fixedColor);
+    painter->setBrush(fixedColor_);
     DrawCell(painter, col, 0, cell, gdFixed);
     painter->restore();
 }
@@ -501,10 +501,10 @@ void TZelGrid::PaintTitleCell(QPainter* painter, const QRect& sectionRect, int c
 void TZelGrid::paintEvent(QPaintEvent* event) {
     QTableWidget::paintEvent(event);
     const QModelIndex cur = currentIndex();
-    if (!m_defaultDrawing || !hasFocus() || !cur.isValid()) return;
+    if (!defaultDrawing_ || !hasFocus() || !cur.isValid()) return;
     // The focus frame: around the whole row when rows are selected whole, else the cell.
     QRect frame = visualRect(cur);
-    if (m_options & goRowSelect) {
+    if (options_ & goRowSelect) {
         const int last = columnCount() - 1;
         frame.setLeft(columnViewportPosition(0));
         frame.setRight(columnViewportPosition(last) + ColWidths(last) - 1);
@@ -519,12 +519,12 @@ void TZelGrid::paintEvent(QPaintEvent* event) {
 // ---- columns dragged or resized by the user
 
 void TZelGrid::HeaderSectionMoved(int /*logical*/, int oldVisual, int newVisual) {
-    if (m_undoingMove) return;
+    if (undoingMove_) return;
     // The panel writes by display column; move the column's contents instead of keeping a
     // visual-to-logical mapping, so a display column is always the storage column.
-    m_undoingMove = true;
+    undoingMove_ = true;
     horizontalHeader()->moveSection(newVisual, oldVisual);
-    m_undoingMove = false;
+    undoingMove_ = false;
     MoveColumn(oldVisual, newVisual);
 }
 
@@ -542,10 +542,10 @@ void TZelGrid::MoveColumn(int from, int to) {
     const int moved = widths[from];
     widths.erase(widths.begin() + from);
     widths.insert(widths.begin() + to, moved);
-    m_internalResize = true;
+    internalResize_ = true;
     for (int c = 0; c < count; ++c)
         horizontalHeader()->resizeSection(c, widths[c] + LineWidth());
-    m_internalResize = false;
+    internalResize_ = false;
 
     // The current cell stays on the column it was on.
     const QModelIndex cur = currentIndex();
@@ -553,14 +553,14 @@ void TZelGrid::MoveColumn(int from, int to) {
         const int col = MoveAdjust(cur.column(), from, to);
         if (col != cur.column()) SetCurrentQuietly(col, cur.row() + 1);
     }
-    m_lastSelCol = MoveAdjust(m_lastSelCol, from, to);
+    lastSelCol_ = MoveAdjust(lastSelCol_, from, to);
 
     emit OnColumnMoved(from, to);
     ColWidthsChanged();
 }
 
 void TZelGrid::HeaderSectionResized() {
-    if (!m_internalResize) ColWidthsChanged();
+    if (!internalResize_) ColWidthsChanged();
 }
 
 // ---- mouse
@@ -592,7 +592,7 @@ QRect TZelGrid::CellRect(int col, int row) const {
     const int x = columnViewportPosition(col);
     QRect rect;
     if (row == 0) {
-        rect = QRect(vp.left() + x, horizontalHeader()->geometry().top(), ColWidths(col), m_titleHeight);
+        rect = QRect(vp.left() + x, horizontalHeader()->geometry().top(), ColWidths(col), titleHeight_);
     } else {
         rect = QRect(vp.left() + x, vp.top() + rowViewportPosition(row - 1), ColWidths(col), RowHeights(row));
     }
@@ -604,10 +604,10 @@ QRect TZelGrid::CellRect(int col, int row) const {
 void TZelGrid::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = ViewportToGrid(event->position().toPoint());
     const QPoint cell = MouseCoord(pos);
-    m_titleClicked = cell.y() <= 0;
+    titleClicked_ = cell.y() <= 0;
     // A right press chooses the row first (keeping the column), so the context menu acts on
     // the row clicked.
-    if ((event->buttons() & Qt::RightButton) && !m_titleClicked && cell.x() >= 0) SetRow(cell.y());
+    if ((event->buttons() & Qt::RightButton) && !titleClicked_ && cell.x() >= 0) SetRow(cell.y());
     // Only the left button moves the cell and starts a selection.
     if (event->button() == Qt::LeftButton) QTableWidget::mousePressEvent(event);
     emit OnMouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
@@ -640,7 +640,7 @@ bool TZelGrid::TitleMouseEvent(QEvent* event) {
     const QPoint pos = horizontalHeader()->viewport()->mapTo(this, mouse->position().toPoint());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        m_titleClicked = true;
+        titleClicked_ = true;
         emit OnMouseDown(mouse->button(), mouse->modifiers(), pos.x(), pos.y());
         return false; // the header goes on to drag or resize a column
     case QEvent::MouseButtonRelease:
@@ -677,8 +677,8 @@ bool TZelGrid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TZelGrid::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_popupMenu) {
-        m_popupMenu->exec(event->globalPos());
+    if (popupMenu_) {
+        popupMenu_->exec(event->globalPos());
         event->accept();
     } else {
         QTableWidget::contextMenuEvent(event);
@@ -699,7 +699,7 @@ void TZelGrid::SpecialKey(int& key) {
         if (!EditorMode() && ColCount() > 0) SetCol(ColCount() - 1);
         break;
     case Qt::Key_Right:
-        if (m_options & goRowSelect) {
+        if (options_ & goRowSelect) {
             // Scroll one column until the last column ends 5 pixels inside the grid: its right
             // edge is in client coordinates, the grid's width includes the border.
             const int left = LeftCol();
@@ -716,7 +716,7 @@ void TZelGrid::SpecialKey(int& key) {
         }
         break;
     case Qt::Key_Left:
-        if (m_options & goRowSelect) {
+        if (options_ & goRowSelect) {
             const int left = LeftCol();
             if (left > FixedCols()) {
                 SetCol(left - 1);

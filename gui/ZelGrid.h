@@ -67,24 +67,24 @@ public:
 
     // Logical columns of the bill layout.
     enum LogicalColumn { ColLvl, ColName, ColSize, ColQty, ColUnit, ColPrice, ColAmount, ColRemark };
-    static constexpr int LogicalColumnCount = 8;
-    static constexpr int BillKind = 18;
+    static constexpr int kLogicalColumnCount = 8;
+    static constexpr int kBillKind = 18;
 
     explicit TZelGrid(QWidget* parent = nullptr);
     ~TZelGrid() override;
 
     // Layout. Setting the kind lays the grid out anew; while that runs bColChanged is false, so
     // the widths and positions set by the layout are not read back as user changes.
-    int Kind() const { return m_kind; }
+    int Kind() const { return kind_; }
     void SetKind(int kind);
-    bool bColChanged() const { return m_colChanged; }
-    void SetbColChanged(bool on) { m_colChanged = on; }
+    bool bColChanged() const { return colChanged_; }
+    void SetbColChanged(bool on) { colChanged_ = on; }
 
     // Where each logical column is shown and how wide it is (pixels, grid line excluded).
-    int ColumnOf(LogicalColumn column) const { return m_columns[column].position; }
-    int ColumnWidthOf(LogicalColumn column) const { return m_columns[column].width; }
-    bool ColumnShown(LogicalColumn column) const { return m_columns[column].shown; }
-    QString ColumnCaption(LogicalColumn column) const { return m_columns[column].caption; }
+    int ColumnOf(LogicalColumn column) const { return columns_[column].position; }
+    int ColumnWidthOf(LogicalColumn column) const { return columns_[column].width; }
+    bool ColumnShown(LogicalColumn column) const { return columns_[column].shown; }
+    QString ColumnCaption(LogicalColumn column) const { return columns_[column].caption; }
 
     // Cell texts; row 0 is the title row.
     QString Cells(int col, int row) const;
@@ -106,13 +106,13 @@ public:
     void SetColWidths(int col, int width);
     int RowHeights(int row) const;
     void SetRowHeights(int row, int height);
-    int DefaultColWidth() const { return m_defaultColWidth; }
+    int DefaultColWidth() const { return defaultColWidth_; }
     void SetDefaultColWidth(int width);
     // Also sets the height of every row, the title row included.
-    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    int DefaultRowHeight() const { return defaultRowHeight_; }
     void SetDefaultRowHeight(int height);
     // 0 (no lines) or 1; a wider line is drawn 1 pixel wide.
-    int GridLineWidth() const { return m_gridLineWidth; }
+    int GridLineWidth() const { return gridLineWidth_; }
     void SetGridLineWidth(int width);
 
     // The current cell (row >= 1).
@@ -127,31 +127,31 @@ public:
     int VisibleRowCount() const;
     bool EditorMode() const { return state() == QAbstractItemView::EditingState; }
 
-    GridOptions Options() const { return m_options; }
+    GridOptions Options() const { return options_; }
     void SetOptions(GridOptions options);
-    ScrollStyle ScrollBars() const { return m_scrollBars; }
+    ScrollStyle ScrollBars() const { return scrollBars_; }
     void SetScrollBars(ScrollStyle style);
     // Sunken three-dimensional border.
-    bool Ctl3D() const { return m_ctl3D; }
+    bool Ctl3D() const { return ctl3D_; }
     void SetCtl3D(bool on);
     // While on, each cell is first drawn by the grid (background and text 2 pixels from the
     // left and top) before OnDrawCell runs.
-    bool DefaultDrawing() const { return m_defaultDrawing; }
+    bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool on);
 
     // Colours of the title row and its three-dimensional edges (all button face by default).
-    QColor FixedColor() const { return m_fixedColor; }
+    QColor FixedColor() const { return fixedColor_; }
     void SetFixedColor(const QColor& c);
-    QColor FixedTopColor() const { return m_fixedTopColor; }
+    QColor FixedTopColor() const { return fixedTopColor_; }
     void SetFixedTopColor(const QColor& c);
-    QColor FixedLTopColor() const { return m_fixedLTopColor; }
+    QColor FixedLTopColor() const { return fixedLTopColor_; }
     void SetFixedLTopColor(const QColor& c);
-    QColor FixedLeftColor() const { return m_fixedLeftColor; }
+    QColor FixedLeftColor() const { return fixedLeftColor_; }
     void SetFixedLeftColor(const QColor& c);
 
     // Whether the last mouse press was on the title row (or on no row at all).
-    bool IsTitleClicked() const { return m_titleClicked; }
-    void SetIsTitleClicked(bool on) { m_titleClicked = on; }
+    bool IsTitleClicked() const { return titleClicked_; }
+    void SetIsTitleClicked(bool on) { titleClicked_ = on; }
 
     // The cell (col, row) under a point in grid coordinates; -1 for an axis that hits no cell.
     QPoint MouseCoord(const QPoint& gridPos) const;
@@ -159,8 +159,8 @@ public:
     QRect CellRect(int col, int row) const;
 
     // Menu shown on a context-menu request (after a right press has chosen the row).
-    QMenu* PopupMenu() const { return m_popupMenu; }
-    void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
+    QMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
 
     // A string grid has no type-ahead search.
     void keyboardSearch(const QString&) override {}
@@ -232,27 +232,27 @@ private:
     void SpecialKey(int& key);
     QPoint ViewportToGrid(const QPoint& p) const;
 
-    int m_kind = 0;
-    bool m_colChanged = false;
-    bool m_titleClicked = false;
-    int m_lastSelCol = 0;
-    int m_lastSelRow = 0;
-    std::array<LogicalColumnInfo, LogicalColumnCount> m_columns{};
+    int kind_ = 0;
+    bool colChanged_ = false;
+    bool titleClicked_ = false;
+    int lastSelCol_ = 0;
+    int lastSelRow_ = 0;
+    std::array<LogicalColumnInfo, kLogicalColumnCount> columns_{};
 
-    GridOptions m_options;
-    ScrollStyle m_scrollBars = ssBoth;
-    bool m_ctl3D = true;
-    bool m_defaultDrawing = true;
-    int m_defaultColWidth = 64;
-    int m_defaultRowHeight = 24;
-    int m_titleHeight = 24;
-    int m_gridLineWidth = 1;
-    QColor m_fixedColor, m_fixedTopColor, m_fixedLTopColor, m_fixedLeftColor;
+    GridOptions options_;
+    ScrollStyle scrollBars_ = ssBoth;
+    bool ctl3D_ = true;
+    bool defaultDrawing_ = true;
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    int titleHeight_ = 24;
+    int gridLineWidth_ = 1;
+    QColor fixedColor_, fixedTopColor_, fixedLTopColor_, fixedLeftColor_;
 
-    bool m_quiet = false;          // setting the current cell without the selection step
-    bool m_internalResize = false; // sizes set by the grid itself, not by the user
-    bool m_undoingMove = false;    // restoring the header's visual order after a drag
-    QPointer<QMenu> m_popupMenu;
+    bool quiet_ = false;          // setting the current cell without the selection step
+    bool internalResize_ = false; // sizes set by the grid itself, not by the user
+    bool undoingMove_ = false;    // restoring the header's visual order after a drag
+    QPointer<QMenu> popupMenu_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TZelGrid::GridOptions)

@@ -32,7 +32,7 @@ namespace zel {
 namespace {
 
 static_assert(static_cast<int>(TZelGrid::ColLvl) == kColLvl && static_cast<int>(TZelGrid::ColRemark) == kColRemark &&
-                  TZelGrid::LogicalColumnCount == kBillColumnCount,
+                  TZelGrid::kLogicalColumnCount == kBillColumnCount,
               "the grid's logical columns are the bill's columns");
 
 constexpr int kRowHeight = 20;
@@ -78,92 +78,92 @@ bool IsNavigationKey(int key) {
 } // namespace
 
 TBidPanel::TBidPanel(BidSession& session, BidPanelHost& host, QWidget* parent)
-    : QFrame(parent), m_session(session), m_host(host), m_pageRows(std::max(1, session.pageRows)) {
+    : QFrame(parent), session_(session), host_(host), pageRows_(std::max(1, session.pageRows)) {
     setFrameStyle(QFrame::NoFrame);
-    m_list.assign(static_cast<std::size_t>(m_pageRows) + 2, PageRecord());
+    list_.assign(static_cast<std::size_t>(pageRows_) + 2, PageRecord());
 
-    m_grid = new TZelGrid(this);
-    m_grid->SetKind(TZelGrid::BillKind);
-    m_grid->SetDefaultRowHeight(kRowHeight);
-    m_grid->SetOptions(TZelGrid::goFixedVertLine | TZelGrid::goFixedHorzLine | TZelGrid::goVertLine |
+    grid_ = new TZelGrid(this);
+    grid_->SetKind(TZelGrid::kBillKind);
+    grid_->SetDefaultRowHeight(kRowHeight);
+    grid_->SetOptions(TZelGrid::goFixedVertLine | TZelGrid::goFixedHorzLine | TZelGrid::goVertLine |
                        TZelGrid::goHorzLine | TZelGrid::goDrawFocusSelected | TZelGrid::goColSizing |
                        TZelGrid::goColMoving | TZelGrid::goRowSelect | TZelGrid::goThumbTracking);
-    m_grid->SetScrollBars(TZelGrid::ssHorizontal);
-    m_grid->SetGridLineWidth(1);
-    m_grid->SetCtl3D(true);
-    m_grid->SetRowCount(m_pageRows + 1);
+    grid_->SetScrollBars(TZelGrid::ssHorizontal);
+    grid_->SetGridLineWidth(1);
+    grid_->SetCtl3D(true);
+    grid_->SetRowCount(pageRows_ + 1);
 
     // The rows scroll with a bar of the panel's own: the grid holds one page only.
     auto* scrollPanel = new QWidget(this);
     scrollPanel->setFixedWidth(kScrollPanelWidth);
-    m_scroll = new QScrollBar(Qt::Vertical, scrollPanel);
-    m_scroll->setFixedWidth(kScrollBarWidth);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setContextMenuPolicy(Qt::NoContextMenu);
-    m_scroll->setTracking(false);
-    m_scroll->setRange(0, 0);
-    m_scroll->setSingleStep(1);
-    m_scroll->setPageStep(m_pageRows);
+    scroll_ = new QScrollBar(Qt::Vertical, scrollPanel);
+    scroll_->setFixedWidth(kScrollBarWidth);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setContextMenuPolicy(Qt::NoContextMenu);
+    scroll_->setTracking(false);
+    scroll_->setRange(0, 0);
+    scroll_->setSingleStep(1);
+    scroll_->setPageStep(pageRows_);
     auto* barLayout = new QHBoxLayout(scrollPanel);
     barLayout->setContentsMargins(0, 0, kScrollPanelWidth - kScrollBarWidth, 0);
-    barLayout->addWidget(m_scroll);
+    barLayout->addWidget(scroll_);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(grid_, 1);
     layout->addWidget(scrollPanel);
 
-    connect(m_grid, &TZelGrid::OnKeyDown, this, &TBidPanel::GridKeyDown);
-    connect(m_grid, &TZelGrid::OnKeyUp, this, &TBidPanel::GridKeyUp);
-    connect(m_grid, &TZelGrid::OnSelectCell, this, [this](int, int row) {
-        if (!m_quiet) Guarded([&] { SelectCellLabels(row); });
+    connect(grid_, &TZelGrid::OnKeyDown, this, &TBidPanel::GridKeyDown);
+    connect(grid_, &TZelGrid::OnKeyUp, this, &TBidPanel::GridKeyUp);
+    connect(grid_, &TZelGrid::OnSelectCell, this, [this](int, int row) {
+        if (!quiet_) Guarded([&] { SelectCellLabels(row); });
     });
-    connect(m_grid, &TZelGrid::OnRkSelectRow, this, [this](int, int row) {
-        if (m_quiet) return;
-        m_rowChanged = true;
+    connect(grid_, &TZelGrid::OnRkSelectRow, this, [this](int, int row) {
+        if (quiet_) return;
+        rowChanged_ = true;
         Guarded([&] { ShowRowPrices(row); });
         emit RowShown(row);
     });
-    connect(m_grid, &TZelGrid::OnDblClick, this, [this] {
+    connect(grid_, &TZelGrid::OnDblClick, this, [this] {
         // A double click on the title row (fitting a column) is not a drill-down.
-        if (!m_grid->IsTitleClicked()) Guarded([&] { DrillDown(); });
+        if (!grid_->IsTitleClicked()) Guarded([&] { DrillDown(); });
     });
-    connect(m_grid, &TZelGrid::OnMouseDown, this, [this] { m_grid->viewport()->update(); });
-    connect(m_grid, &TZelGrid::OnMouseUp, this, [this] { m_grid->viewport()->update(); });
-    connect(m_grid, &TZelGrid::OnDrawCell, this,
+    connect(grid_, &TZelGrid::OnMouseDown, this, [this] { grid_->viewport()->update(); });
+    connect(grid_, &TZelGrid::OnMouseUp, this, [this] { grid_->viewport()->update(); });
+    connect(grid_, &TZelGrid::OnDrawCell, this,
             [this](QPainter* p, int col, int row, const QRect& rect, TZelGrid::DrawState state) {
                 DrawCell(p, col, row, rect, static_cast<unsigned>(state));
             });
-    connect(m_scroll, &QScrollBar::actionTriggered, this, &TBidPanel::ScrollAction);
-    connect(m_scroll, &QScrollBar::sliderReleased, this, &TBidPanel::ThumbReleased);
+    connect(scroll_, &QScrollBar::actionTriggered, this, &TBidPanel::ScrollAction);
+    connect(scroll_, &QScrollBar::sliderReleased, this, &TBidPanel::ThumbReleased);
 }
 
 TBidPanel::~TBidPanel() = default;
 
-TZelTable& TBidPanel::Bid() const { return *m_session.table; }
+TZelTable& TBidPanel::Bid() const { return *session_.table; }
 
 const PageRecord& TBidPanel::List(int row) const {
     static const PageRecord empty;
-    if (row < 0 || row >= static_cast<int>(m_list.size()))
+    if (row < 0 || row >= static_cast<int>(list_.size()))
         return empty;
-    return m_list[static_cast<std::size_t>(row)];
+    return list_[static_cast<std::size_t>(row)];
 }
 
-long TBidPanel::CurrentRecNo() const { return List(m_grid->Row()).recNo; }
+long TBidPanel::CurrentRecNo() const { return List(grid_->Row()).recNo; }
 
 // ---- views
 
 void TBidPanel::ShowView(BillView view, const std::string& part) {
     TZelTable& t = Bid();
-    const int previousPart = PartNumber(m_part);
-    const bool composite = !m_session.SingleWorks();
-    m_view = view;
-    m_part = part.empty() ? std::string("1") : part;
+    const int previousPart = PartNumber(part_);
+    const bool composite = !session_.SingleWorks();
+    view_ = view;
+    part_ = part.empty() ? std::string("1") : part;
     {
         // The cursor is placed by the panel here: the labels follow once the page is loaded.
-        QuietScope quiet(m_quiet);
-        m_grid->SetRow(1);
+        QuietScope quiet(quiet_);
+        grid_->SetRow(1);
 
         t.Query("");
         t.SetOrder(1);
@@ -172,39 +172,39 @@ void TBidPanel::ShowView(BillView view, const std::string& part) {
             t.SetSoftSeek(true);
             t.Seek(summaryPart);
             if (!t.Eof() && Trim(t.GetString("F_PART"), TrimRule::Blanks) == summaryPart)
-                m_host.SetPartLabel(FromCp949(Trim(t.GetString("F_DES"), TrimRule::Blanks)));
+                host_.SetPartLabel(FromCp949(Trim(t.GetString("F_DES"), TrimRule::Blanks)));
         }
 
-        m_filter = ViewFilterExpression(view, m_session.workType, m_part);
+        filter_ = ViewFilterExpression(view, session_.workType, part_);
         if (view == BillView::Summary && composite)
-            m_grid->SetRow(previousPart);
-        AttachPopupMenu(m_host.PopupMenuOf(view));
-        m_host.SetPricePanelVisible(view == BillView::Detail);
-        m_session.currentPart = part;
+            grid_->SetRow(previousPart);
+        AttachPopupMenu(host_.PopupMenuOf(view));
+        host_.SetPricePanelVisible(view == BillView::Detail);
+        session_.currentPart = part;
 
-        t.Query(m_filter);
+        t.Query(filter_);
         t.SetSoftSeek(true);
-        if (!t.Seek(m_startKey))
+        if (!t.Seek(startKey_))
             t.GoTop();
         LoadPage(1);
     }
-    m_grid->setFocus();
+    grid_->setFocus();
     ShowCursorRow();
 }
 
 void TBidPanel::SetViewFilter(BillView view, const std::string& part) {
-    Bid().Query(SetViewFilterExpression(view, m_session.workType, part));
+    Bid().Query(SetViewFilterExpression(view, session_.workType, part));
 }
 
 void TBidPanel::AttachPopupMenu(QMenu* menu) {
     // The pop-up's shortcuts work while the grid has the focus: its items are the grid's actions.
-    if (m_popup)
-        for (QAction* a : m_popup->actions())
-            m_grid->removeAction(a);
-    m_popup = menu;
-    m_grid->SetPopupMenu(menu);
+    if (popup_)
+        for (QAction* a : popup_->actions())
+            grid_->removeAction(a);
+    popup_ = menu;
+    grid_->SetPopupMenu(menu);
     if (menu)
-        m_grid->addActions(menu->actions());
+        grid_->addActions(menu->actions());
 }
 
 // ---- pages and rows
@@ -213,56 +213,56 @@ void TBidPanel::LoadPage(int fromRow) {
     TZelTable& t = Bid();
     const long count = t.Count();
     {
-        const QSignalBlocker block(m_scroll);
-        m_scroll->setRange(0, static_cast<int>(std::min<long>(count, INT_MAX)));
+        const QSignalBlocker block(scroll_);
+        scroll_->setRange(0, static_cast<int>(std::min<long>(count, INT_MAX)));
     }
     int row = std::max(1, fromRow);
     if (count > 0) {
-        for (; row <= m_pageRows && !t.Eof(); ++row) {
+        for (; row <= pageRows_ && !t.Eof(); ++row) {
             LoadRow(row, RowLoad::Page);
             t.Skip(1);
         }
     } else {
         row = 1;
     }
-    for (; row <= m_pageRows; ++row)
+    for (; row <= pageRows_; ++row)
         ClearRow(row);
-    m_grid->viewport()->update();
+    grid_->viewport()->update();
 }
 
 void TBidPanel::LoadRow(int row, RowLoad load) {
-    BillRow r = ReadBillRow(Bid(), m_view, load);
+    BillRow r = ReadBillRow(Bid(), view_, load);
     for (int c = 0; c < kBillColumnCount; ++c)
-        m_grid->SetCells(m_grid->ColumnOf(static_cast<TZelGrid::LogicalColumn>(c)), row,
+        grid_->SetCells(grid_->ColumnOf(static_cast<TZelGrid::LogicalColumn>(c)), row,
                          QString::fromStdString(r.cells[static_cast<std::size_t>(c)]));
-    m_list[static_cast<std::size_t>(row)] = std::move(r.record);
+    list_[static_cast<std::size_t>(row)] = std::move(r.record);
 }
 
 void TBidPanel::ClearRow(int row) {
-    m_list[static_cast<std::size_t>(row)] = PageRecord();
-    m_grid->SetRows(row, {});
+    list_[static_cast<std::size_t>(row)] = PageRecord();
+    grid_->SetRows(row, {});
 }
 
 int TBidPanel::VisibleRows() const {
-    if (!m_grid->isVisible())
-        return m_pageRows;
-    return std::clamp(m_grid->VisibleRowCount(), 1, m_pageRows);
+    if (!grid_->isVisible())
+        return pageRows_;
+    return std::clamp(grid_->VisibleRowCount(), 1, pageRows_);
 }
 
 void TBidPanel::ScrollRowDown() {
     TZelTable& t = Bid();
-    const long rec = List(m_pageRows).recNo;
+    const long rec = List(pageRows_).recNo;
     if (rec <= 0)
         return;
     t.Go(rec);
     t.Skip(1);
     if (t.Eof())
         return;
-    for (int r = 1; r < m_pageRows; ++r) {
-        m_grid->SetRows(r, m_grid->Rows(r + 1));
-        m_list[static_cast<std::size_t>(r)] = std::move(m_list[static_cast<std::size_t>(r) + 1]);
+    for (int r = 1; r < pageRows_; ++r) {
+        grid_->SetRows(r, grid_->Rows(r + 1));
+        list_[static_cast<std::size_t>(r)] = std::move(list_[static_cast<std::size_t>(r) + 1]);
     }
-    LoadRow(m_pageRows, RowLoad::Single);
+    LoadRow(pageRows_, RowLoad::Single);
 }
 
 void TBidPanel::ScrollRowUp() {
@@ -274,9 +274,9 @@ void TBidPanel::ScrollRowUp() {
     t.Skip(-1);
     if (t.Bof())
         return;
-    for (int r = m_pageRows; r > 1; --r) {
-        m_grid->SetRows(r, m_grid->Rows(r - 1));
-        m_list[static_cast<std::size_t>(r)] = std::move(m_list[static_cast<std::size_t>(r) - 1]);
+    for (int r = pageRows_; r > 1; --r) {
+        grid_->SetRows(r, grid_->Rows(r - 1));
+        list_[static_cast<std::size_t>(r)] = std::move(list_[static_cast<std::size_t>(r) - 1]);
     }
     LoadRow(1, RowLoad::Single);
 }
@@ -308,21 +308,21 @@ void TBidPanel::PageUp() {
 void TBidPanel::GoFirst() {
     Bid().GoTop();
     LoadPage(1);
-    m_grid->SetRow(1);
+    grid_->SetRow(1);
 }
 
 void TBidPanel::GoLast() {
     Bid().GoBottom();
     LoadPage(1);
-    m_grid->SetRow(1);
+    grid_->SetRow(1);
 }
 
 void TBidPanel::CursorDown() {
-    const int row = m_grid->Row();
-    if (row >= m_pageRows)
+    const int row = grid_->Row();
+    if (row >= pageRows_)
         ScrollRowDown();
     else
-        m_grid->SetRow(row + 1);
+        grid_->SetRow(row + 1);
     ShowCursorRow();
 }
 
@@ -337,23 +337,23 @@ void TBidPanel::GoToRecord(long recNo) {
 
 void TBidPanel::RefreshTotals() { GoToRecord(List(1).recNo); }
 
-TBidPanel::Place TBidPanel::CurrentPlace() const { return {List(1).recNo, m_grid->Row()}; }
+TBidPanel::Place TBidPanel::CurrentPlace() const { return {List(1).recNo, grid_->Row()}; }
 
 void TBidPanel::RestorePlace(const Place& place) {
     TZelTable& t = Bid();
     {
-        QuietScope quiet(m_quiet);
-        t.Query(m_filter);
+        QuietScope quiet(quiet_);
+        t.Query(filter_);
         t.Go(place.firstRecNo);
         if (t.Eof())
             t.GoTop();
         LoadPage(1);
-        int row = std::clamp(place.row, 1, m_pageRows);
+        int row = std::clamp(place.row, 1, pageRows_);
         while (row > 1 && !List(row).HoldsRecord())
             --row;
-        m_grid->SetRow(row);
+        grid_->SetRow(row);
     }
-    m_grid->setFocus();
+    grid_->setFocus();
     ShowCursorRow();
 }
 
@@ -366,33 +366,33 @@ void TBidPanel::ShowRowPrices(int row) {
     TZelTable& t = Bid();
     t.Go(rec.recNo);
     SetScrollPosition(t.OrderRecNo());
-    if (m_view == BillView::Detail)
-        m_host.ShowRowPrices(ReadRowPrices(t));
+    if (view_ == BillView::Detail)
+        host_.ShowRowPrices(ReadRowPrices(t));
 }
 
 void TBidPanel::SetScrollPosition(long position) {
-    const QSignalBlocker block(m_scroll);
-    const int p = static_cast<int>(std::clamp<long>(position, m_scroll->minimum(), m_scroll->maximum()));
-    m_scroll->setSliderPosition(p);
-    m_scroll->setValue(p);
+    const QSignalBlocker block(scroll_);
+    const int p = static_cast<int>(std::clamp<long>(position, scroll_->minimum(), scroll_->maximum()));
+    scroll_->setSliderPosition(p);
+    scroll_->setValue(p);
 }
 
 void TBidPanel::SelectCellLabels(int row) {
-    const QString name = m_grid->Cells(m_grid->ColumnOf(TZelGrid::ColName), row).trimmed();
-    const QString level = m_grid->Cells(m_grid->ColumnOf(TZelGrid::ColLvl), row);
-    m_host.SetBimokLabel(name);
+    const QString name = grid_->Cells(grid_->ColumnOf(TZelGrid::ColName), row).trimmed();
+    const QString level = grid_->Cells(grid_->ColumnOf(TZelGrid::ColLvl), row);
+    host_.SetBimokLabel(name);
     if (level.size() >= 2 && level[1] == QLatin1Char('*'))
-        m_host.SetPositionLabel(QStringLiteral("<집계장항목>"));
+        host_.SetPositionLabel(QStringLiteral("<집계장항목>"));
     else
-        m_host.SetPositionLabel(QStringLiteral("[%1/%2]").arg(row).arg(m_grid->RowCount() - 1));
-    if (m_view == BillView::Summary && !m_session.SingleWorks()) {
-        m_host.SetPartLabel(QStringLiteral("[") + name + QStringLiteral("]"));
-        m_session.currentPartNo = row;
+        host_.SetPositionLabel(QStringLiteral("[%1/%2]").arg(row).arg(grid_->RowCount() - 1));
+    if (view_ == BillView::Summary && !session_.SingleWorks()) {
+        host_.SetPartLabel(QStringLiteral("[") + name + QStringLiteral("]"));
+        session_.currentPartNo = row;
     }
 }
 
 void TBidPanel::ShowCursorRow() {
-    const int row = m_grid->Row();
+    const int row = grid_->Row();
     ShowRowPrices(row);
     SelectCellLabels(row);
     emit RowShown(row);
@@ -402,12 +402,12 @@ void TBidPanel::ShowCursorRow() {
 
 void TBidPanel::GridKeyDown(int& key, Qt::KeyboardModifiers shift) {
     const bool ctrl = shift & Qt::ControlModifier;
-    const int row = m_grid->Row();
+    const int row = grid_->Row();
     const int k = key;
     Guarded([&] {
         switch (k) {
         case Qt::Key_Down:
-            if (row == m_pageRows) {
+            if (row == pageRows_) {
                 ScrollRowDown();
                 key = 0;
             }
@@ -419,53 +419,53 @@ void TBidPanel::GridKeyDown(int& key, Qt::KeyboardModifiers shift) {
             }
             break;
         case Qt::Key_PageDown:
-            if (row == m_pageRows)
+            if (row == pageRows_)
                 PageDown();
             else
-                m_grid->SetRow(m_pageRows);
+                grid_->SetRow(pageRows_);
             key = 0;
             break;
         case Qt::Key_PageUp:
             if (row == 1)
                 PageUp();
             else
-                m_grid->SetRow(1);
+                grid_->SetRow(1);
             key = 0;
             break;
         case Qt::Key_Space:
-            if (row >= m_pageRows)
+            if (row >= pageRows_)
                 ScrollRowDown();
             else
-                m_grid->SetRow(row + 1);
+                grid_->SetRow(row + 1);
             key = 0;
             break;
         case Qt::Key_Home:
-            if (ctrl && !m_grid->EditorMode()) {
+            if (ctrl && !grid_->EditorMode()) {
                 GoFirst();
                 key = 0;
             }
             break;
         case Qt::Key_End:
-            if (ctrl && !m_grid->EditorMode() && List(row).HoldsRecord()) {
+            if (ctrl && !grid_->EditorMode() && List(row).HoldsRecord()) {
                 GoLast();
                 key = 0;
             }
             break;
         case Qt::Key_F:
-            if (ctrl && !m_grid->EditorMode()) {
+            if (ctrl && !grid_->EditorMode()) {
                 key = 0;
-                m_host.FindCommand();
+                host_.FindCommand();
             }
             break;
         case Qt::Key_Escape:
             key = 0;
-            m_host.CloseMainWindow();
+            host_.CloseMainWindow();
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             key = 0;
-            if (m_view == BillView::Detail)
-                m_host.EditCommand();
+            if (view_ == BillView::Detail)
+                host_.EditCommand();
             else
                 DrillDown();
             break;
@@ -476,41 +476,41 @@ void TBidPanel::GridKeyDown(int& key, Qt::KeyboardModifiers shift) {
 }
 
 void TBidPanel::GridKeyUp(int& key, Qt::KeyboardModifiers) {
-    if (!IsNavigationKey(key) && !m_rowChanged)
+    if (!IsNavigationKey(key) && !rowChanged_)
         return;
-    m_rowChanged = false;
+    rowChanged_ = false;
     Guarded([&] { ShowCursorRow(); });
 }
 
 void TBidPanel::ScrollAction(int action) {
     if (action == QAbstractSlider::SliderMove || action == QAbstractSlider::SliderNoAction)
         return; // the thumb is being dragged: the page follows when it is let go
-    const int row = m_grid->Row();
+    const int row = grid_->Row();
     Guarded([&] {
         switch (action) {
         case QAbstractSlider::SliderSingleStepAdd:
-            if (row >= m_pageRows)
+            if (row >= pageRows_)
                 ScrollRowDown();
             else
-                m_grid->SetRow(row + 1);
+                grid_->SetRow(row + 1);
             break;
         case QAbstractSlider::SliderSingleStepSub:
             if (row <= 1)
                 ScrollRowUp();
             else
-                m_grid->SetRow(row - 1);
+                grid_->SetRow(row - 1);
             break;
         case QAbstractSlider::SliderPageStepAdd:
-            if (row >= m_pageRows)
+            if (row >= pageRows_)
                 PageDown();
             else
-                m_grid->SetRow(m_pageRows);
+                grid_->SetRow(pageRows_);
             break;
         case QAbstractSlider::SliderPageStepSub:
             if (row <= 1)
                 PageUp();
             else
-                m_grid->SetRow(1);
+                grid_->SetRow(1);
             break;
         case QAbstractSlider::SliderToMinimum:
             GoFirst();
@@ -523,15 +523,15 @@ void TBidPanel::ScrollAction(int action) {
         }
         ShowCursorRow();
         // The bar shows the table position, not the step the bar took itself.
-        m_scroll->setSliderPosition(m_scroll->value());
+        scroll_->setSliderPosition(scroll_->value());
     });
-    m_grid->setFocus();
+    grid_->setFocus();
 }
 
 // The thumb stands for a position among the rows of the view: the row at that position becomes
 // the first row of the page.
 void TBidPanel::ThumbReleased() {
-    const int position = m_scroll->sliderPosition();
+    const int position = scroll_->sliderPosition();
     Guarded([&] {
         TZelTable& t = Bid();
         t.GoTop();
@@ -542,21 +542,21 @@ void TBidPanel::ThumbReleased() {
         LoadPage(1);
         ShowCursorRow();
     });
-    m_grid->setFocus();
+    grid_->setFocus();
 }
 
 void TBidPanel::DrillDown() {
-    const PageRecord rec = List(m_grid->Row());
+    const PageRecord rec = List(grid_->Row());
     if (!rec.HoldsRecord())
         return;
-    if (m_view == BillView::Summary) {
-        m_host.ActivateTab(BillView::Construction);
+    if (view_ == BillView::Summary) {
+        host_.ActivateTab(BillView::Construction);
         WaitCursor wait;
-        m_session.currentPart = rec.part.size() >= 2 ? rec.part.substr(1, 1) : std::string();
-        ShowView(BillView::Construction, m_session.currentPart);
-    } else if (m_view == BillView::Construction) {
-        m_host.ActivateTab(BillView::Detail);
-        ShowView(BillView::Detail, m_session.currentPart);
+        session_.currentPart = rec.part.size() >= 2 ? rec.part.substr(1, 1) : std::string();
+        ShowView(BillView::Construction, session_.currentPart);
+    } else if (view_ == BillView::Construction) {
+        host_.ActivateTab(BillView::Detail);
+        ShowView(BillView::Detail, session_.currentPart);
         // The same work item in the detail: the row with the same part and sequence number.
         TZelTable& t = Bid();
         t.SetSoftSeek(true);
@@ -569,7 +569,7 @@ void TBidPanel::DrillDown() {
         TZelTable& t = Bid();
         t.Go(rec.recNo);
         if (TakesPrice(RowKind(t)))
-            m_host.EditCommand();
+            host_.EditCommand();
     }
 }
 
@@ -577,7 +577,7 @@ void TBidPanel::DrillDown() {
 
 int TBidPanel::LogicalColumnOf(int displayCol) const {
     for (int c = 0; c < kBillColumnCount; ++c)
-        if (m_grid->ColumnOf(static_cast<TZelGrid::LogicalColumn>(c)) == displayCol)
+        if (grid_->ColumnOf(static_cast<TZelGrid::LogicalColumn>(c)) == displayCol)
             return c;
     return -1;
 }
@@ -585,21 +585,21 @@ int TBidPanel::LogicalColumnOf(int displayCol) const {
 void TBidPanel::DrawCell(QPainter* painter, int col, int row, const QRect& rect, unsigned) {
     const PageRecord& rec = List(row);
     CellContext c;
-    c.view = m_view;
+    c.view = view_;
     c.logical = LogicalColumnOf(col);
     c.displayCol = col;
     c.row = row;
-    c.cursorRow = m_grid->Row();
-    c.lastRow = m_grid->RowCount() - 1;
-    c.text = m_grid->Cells(col, row).toStdString();
+    c.cursorRow = grid_->Row();
+    c.lastRow = grid_->RowCount() - 1;
+    c.text = grid_->Cells(col, row).toStdString();
     if (row > 0) {
-        const int lvlCol = m_grid->ColumnOf(TZelGrid::ColLvl);
-        c.qtyText = m_grid->Cells(m_grid->ColumnOf(TZelGrid::ColQty), row).toStdString();
+        const int lvlCol = grid_->ColumnOf(TZelGrid::ColLvl);
+        c.qtyText = grid_->Cells(grid_->ColumnOf(TZelGrid::ColQty), row).toStdString();
         c.holdsRecord = rec.HoldsRecord();
         c.warning = rec.Warning();
         c.fixedPrice = rec.FixedPrice();
-        c.levelText = m_grid->Cells(lvlCol, row).toStdString();
-        c.nextLevelText = row + 1 < m_grid->RowCount() ? m_grid->Cells(lvlCol, row + 1).toStdString() : std::string();
+        c.levelText = grid_->Cells(lvlCol, row).toStdString();
+        c.nextLevelText = row + 1 < grid_->RowCount() ? grid_->Cells(lvlCol, row + 1).toStdString() : std::string();
     }
     const CellLook look = BillCellLook(c);
 

@@ -70,20 +70,20 @@ public:
     long CurrentRecNo() const;
     // The page-buffer record of a grid row (0..P+1).
     const PageRecord& List(int row) const;
-    BillView View() const { return m_view; }
+    BillView View() const { return view_; }
     // Part remembered by the last ShowView ("1" when none was given).
-    const std::string& Part() const { return m_part; }
+    const std::string& Part() const { return part_; }
     // Rows per page.
-    int PageRows() const { return m_pageRows; }
+    int PageRows() const { return pageRows_; }
     // The filter of the current view.
-    const std::string& FilterExpression() const { return m_filter; }
+    const std::string& FilterExpression() const { return filter_; }
     // Key soft-sought when a view is shown; empty shows the view from its first row.
-    const std::string& StartKey() const { return m_startKey; }
-    void SetStartKey(const std::string& key) { m_startKey = key; }
+    const std::string& StartKey() const { return startKey_; }
+    void SetStartKey(const std::string& key) { startKey_ = key; }
 
     TZelTable& Bid() const;
-    TZelGrid* XGrid() const { return m_grid; }
-    QScrollBar* ScrollBar() const { return m_scroll; }
+    TZelGrid* XGrid() const { return grid_; }
+    QScrollBar* ScrollBar() const { return scroll_; }
 
 signals:
     // The cursor moved to another row, or the rows under it changed.
@@ -113,19 +113,19 @@ private:
     void ThumbReleased();
     void DrawCell(QPainter* painter, int col, int row, const QRect& rect, unsigned state);
 
-    BidSession& m_session;
-    BidPanelHost& m_host;
-    TZelGrid* m_grid = nullptr;
-    QScrollBar* m_scroll = nullptr;
-    int m_pageRows = 21;
-    std::vector<PageRecord> m_list; // P + 2 records, index = grid row
-    BillView m_view = BillView::Summary;
-    std::string m_part;
-    std::string m_filter;
-    std::string m_startKey;
-    QMenu* m_popup = nullptr;
-    bool m_quiet = false;      // while the panel moves the cursor itself
-    bool m_rowChanged = false; // the grid reported a change of row since the last key release
+    BidSession& session_;
+    BidPanelHost& host_;
+    TZelGrid* grid_ = nullptr;
+    QScrollBar* scroll_ = nullptr;
+    int pageRows_ = 21;
+    std::vector<PageRecord> list_; // P + 2 records, index = grid row
+    BillView view_ = BillView::Summary;
+    std::string part_;
+    std::string filter_;
+    std::string startKey_;
+    QMenu* popup_ = nullptr;
+    bool quiet_ = false;      // while the panel moves the cursor itself
+    bool rowChanged_ = false; // the grid reported a change of row since the last key release
 };
 
 } // namespace zel

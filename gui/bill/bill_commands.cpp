@@ -1,26 +1,25 @@
 #include "gui/bill/bill_commands.h"
 
-#include "app/Fm_BidMain.h"
 #include "base/message.h"
-#include "base/num_text.h"
 #include "bill/amount_check.h"
 #include "bill/bill_view.h"
 #include "bill/calculation.h"
 #include "data/ZelTable.h"
+#include "data/bid_session.h"
+#include "gui/CommandHost.h"
+#include "gui/bill/BidPanel.h"
 #include "gui/bill/Fm_BidInputType.h"
 #include "gui/bill/price_entry.h"
 #include "gui/wait_cursor.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QTabWidget>
+#include <QDialog>
 
 namespace zel {
 
 namespace {
 
-void CalculateShownPart(TFm_BidMain& window, TBidPanel& panel) {
-    BidSession& session = window.Session();
+void CalculateShownPart(CommandHost& host, TBidPanel& panel) {
+    BidSession& session = host.Session();
     CalculationResult result;
     {
         WaitCursor wait;
@@ -31,79 +30,79 @@ void CalculateShownPart(TFm_BidMain& window, TBidPanel& panel) {
     panel.Bid().Query(panel.FilterExpression());
     if (!result.ok)
         return; // BID.MEM could not be replaced: the calculation said so
-    window.lbl_tot->setText(QString::fromStdString(FormatThousands(result.grandTotal)));
+    host.SetTotal(result.grandTotal);
     ShowMessage(MsgKind::Info, CalculationDoneMessage(result.grandTotal));
     panel.RefreshTotals();
 }
 
 // The tab-change rule for the active tab, then the panel back on its rows and cursor row.
-void ShowAgain(TFm_BidMain& window, TBidPanel& panel, const TBidPanel::Place& place) {
-    window.C_Pct_MainChange();
+void ShowAgain(CommandHost& host, TBidPanel& panel, const TBidPanel::Place& place) {
+    host.ShowActiveView();
     panel.RestorePlace(place);
 }
 
 // Runs a calculation and gives the panel its view and place back after it, also when an error
 // ends it (the first error is the one reported).
 template <class F>
-void KeepingThePlace(TFm_BidMain& window, TBidPanel& panel, F&& calculate) {
+void KeepingThePlace(CommandHost& host, TBidPanel& panel, F&& calculate) {
     const TBidPanel::Place place = panel.CurrentPlace();
     try {
         calculate();
     } catch (...) {
         try {
-            ShowAgain(window, panel, place);
+            ShowAgain(host, panel, place);
         } catch (...) {
         }
         throw;
     }
-    ShowAgain(window, panel, place);
+    ShowAgain(host, panel, place);
 }
 
-bool BillOpen(TFm_BidMain& window) {
-    const BidSession& session = window.Session();
-    return window.BidPanel() && session.table && session.table->Active();
+bool BillOpen(CommandHost& host) {
+    const BidSession& session = host.Session();
+    return host.BidPanel() && session.table && session.table->Active();
 }
 
 } // namespace
 
-void RunCalculateCommand(TFm_BidMain& window) {
-    if (!BillOpen(window))
+void RunCalculateCommand(CommandHost& host) {
+    if (!BillOpen(host))
         return;
-    TBidPanel& panel = *window.BidPanel();
-    if (window.C_Pct_Main->currentWidget() == window.C_Tsh_Chong)
-        window.TakePartFromSummaryRow();
-    KeepingThePlace(window, panel, [&] { CalculateShownPart(window, panel); });
+    TBidPanel& panel = *host.BidPanel();
+    if (host.ActiveView() == BillView::Summary)
+        host.TakePartFromSummaryRow();
+    KeepingThePlace(host, panel, [&] { CalculateShownPart(host, panel); });
 }
 
-bool RunCalculateAllCommand(TFm_BidMain& window) {
-    if (!BillOpen(window))
+bool RunCalculateAllCommand(CommandHost& host) {
+    if (!BillOpen(host))
         return false;
-    TBidPanel& panel = *window.BidPanel();
+    TBidPanel& panel = *host.BidPanel();
     CalculationResult result;
-    KeepingThePlace(window, panel, [&] {
+    KeepingThePlace(host, panel, [&] {
         WaitCursor wait;
-        result = CalculateAllParts(window.Session());
+        result = CalculateAllParts(host.Session());
     });
     if (!result.ok)
         return false; // BID.MEM could not be replaced: the calculation said so
-    window.lbl_tot->setText(QString::fromStdString(FormatThousands(result.grandTotal)));
+    host.SetTotal(result.grandTotal);
     ShowMessage(MsgKind::Info, CalculationDoneMessage(result.grandTotal));
     return true;
 }
 
-bool GoOnWithCalculatedAmounts(TFm_BidMain& window) {
-    if (!BillOpen(window))
+bool GoOnWithCalculatedAmounts(CommandHost& host) {
+    if (!BillOpen(host))
         return true;
     AmountCheck check;
     {
         WaitCursor wait;
-        check = CheckAmounts(window.Session());
+        check = CheckAmounts(host.Session());
     }
     if (check.UpToDate())
         return true;
     switch (ShowMessage(MsgKind::Confirm, kAmountsNotCalculatedQuestion, MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
-        return RunCalculateAllCommand(window);
+        return RunCalculateAllCommand(host);
     case MsgAnswer::No:
         return true;
     default:
@@ -111,9 +110,9 @@ bool GoOnWithCalculatedAmounts(TFm_BidMain& window) {
     }
 }
 
-void RunEditPriceCommand(TFm_BidMain& window) {
-    TBidPanel* panel = window.BidPanel();
-    const BidSession& session = window.Session();
+void RunEditPriceCommand(CommandHost& host) {
+    TBidPanel* panel = host.BidPanel();
+    const BidSession& session = host.Session();
     if (!panel || !session.table || !session.table->Active())
         return;
     if (session.unitPriceMode)
@@ -122,19 +121,19 @@ void RunEditPriceCommand(TFm_BidMain& window) {
         EditCostSplit(*panel);
 }
 
-void RunInputModeDialog(TFm_BidMain& window) {
-    bool unitPriceMode = window.Session().unitPriceMode;
-    Tfm_BidInputType dialog(unitPriceMode, &window);
-    if (dialog.exec() == QDialog::Accepted && unitPriceMode != window.Session().unitPriceMode)
-        window.C_Sbt_LMEClick();
+void RunInputModeDialog(CommandHost& host) {
+    bool unitPriceMode = host.Session().unitPriceMode;
+    Tfm_BidInputType dialog(unitPriceMode, host.DialogParent());
+    if (dialog.exec() == QDialog::Accepted && unitPriceMode != host.Session().unitPriceMode)
+        host.SwitchInputMode();
 }
 
-void WireBillCommands(TFm_BidMain& window) {
-    using C = TFm_BidMain::Command;
-    window.WireCommand(C::Calculate, [&window] { RunCalculateCommand(window); });
-    window.WireCommand(C::CalculateAll, [&window] { RunCalculateAllCommand(window); });
-    window.WireCommand(C::EditPrice, [&window] { RunEditPriceCommand(window); });
-    window.WireCommand(C::InputModeDialog, [&window] { RunInputModeDialog(window); });
+void WireBillCommands(CommandHost& host) {
+    using C = CommandHost::Command;
+    host.WireCommand(C::Calculate, [&host] { RunCalculateCommand(host); });
+    host.WireCommand(C::CalculateAll, [&host] { RunCalculateAllCommand(host); });
+    host.WireCommand(C::EditPrice, [&host] { RunEditPriceCommand(host); });
+    host.WireCommand(C::InputModeDialog, [&host] { RunInputModeDialog(host); });
 }
 
 } // namespace zel

@@ -1,50 +1,36 @@
 #include "gui/disk/diskette_command.h"
 
-#include "app/Fm_BidMain.h"
 #include "disk/submission_copy.h"
+#include "gui/CommandHost.h"
 #include "gui/bill/bill_commands.h"
 #include "gui/disk/Fm_BidDisk.h"
 
-#include <QAction>
-#include <QKeySequence>
-
 namespace zel {
 
-namespace {
-
-// The data is opened again however the copy ended: the table was closed for it.
-void ReopenData(TFm_BidMain& window) {
-    window.Session().closeConfirmation = true;
-    window.FormShow();
-}
-
-} // namespace
-
-void RunDisketteCommand(TFm_BidMain& window) {
+void RunDisketteCommand(CommandHost& host) {
     // The bid handed in holds the amounts a calculation gives, unless the user wants it otherwise.
-    if (!GoOnWithCalculatedAmounts(window))
+    if (!GoOnWithCalculatedAmounts(host))
         return;
     char drive = 'A';
     {
-        TFm_BidDisk dialog(&window);
+        TFm_BidDisk dialog(host.DialogParent());
         dialog.exec();
         if (!dialog.Confirmed())
             return;
         drive = dialog.Drive();
     }
+    // The data is opened again however the copy ended: the bill was closed for it.
     try {
-        MakeSubmissionCopy(window.Session(), drive);
+        MakeSubmissionCopy(host.Session(), drive);
     } catch (...) {
-        ReopenData(window);
+        host.Reload();
         throw;
     }
-    ReopenData(window);
+    host.Reload();
 }
 
-void WireDisketteCommand(TFm_BidMain& window) {
-    QAction* action = window.CommandAction(TFm_BidMain::Command::Diskette);
-    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    window.WireCommand(TFm_BidMain::Command::Diskette, [&window] { RunDisketteCommand(window); });
+void WireDisketteCommand(CommandHost& host) {
+    host.WireCommand(CommandHost::Command::Diskette, [&host] { RunDisketteCommand(host); });
 }
 
 } // namespace zel

@@ -4,17 +4,16 @@
 
 namespace zel {
 
-class TFm_BidMain;
+class CommandHost;
 
 // When the bill's amounts are not calculated, asks first whether to calculate every part (취소
 // stops here). Then asks for the drive; cancelled, nothing happens and the bill stays open. Confirmed, the bill is
 // closed, BID.DBF and BID.MEM are copied to the drive with their progress display and messages,
 // and then, whatever the copy gave, the window runs its show steps again: the bill opened
 // exclusively, its levels refreshed, a new panel on the first tab of start-up.
-void RunDisketteCommand(TFm_BidMain& window);
+void RunDisketteCommand(CommandHost& host);
 
-// Connects the command of the window, enables it and gives it the key Ctrl+D that its button's
-// hint names.
-void WireDisketteCommand(TFm_BidMain& window);
+// Connects the command of the window and enables it.
+void WireDisketteCommand(CommandHost& host);
 
 } // namespace zel

@@ -1,28 +1,30 @@
 #include "gui/project/project_commands.h"
 
-#include "app/Fm_BidMain.h"
 #include "data/ZelTable.h"
+#include "data/bid_session.h"
 #include "data/code_page.h"
+#include "gui/CommandHost.h"
 #include "gui/ZelGrid.h"
+#include "gui/bill/BidPanel.h"
 #include "gui/project/Fm_BidJungBo.h"
 #include "gui/project/find_command.h"
 #include "gui/qt_text.h"
 #include "project/project_info.h"
 
-#include <QLabel>
+#include <QDialog>
 
 #include <optional>
 
 namespace zel {
 
-void RunPanelFindCommand(TFm_BidMain& window) {
-    TBidPanel* panel = window.BidPanel();
-    BidSession& session = window.Session();
+void RunPanelFindCommand(CommandHost& host) {
+    TBidPanel* panel = host.BidPanel();
+    BidSession& session = host.Session();
     if (!panel || !session.table || !session.table->Active())
         return;
     std::optional<long> chosen;
     try {
-        chosen = RunFindCommand(panel->Bid(), session.dataDir, &window);
+        chosen = RunFindCommand(panel->Bid(), session.dataDir, host.DialogParent());
     } catch (...) {
         try {
             panel->ShowRowPrices(panel->XGrid()->Row());
@@ -38,20 +40,20 @@ void RunPanelFindCommand(TFm_BidMain& window) {
     }
 }
 
-void RunProjectInfoCommand(TFm_BidMain& window) {
-    BidSession& session = window.Session();
+void RunProjectInfoCommand(CommandHost& host) {
+    BidSession& session = host.Session();
     if (!ProjectInfoFileUsable(session.dataDir)) return;
-    TFM_BidJungBo dialog(session.dataDir, &window);
+    TFM_BidJungBo dialog(session.dataDir, host.DialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    window.C_Lbl_Des->setText(FromCp949(dialog.WorkName()));
+    host.SetWorkName(FromCp949(dialog.WorkName()));
     session.companyName = dialog.CompanyName();
 }
 
-void WireProjectCommands(TFm_BidMain& window) {
-    using C = TFm_BidMain::Command;
-    window.WireCommand(C::Find, [&window] { RunPanelFindCommand(window); });
-    window.WireCommand(C::ProjectInfo, [&window] { RunProjectInfoCommand(window); });
+void WireProjectCommands(CommandHost& host) {
+    using C = CommandHost::Command;
+    host.WireCommand(C::Find, [&host] { RunPanelFindCommand(host); });
+    host.WireCommand(C::ProjectInfo, [&host] { RunProjectInfoCommand(host); });
 }
 
 } // namespace zel

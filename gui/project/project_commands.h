@@ -5,18 +5,18 @@
 
 namespace zel {
 
-class TFm_BidMain;
+class CommandHost;
 
 // The find dialog and the result list over the bill table as the panel shows it. A chosen record
 // becomes the first row of the page with the cursor on it; otherwise the panel stays where it was
 // and the table is put back on the cursor row (the search leaves it at the end of the table).
-void RunPanelFindCommand(TFm_BidMain& window);
+void RunPanelFindCommand(CommandHost& host);
 
 // The project information dialog; after a save the window shows the new work name and keeps the
 // new company name for the reports.
-void RunProjectInfoCommand(TFm_BidMain& window);
+void RunProjectInfoCommand(CommandHost& host);
 
 // Connects both commands of the window and enables them.
-void WireProjectCommands(TFm_BidMain& window);
+void WireProjectCommands(CommandHost& host);
 
 } // namespace zel

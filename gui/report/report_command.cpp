@@ -1,15 +1,16 @@
 #include "gui/report/report_command.h"
 
-#include "app/Fm_BidMain.h"
 #include "base/message.h"
 #include "data/ZelTable.h"
+#include "data/bid_session.h"
 #include "data/code_page.h"
+#include "gui/CommandHost.h"
+#include "gui/bill/BidPanel.h"
 #include "gui/bill/bill_commands.h"
 #include "gui/report/Fm_BidRpt.h"
 #include "gui/report/report_printer.h"
 #include "report/report_context.h"
 
-#include <QLabel>
 #include <QPointer>
 
 #include <exception>
@@ -58,8 +59,8 @@ private:
 
 } // namespace
 
-void RunReportCommand(TFm_BidMain& window) {
-    BidSession& session = window.Session();
+void RunReportCommand(CommandHost& host) {
+    BidSession& session = host.Session();
     if (!CanPrintReports(session.dataDir)) {
         ShowMessage(MsgKind::Warning, "프린터가 설정되어 있어야만 새 보고서를 작성/인쇄할 수 있습니다.\r"
                                       "프린터 Driver설치 후, 프로그램을 재시작해주십시요.");
@@ -68,25 +69,26 @@ void RunReportCommand(TFm_BidMain& window) {
     if (!session.table || !session.table->Active())
         return;
     // No report of amounts a calculation would change, unless the user wants it so.
-    if (!GoOnWithCalculatedAmounts(window))
+    if (!GoOnWithCalculatedAmounts(host))
         return;
     TZelTable& bill = *session.table;
 
-    ViewFilterRestorer restore(bill, window.BidPanel());
+    ViewFilterRestorer restore(bill, host.BidPanel());
     bill.Query("");
 
+    const ShownProject project = host.Project();
     ReportTexts texts;
     texts.companyName = Cp949ToUtf8(session.companyName);
-    texts.partLabel = window.C_LBL_Part->text().toStdString();
+    texts.partLabel = project.partLabel.toStdString();
     texts.dataDir = session.dataDir;
-    texts.workName = window.C_Lbl_Des->text().toStdString();
-    Tfm_BidRpt dialog(session, texts, &window);
-    dialog.InitValue(window.C_Lbl_MTNo->text(), window.C_Lbl_Des->text(), window.C_Lbl_Name->text());
+    texts.workName = project.workName.toStdString();
+    Tfm_BidRpt dialog(session, texts, host.DialogParent());
+    dialog.InitValue(project.managementNo, project.workName, project.personName);
     dialog.exec();
 }
 
-void WireReportCommand(TFm_BidMain& window) {
-    window.WireCommand(TFm_BidMain::Command::Report, [&window] { RunReportCommand(window); });
+void WireReportCommand(CommandHost& host) {
+    host.WireCommand(CommandHost::Command::Report, [&host] { RunReportCommand(host); });
 }
 
 } // namespace zel

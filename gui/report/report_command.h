@@ -5,16 +5,16 @@
 
 namespace zel {
 
-class TFm_BidMain;
+class CommandHost;
 
 // Without any way to print (no printer, and no data directory the PDF printer can write into):
 // the warning and nothing else. When the bill's amounts are not calculated, the user is asked
 // first (calculate every part, go on as is, or stop). Otherwise the bill table's filter is cleared, the report dialog
 // runs with the management number, work name and person in charge of the window, and the panel's
 // view filter and page are restored however the dialog ended (also when an error ends the command).
-void RunReportCommand(TFm_BidMain& window);
+void RunReportCommand(CommandHost& host);
 
 // Connects the report command of the window and enables it.
-void WireReportCommand(TFm_BidMain& window);
+void WireReportCommand(CommandHost& host);
 
 } // namespace zel

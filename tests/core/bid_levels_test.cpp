@@ -20,7 +20,7 @@ using namespace zel::test;
 namespace {
 
 class LevelPasses : public ::testing::Test {
-protected:
+public:
     void SetUp() override { CloseProgress(); }
     void TearDown() override { CloseProgress(); }
 

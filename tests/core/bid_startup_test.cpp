@@ -36,7 +36,7 @@ namespace {
 const char* const kConversionFailed = "구버전 Bid를 신버전 Bid로 갱신하는데 실패했습니다.";
 
 class Startup : public ::testing::Test {
-protected:
+public:
     void SetUp() override { CloseProgress(); }
     void TearDown() override { CloseProgress(); }
 

@@ -54,7 +54,7 @@ std::set<std::string> Entries(const fs::path& d) {
 }
 
 class KilledCalculation : public ::testing::TestWithParam<Bid> {
-protected:
+public:
     void SetUp() override {
         CloseProgress();
         test::CopyFixture(GetParam().fixture, base.path());

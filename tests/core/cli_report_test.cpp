@@ -35,7 +35,7 @@ long ItemisedRows(const fs::path& dir, const std::string& part) {
 }
 
 class CliReport : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_EQ(RunCli({"sample", bid.string(), "--type", "2", "--parts", "3", "--rows", "200"}).status, 0);
     }

@@ -42,8 +42,8 @@ const Changed kThroughTheJournal = {"a third of the records", 41, 80};
 const Changed kWholeFile = {"every record", 1, kRows};
 
 class Journal : public ::testing::Test {
-protected:
-    explicit Journal(Changed changed = kThroughTheJournal) : changed_(changed) {}
+public:
+    explicit Journal(Changed rows = kThroughTheJournal) : changed(rows) {}
 
     void SetUp() override {
         std::vector<test::Row> rows;
@@ -59,7 +59,7 @@ protected:
         WriteFileBytes(dir / "new.dbf", fresh);
     }
 
-    // Changes the name of the rows of changed_ in a child, sets the note and flushes, dying after
+    // Changes the name of the rows of `changed` in a child, sets the note and flushes, dying after
     // `crashAt` bytes of the flush (never when it is negative). True when the child was killed.
     bool Flush(long long crashAt, const std::string& text = "new ") {
         test::ChildResult r = test::RunInChild([&](std::string&) {
@@ -81,7 +81,7 @@ protected:
     }
 
     void ChangeRows(TZelTable& t, const std::string& text = "new ") {
-        for (long r = changed_.first; r <= static_cast<long>(changed_.last); ++r) {
+        for (long r = changed.first; r <= static_cast<long>(changed.last); ++r) {
             t.Go(r);
             t.SetString("F_DES", text + std::to_string(r) + " " + std::string(20, 'x'));
             t.Post();
@@ -115,7 +115,7 @@ protected:
         return news > 0 ? 1 : -1;
     }
 
-    Changed changed_;
+    Changed changed;
     TempDir dir;
     std::string old, fresh;
 };
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Flushes, KilledFlush, ::testing::Values(kThroughTheJour
 
 // The state a kill leaves right after the journal is on disk: the table not yet touched.
 class JournalOnDisk : public Journal {
-protected:
+public:
     void SetUp() override {
         Journal::SetUp();
         // The largest kill point that leaves the table as it was holds the whole journal.
@@ -273,8 +273,8 @@ TEST_F(JournalOnDisk, AReadOnlyOpenSeesTheFinishedFlushWithoutWriting) {
     WriteFileBytes(dir / "BID.DBF", torn);
     {
         DbfTable t((dir / "BID.DBF").string(), DbfOpenMode::ReadOnly);
-        t.Go(changed_.last);
-        EXPECT_EQ(t.GetString("F_DES").substr(0, 7), "new " + std::to_string(changed_.last) + " ");
+        t.Go(changed.last);
+        EXPECT_EQ(t.GetString("F_DES").substr(0, 7), "new " + std::to_string(changed.last) + " ");
         EXPECT_EQ(t.WorkNote(), kNote);
     }
     EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), torn);
@@ -285,8 +285,8 @@ TEST_F(JournalOnDisk, AReadOnlyOpenSeesTheFinishedFlushWithoutWriting) {
         TZelTable t;
         ASSERT_TRUE(t.OpenTable(dir.str(), "BID.DBF", "CDX")) << t.LastError();
         EXPECT_TRUE(t.ReadOnly());
-        t.Go(changed_.last);
-        EXPECT_EQ(t.GetString("F_DES").substr(0, 7), "new " + std::to_string(changed_.last) + " ");
+        t.Go(changed.last);
+        EXPECT_EQ(t.GetString("F_DES").substr(0, 7), "new " + std::to_string(changed.last) + " ");
     }
     EXPECT_EQ(ReadFileBytes(dir / "BID.DBF"), torn);
     TZelTable t;
@@ -338,7 +338,7 @@ namespace {
 // through a symbolic link or with a second name is written where it stands instead, so both
 // names keep showing the same, new, table.
 TEST_F(Journal, ALinkedTableKeepsItsLinksThroughAFlushOfEveryRecord) {
-    changed_ = kWholeFile;
+    changed = kWholeFile;
     for (bool symbolic : {true, false}) {
         SCOPED_TRACE(symbolic ? "symbolic link" : "second hard link");
         Restore();
@@ -368,7 +368,7 @@ TEST_F(Journal, AFullDiskDuringAFlushSaysWhatWasNotSavedAndLosesNothing) {
     const std::string path = (dir / "BID.DBF").string();
     int keptWhole = 0, recordsNamed = 0;
     for (const Changed& c : {kThroughTheJournal, kWholeFile}) {
-        changed_ = c;
+        changed = c;
         for (long long after : {0LL, 4000LL, 12000LL, 20000LL, 40000LL}) {
             SCOPED_TRACE(std::string(c.what) + ", disk full after " + std::to_string(after) + " bytes");
             Restore();

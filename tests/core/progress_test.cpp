@@ -38,7 +38,7 @@ public:
 };
 
 class Progress : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         SetProgressSink(nullptr);
         CloseProgress(); // the display is application-wide: start hidden

@@ -177,7 +177,7 @@ std::vector<Row> CompositeRows() {
 }
 
 class ReportBuild : public ::testing::Test {
-protected:
+public:
     TempDir dir;
     test::MessageRecorder messages;
 };

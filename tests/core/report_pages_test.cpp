@@ -126,7 +126,7 @@ int RowsOn(const PageImage& page) {
 }
 
 class ReportPages : public ::testing::Test {
-protected:
+public:
     ReportTexts Texts(const std::string& firstPage = "1", const std::string& label = "") {
         return {"  대한건설(주) ", label, firstPage, dir.str(), "한강교 보수공사"};
     }

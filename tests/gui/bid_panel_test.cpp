@@ -70,7 +70,7 @@ private slots:
         TBidPanel& panel = *w->BidPanel();
         panel.XGrid()->SetRow(2);
         Key(panel, Qt::Key_Return);
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Jib"));
         QCOMPARE(panel.View(), BillView::Construction);
         QCOMPARE(w->Session().currentPart, std::string("2"));
         for (int r = 1; r <= panel.PageRows() && panel.List(r).HoldsRecord(); ++r) {
@@ -80,21 +80,21 @@ private slots:
             QCOMPARE(panel.XGrid()->Cells(panel.XGrid()->ColumnOf(TZelGrid::ColQty), r), QStringLiteral("1"));
             QVERIFY(!panel.XGrid()->Cells(panel.XGrid()->ColumnOf(TZelGrid::ColUnit), r).isEmpty());
         }
-        QCOMPARE(w->C_LBL_Position->text(), QStringLiteral("<집계장항목>"));
+        QCOMPARE(LabelText(*w, "C_LBL_Position"), QStringLiteral("<집계장항목>"));
 
         // The third row of the construction summary is found in the detail and shown on top.
         panel.XGrid()->SetRow(3);
         const PageRecord chosen = panel.List(3);
         QVERIFY(chosen.HoldsRecord());
         Key(panel, Qt::Key_Return);
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
         QCOMPARE(panel.View(), BillView::Detail);
         QCOMPARE(panel.List(1).recNo, chosen.recNo);
-        QVERIFY(w->Pnl_DisMon->isVisible());
+        QVERIFY(Control<QFrame>(*w, "Pnl_DisMon")->isVisible());
         QVERIFY(rec.messages.empty());
 
         // A construction-summary row missing from the detail: the warning, the detail stays.
-        w->A_Construction->trigger();
+        Control<QAction>(*w, "MenuItem22Click")->trigger();
         w->Session().currentPart = "3";
         Key(panel, Qt::Key_Return);
         QCOMPARE(panel.View(), BillView::Detail);
@@ -122,8 +122,8 @@ private slots:
         Key(panel, Qt::Key_PageDown); // not on the last row: the cursor goes there
         QCOMPARE(panel.XGrid()->Row(), P);
         QCOMPARE(Top(panel), 1L);
-        QCOMPARE(w->C_LBL_Position->text().startsWith(QStringLiteral("[21/21]")) ||
-                     w->C_LBL_Position->text() == QStringLiteral("<집계장항목>"),
+        QCOMPARE(LabelText(*w, "C_LBL_Position").startsWith(QStringLiteral("[21/21]")) ||
+                     LabelText(*w, "C_LBL_Position") == QStringLiteral("<집계장항목>"),
                  true);
         Key(panel, Qt::Key_Down); // on the last row: one row in at the bottom
         QCOMPARE(panel.XGrid()->Row(), P);
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(edits, 2);
         // The price panel shows the cursor row's prices.
         panel.Bid().Go(priced);
-        QCOMPARE(w->Tot_Unit->text().toStdString(), ReadRowPrices(panel.Bid())[3]);
+        QCOMPARE(LabelText(*w, "Tot_Unit").toStdString(), ReadRowPrices(panel.Bid())[3]);
     }
 
     // On a bid written by another tool: rows that take no price are red, a fixed unit price reads

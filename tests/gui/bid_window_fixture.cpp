@@ -3,6 +3,7 @@
 #include "data/ZelTable.h"
 
 #include <QCoreApplication>
+#include <QTabWidget>
 #include <QTest>
 
 namespace zel::test {
@@ -18,6 +19,11 @@ std::unique_ptr<TFm_BidMain> OpenWindow(const std::filesystem::path& dir) {
     (void)QTest::qWaitForWindowExposed(window.get());
     QCoreApplication::processEvents();
     return window;
+}
+
+QString ActiveTab(const TFm_BidMain& window) {
+    const QWidget* tab = Control<QTabWidget>(window, "C_Pct_Main")->currentWidget();
+    return tab ? tab->objectName() : QString();
 }
 
 long PositionOfRow(TBidPanel& panel, int row) {

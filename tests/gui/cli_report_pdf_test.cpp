@@ -16,14 +16,14 @@ class CliReportPdfTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QVERIFY(RunCli({"sample", dir.str(), "--rows", "300"}).status == 0);
+        QVERIFY(RunCli({"sample", dir_.str(), "--rows", "300"}).status == 0);
         if (!zel::test::HavePdfToText()) QSKIP("pdftotext is not installed: the PDF cannot be read back");
     }
 
     void RangeOfTheItemisedStatement() {
-        const std::string pdf = (dir / "range.pdf").string();
+        const std::string pdf = (dir_ / "range.pdf").string();
         const CliRun r =
-            RunCli({"report", dir.str(), "--kind", "2", "--pdf", pdf, "--from", "2", "--to", "3"});
+            RunCli({"report", dir_.str(), "--kind", "2", "--pdf", pdf, "--from", "2", "--to", "3"});
         QCOMPARE(r.status, 0);
         QVERIFY(r.out.find("pdf: " + pdf) != std::string::npos);
         QVERIFY(zel::test::LastLine(r.out).starts_with("pages: "));
@@ -37,28 +37,28 @@ private slots:
         // Landscape A4 by default, portrait on request.
         QVERIFY(PdfToText(QString::fromStdString(pdf), {QStringLiteral("-bbox")})
                     .contains(QStringLiteral("<page width=\"842.000000\"")));
-        const std::string portrait = (dir / "portrait.pdf").string();
-        QCOMPARE(RunCli({"report", dir.str(), "--kind", "2", "--pdf", portrait, "--portrait"}).status, 0);
+        const std::string portrait = (dir_ / "portrait.pdf").string();
+        QCOMPARE(RunCli({"report", dir_.str(), "--kind", "2", "--pdf", portrait, "--portrait"}).status, 0);
         QVERIFY(PdfToText(QString::fromStdString(portrait), {QStringLiteral("-bbox")})
                     .contains(QStringLiteral("<page width=\"595.000000\"")));
     }
 
     void CoverPageNeedsNoTable() {
-        const std::string pdf = (dir / "cover.pdf").string();
-        const CliRun r = RunCli({"report", dir.str(), "--kind", "4", "--pdf", pdf});
+        const std::string pdf = (dir_ / "cover.pdf").string();
+        const CliRun r = RunCli({"report", dir_.str(), "--kind", "4", "--pdf", pdf});
         QCOMPARE(r.status, 0);
         const QString text =
             PdfToText(QString::fromStdString(pdf), {QStringLiteral("-layout")}).remove(QLatin1Char(' '));
         QVERIFY(text.contains(QStringLiteral("입찰금액:")));
         QVERIFY(text.contains(QStringLiteral("원정")));
-        QVERIFY(!std::filesystem::exists(dir / "BidRpt1.DBF"));
+        QVERIFY(!std::filesystem::exists(dir_ / "BidRpt1.DBF"));
         // Without --pdf there is nothing to do for the cover; --from without --pdf is refused.
-        QCOMPARE(RunCli({"report", dir.str(), "--kind", "4"}).status, 1);
-        QCOMPARE(RunCli({"report", dir.str(), "--kind", "2", "--from", "2"}).status, 1);
+        QCOMPARE(RunCli({"report", dir_.str(), "--kind", "4"}).status, 1);
+        QCOMPARE(RunCli({"report", dir_.str(), "--kind", "2", "--from", "2"}).status, 1);
     }
 
 private:
-    zel::test::TempDir dir;
+    zel::test::TempDir dir_;
 };
 
 QTEST_MAIN(CliReportPdfTest)

@@ -109,7 +109,7 @@ void CheckReopened(TFm_BidMain& w, TBidPanel* before, const fs::path& data) {
     QVERIFY(!other.OpenTable(data.string(), "BID.DBF", "CDX"));
     QVERIFY(w.BidPanel() != nullptr);
     QVERIFY(w.BidPanel() != before);
-    QCOMPARE(w.C_Pct_Main->currentWidget(), w.C_Tsh_Chong);
+    QCOMPARE(ActiveTab(w), QStringLiteral("C_Tsh_Chong"));
     QCOMPARE(w.BidPanel()->View(), BillView::Summary);
     QVERIFY(w.BidPanel()->List(1).HoldsRecord());
 }
@@ -129,13 +129,13 @@ private slots:
         w->MenuItem23Click();
         TBidPanel* panel = w->BidPanel();
         AnswerDriveDialog(0);
-        w->C_SBT_DiskMake->click();
+        Control<QToolButton>(*w, "C_SBT_DiskMake")->click();
         QVERIFY(Names(dirs.a).isEmpty());
         QVERIFY(Names(dirs.b).isEmpty());
         QVERIFY(w->Session().table->Active());
         QVERIFY(w->Session().table->Exclusive());
         QCOMPARE(w->BidPanel(), panel);
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
         QVERIFY(rec.messages.empty());
     }
 
@@ -190,7 +190,7 @@ private slots:
         AnswerDriveDialog('A');
         {
             const DiskFullAfter full(static_cast<long long>(dbfBefore.size() / 2));
-            w->C_SBT_DiskMake->click();
+            Control<QToolButton>(*w, "C_SBT_DiskMake")->click();
         }
 
         QCOMPARE(watcher.messages.size(), std::size_t(1));

@@ -48,8 +48,9 @@ class MainWindowTest : public QObject {
         return false;
     }
     static void ClickTab(TFm_BidMain& w, QWidget* tab) {
-        QTabBar* bar = w.C_Pct_Main->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w.C_Pct_Main->indexOf(tab)).center());
+        QTabWidget* tabs = Control<QTabWidget>(w, "C_Pct_Main");
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(tab)).center());
     }
 
 private slots:
@@ -64,59 +65,59 @@ private slots:
         QVERIFY(w->BidPanel());
         QVERIFY(rec.messages.empty());
         QCOMPARE(w->windowTitle(), QStringLiteral("전산내역입찰(BID)"));
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Chong"));
         QCOMPARE(w->BidPanel()->View(), BillView::Summary);
         QCOMPARE(w->Session().currentPart, std::string("1"));
         QCOMPARE(w->Session().currentPartNo, 1);
-        QCOMPARE(w->C_LBL_Type->text(), QStringLiteral("[복합공사]"));
-        QCOMPARE(w->lbl_tot->text(), QStringLiteral("1,234,567,890"));
-        QCOMPARE(w->C_Lbl_Path->text(), QString::fromStdString(dir.str()));
+        QCOMPARE(LabelText(*w, "C_LBL_Type"), QStringLiteral("[복합공사]"));
+        QCOMPARE(LabelText(*w, "lbl_tot"), QStringLiteral("1,234,567,890"));
+        QCOMPARE(LabelText(*w, "C_Lbl_Path"), QString::fromStdString(dir.str()));
         const std::string mem = (dir.path() / "BID.MEM").string();
-        QCOMPARE(w->C_Lbl_MTNo->text().toStdString(), Cp949ToUtf8(ReadMemVar(mem, "CMN_MTNO")));
-        QCOMPARE(w->C_Lbl_Des->text().toStdString(), Cp949ToUtf8(ReadMemVar(mem, "CMN_DESC")));
-        QCOMPARE(w->C_Lbl_Auth->text().toStdString(), Cp949ToUtf8(ReadMemVar(mem, "CMN_AUTH")));
-        QVERIFY(!w->C_PNL_Info->isEnabled());
-        QVERIFY(w->C_PNL_Confirm->isVisible());
-        QVERIFY(!w->Pnl_DisMon->isVisible());
-        QCOMPARE(w->BidPanel()->XGrid()->PopupMenu(), w->C_Mnu_Chong);
+        QCOMPARE(LabelText(*w, "C_Lbl_MTNo").toStdString(), Cp949ToUtf8(ReadMemVar(mem, "CMN_MTNO")));
+        QCOMPARE(LabelText(*w, "C_Lbl_Des").toStdString(), Cp949ToUtf8(ReadMemVar(mem, "CMN_DESC")));
+        QCOMPARE(LabelText(*w, "C_Lbl_Auth").toStdString(), Cp949ToUtf8(ReadMemVar(mem, "CMN_AUTH")));
+        QVERIFY(!Control<QFrame>(*w, "C_PNL_Info")->isEnabled());
+        QVERIFY(Control<QWidget>(*w, "C_PNL_Confirm")->isVisible());
+        QVERIFY(!Control<QFrame>(*w, "Pnl_DisMon")->isVisible());
+        QCOMPARE(w->BidPanel()->XGrid()->PopupMenu(), Control<QMenu>(*w, "C_Mnu_Chong"));
         // the three summary rows; the cursor row names its part
         TBidPanel& panel = *w->BidPanel();
         QCOMPARE(panel.Bid().Count(), 3L);
         QCOMPARE(panel.List(1).part, std::string("T1"));
-        QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("[토목공사]"));
-        QCOMPARE(w->C_LBL_Bimok->text(), QStringLiteral("토목공사"));
-        QCOMPARE(w->C_LBL_Position->text(), QStringLiteral("[1/21]"));
+        QCOMPARE(LabelText(*w, "C_LBL_Part"), QStringLiteral("[토목공사]"));
+        QCOMPARE(LabelText(*w, "C_LBL_Bimok"), QStringLiteral("토목공사"));
+        QCOMPARE(LabelText(*w, "C_LBL_Position"), QStringLiteral("[1/21]"));
 
         // Leaving the summary by clicking another tab takes the part of the selected row.
         panel.XGrid()->SetRow(2);
         QCOMPARE(w->Session().currentPartNo, 2);
-        QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("[건축공사]"));
-        ClickTab(*w, w->C_Tsh_Nae);
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QCOMPARE(LabelText(*w, "C_LBL_Part"), QStringLiteral("[건축공사]"));
+        ClickTab(*w, Control<QWidget>(*w, "C_Tsh_Nae"));
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
         QCOMPARE(w->Session().currentPart, std::string("2"));
         QCOMPARE(panel.View(), BillView::Detail);
         QCOMPARE(panel.FilterExpression(), std::string("F_PART=\"U2\""));
         QCOMPARE(panel.List(1).part, std::string("U2"));
-        QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("건축공사"));
-        QVERIFY(w->Pnl_DisMon->isVisible());
-        QCOMPARE(panel.XGrid()->PopupMenu(), w->C_Mnu_Detail);
+        QCOMPARE(LabelText(*w, "C_LBL_Part"), QStringLiteral("건축공사"));
+        QVERIFY(Control<QFrame>(*w, "Pnl_DisMon")->isVisible());
+        QCOMPARE(panel.XGrid()->PopupMenu(), Control<QMenu>(*w, "C_Mnu_Detail"));
 
         // Back on the summary the cursor returns to the part's row; the menu items switch tabs
         // without taking a part.
-        w->A_Summary->trigger();
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
+        Control<QAction>(*w, "MenuItem21Click")->trigger();
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Chong"));
         QCOMPARE(panel.XGrid()->Row(), 2);
-        QVERIFY(!w->Pnl_DisMon->isVisible());
+        QVERIFY(!Control<QFrame>(*w, "Pnl_DisMon")->isVisible());
         panel.XGrid()->SetRow(3);
-        w->A_Construction->trigger();
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
+        Control<QAction>(*w, "MenuItem22Click")->trigger();
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Jib"));
         QCOMPARE(w->Session().currentPart, std::string("2"));
         QCOMPARE(panel.View(), BillView::Construction);
-        QCOMPARE(panel.XGrid()->PopupMenu(), w->C_Mnu_Head);
+        QCOMPARE(panel.XGrid()->PopupMenu(), Control<QMenu>(*w, "C_Mnu_Head"));
         // ...and clicking away from the summary takes the row's part again
-        w->A_Summary->trigger();
+        Control<QAction>(*w, "MenuItem21Click")->trigger();
         panel.XGrid()->SetRow(3);
-        ClickTab(*w, w->C_Tsh_Jib);
+        ClickTab(*w, Control<QWidget>(*w, "C_Tsh_Jib"));
         QCOMPARE(w->Session().currentPart, std::string("3"));
         QCOMPARE(panel.FilterExpression(), std::string("SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U3\""));
         QVERIFY(rec.messages.empty());
@@ -128,23 +129,23 @@ private slots:
         WriteBid(dir.path(), WorkType::Single, 60);
         auto w = OpenWindow(dir.path());
         QVERIFY(w->BidPanel());
-        QCOMPARE(w->C_LBL_Type->text(), QStringLiteral("[단일공사]"));
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QCOMPARE(LabelText(*w, "C_LBL_Type"), QStringLiteral("[단일공사]"));
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
         QCOMPARE(w->BidPanel()->View(), BillView::Detail);
         QCOMPARE(w->BidPanel()->FilterExpression(), std::string("F_PART=\"U\""));
         QCOMPARE(w->BidPanel()->List(1).part, std::string("U "));
-        QVERIFY(w->Pnl_DisMon->isVisible());
+        QVERIFY(Control<QFrame>(*w, "Pnl_DisMon")->isVisible());
         QVERIFY(rec.messages.empty());
 
         // No overall summary in single works: the construction summary instead, with a warning.
-        ClickTab(*w, w->C_Tsh_Chong);
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
+        ClickTab(*w, Control<QWidget>(*w, "C_Tsh_Chong"));
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Jib"));
         QCOMPARE(w->BidPanel()->View(), BillView::Construction);
         QCOMPARE(rec.messages.size(), std::size_t(1));
         QCOMPARE(rec.messages[0].kind, MsgKind::Warning);
         QCOMPARE(rec.messages[0].text, std::string("단일공사에서는 총괄집계작업을 할 수 없습니다."));
-        w->A_Summary->trigger();
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Jib);
+        Control<QAction>(*w, "MenuItem21Click")->trigger();
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Jib"));
         QCOMPARE(rec.messages.size(), std::size_t(2));
     }
 
@@ -183,9 +184,9 @@ private slots:
             QCOMPARE(rec.messages.size(), std::size_t(1));
             QCOMPARE(rec.messages[0].kind, MsgKind::Error);
             QVERIFY(rec.messages[0].text.find("CMN_IPMT") != std::string::npos);
-            QVERIFY(w->lbl_tot->text().isEmpty());
-            QCOMPARE(w->C_Lbl_Path->text(), QString::fromStdString(dir.str()));
-            QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+            QVERIFY(LabelText(*w, "lbl_tot").isEmpty());
+            QCOMPARE(LabelText(*w, "C_Lbl_Path"), QString::fromStdString(dir.str()));
+            QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
         }
     }
 
@@ -268,7 +269,7 @@ private slots:
         QCOMPARE(rec.messages.size(), std::size_t(2));
         QVERIFY(w->isVisible());
         rec.QueueAnswer(MsgAnswer::Yes);
-        w->C_Sbt_Close->click();
+        Control<QToolButton>(*w, "C_Sbt_Close")->click();
         QVERIFY(!w->isVisible());
     }
 
@@ -288,9 +289,9 @@ private slots:
             QCOMPARE(w->CommandAction(c)->objectName(), QString::fromLatin1(name));
             QVERIFY(!w->CommandAction(c)->isEnabled());
         }
-        for (QToolButton* b : {w->SpeedButton1, w->SpeedButton2, w->C_Sbt_Calculate, w->C_SBT_Find, w->C_Sbt_Mod,
-                               w->C_Sbt_JungBo2, w->C_Sbt_Report, w->C_SBT_DiskMake})
-            QVERIFY(!b->isEnabled());
+        for (const char* button : {"SpeedButton1", "SpeedButton2", "C_Sbt_Calculate", "C_SBT_Find",
+                                   "C_Sbt_Mod", "C_Sbt_JungBo2", "C_Sbt_Report", "C_SBT_DiskMake"})
+            QVERIFY(!Control<QToolButton>(*w, button)->isEnabled());
         QCOMPARE(w->CommandAction(C::Calculate)->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(w->CommandAction(C::Find)->shortcut(), QKeySequence(Qt::Key_F4));
         QCOMPARE(w->CommandAction(C::CalculateAll)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
@@ -299,9 +300,9 @@ private slots:
         QCOMPARE(work->title(), QStringLiteral("작업"));
         QCOMPARE(work->actions().at(4), w->CommandAction(C::CalculateAll));
         QCOMPARE(work->actions().at(4)->text(), QStringLiteral("전체 계산"));
-        QCOMPARE(w->SpeedButton1->toolTip(), QStringLiteral("내역서계산(F3)"));
-        QCOMPARE(w->C_Sbt_Close->toolTip(), QStringLiteral("닫기(Alt+X)"));
-        QCOMPARE(w->C_SBT_DiskMake->toolTip(), QStringLiteral("배포디스켓 만들기(Ctrl+D)"));
+        QCOMPARE(Control<QToolButton>(*w, "SpeedButton1")->toolTip(), QStringLiteral("내역서계산(F3)"));
+        QCOMPARE(Control<QToolButton>(*w, "C_Sbt_Close")->toolTip(), QStringLiteral("닫기(Alt+X)"));
+        QCOMPARE(Control<QToolButton>(*w, "C_SBT_DiskMake")->toolTip(), QStringLiteral("배포디스켓 만들기(Ctrl+D)"));
 
         // Wiring a command enables its button, menu and pop-up items; its errors become messages.
         int runs = 0;
@@ -309,11 +310,11 @@ private slots:
             ++runs;
             throw std::runtime_error("계산 실패");
         });
-        QVERIFY(w->SpeedButton2->isEnabled());
-        QVERIFY(w->C_Mnu_Detail->actions()[2]->isEnabled());
-        QCOMPARE(w->C_Mnu_Detail->actions()[2]->text(), QStringLiteral("내역서 계산\tF3"));
-        w->C_Sbt_Calculate->click();
-        w->C_Mnu_Detail->actions()[2]->trigger();
+        QVERIFY(Control<QToolButton>(*w, "SpeedButton2")->isEnabled());
+        QVERIFY(Control<QMenu>(*w, "C_Mnu_Detail")->actions()[2]->isEnabled());
+        QCOMPARE(Control<QMenu>(*w, "C_Mnu_Detail")->actions()[2]->text(), QStringLiteral("내역서 계산\tF3"));
+        Control<QToolButton>(*w, "C_Sbt_Calculate")->click();
+        Control<QMenu>(*w, "C_Mnu_Detail")->actions()[2]->trigger();
         QCOMPARE(runs, 2);
         QCOMPARE(rec.messages.size(), std::size_t(2));
         QCOMPARE(rec.messages[0].kind, MsgKind::Error);
@@ -321,7 +322,7 @@ private slots:
 
         // The detail pop-up as the grid shows it.
         QStringList texts;
-        for (QAction* a : w->C_Mnu_Detail->actions())
+        for (QAction* a : Control<QMenu>(*w, "C_Mnu_Detail")->actions())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text() + QLatin1Char('|') + a->shortcut().toString());
         QCOMPARE(texts, (QStringList{"수  정|F7", "-", "내역서 계산\tF3|", "-", "공종찾기\tF4|", "-", "공사정보|Ctrl+I",
                                      "보고서작성|Ctrl+P", "-", "종료|Alt+X"}));
@@ -333,17 +334,17 @@ private slots:
         WriteBid(dir.path(), WorkType::Single, 30);
         auto w = OpenWindow(dir.path());
         QVERIFY(w->Session().unitPriceMode);
-        QVERIFY(!w->C_Sbt_Price->isHidden());
-        QVERIFY(w->C_Sbt_LME->isHidden());
-        QCOMPARE(w->C_Sbt_Mod->text(), QStringLiteral("단가입력/수정"));
-        w->C_Sbt_Price->click();
+        QVERIFY(!Control<QToolButton>(*w, "C_Sbt_Price")->isHidden());
+        QVERIFY(Control<QToolButton>(*w, "C_Sbt_LME")->isHidden());
+        QCOMPARE(Control<QToolButton>(*w, "C_Sbt_Mod")->text(), QStringLiteral("단가입력/수정"));
+        Control<QToolButton>(*w, "C_Sbt_Price")->click();
         QVERIFY(!w->Session().unitPriceMode);
-        QVERIFY(w->C_Sbt_Price->isHidden());
-        QVERIFY(!w->C_Sbt_LME->isHidden());
-        QCOMPARE(w->C_Sbt_Mod->text(), QStringLiteral("재노경입력/수정"));
-        w->C_Sbt_LME->click();
+        QVERIFY(Control<QToolButton>(*w, "C_Sbt_Price")->isHidden());
+        QVERIFY(!Control<QToolButton>(*w, "C_Sbt_LME")->isHidden());
+        QCOMPARE(Control<QToolButton>(*w, "C_Sbt_Mod")->text(), QStringLiteral("재노경입력/수정"));
+        Control<QToolButton>(*w, "C_Sbt_LME")->click();
         QVERIFY(w->Session().unitPriceMode);
-        QCOMPARE(w->C_Sbt_Mod->text(), QStringLiteral("단가입력/수정"));
+        QCOMPARE(Control<QToolButton>(*w, "C_Sbt_Mod")->text(), QStringLiteral("단가입력/수정"));
     }
 
     // The pop-up's keys work while the grid has the focus, only those of the view's pop-up.
@@ -361,7 +362,7 @@ private slots:
         w->WireCommand(TFm_BidMain::Command::EditPrice, [&] { ++edits; });
         QTest::keyClick(grid, Qt::Key_F7); // the summary's pop-up has no price entry
         QCOMPARE(edits, 0);
-        w->A_Detail->trigger();
+        Control<QAction>(*w, "MenuItem23Click")->trigger();
         QTest::keyClick(grid, Qt::Key_F7);
         QCOMPARE(edits, 1);
         rec.QueueAnswer(MsgAnswer::No);
@@ -378,12 +379,12 @@ private slots:
         WriteBid(dir.path(), WorkType::Composite, 60, 2);
         auto w = OpenWindow(dir.path());
         QPointer<TBidPanel> old = w->BidPanel();
-        w->C_Pct_Main->setCurrentWidget(w->C_Tsh_Nae);
+        Control<QTabWidget>(*w, "C_Pct_Main")->setCurrentWidget(Control<QWidget>(*w, "C_Tsh_Nae"));
         w->Session().table->Close();
         w->FormShow();
         QVERIFY(w->BidPanel() && w->BidPanel() != old.data());
         QTRY_VERIFY(old.isNull());
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Chong"));
         QCOMPARE(w->BidPanel()->View(), BillView::Summary);
         QVERIFY(w->Session().table->Exclusive());
         QVERIFY(rec.messages.empty());

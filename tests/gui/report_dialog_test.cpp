@@ -14,10 +14,10 @@
 #include "gui/report/Fm_BidPreview.h"
 #include "gui/report/Fm_BidRpt.h"
 #include "gui/report/printer_choice.h"
-#include "gui/report/report_command.h"
 #include "gui/report/report_paper.h"
 #include "report/report_state.h"
 #include "tests/gui/bid_window_fixture.h"
+#include "tests/gui/wired_window.h"
 #include "tests/support/gui/pdf_text.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -363,9 +363,8 @@ private slots:
         // Part 1 holds some 2,000 itemised rows: from page 900 they would run past page 999.
         WriteBid(dir.path(), WorkType::Composite, 4000, 2);
         CalculateEveryPart(dir.path()); // no question about the amounts before the report
-        auto window = OpenWindow(dir.path());
+        auto window = OpenWiredWindow(dir.path());
         QVERIFY(!window->StartFailed());
-        WireReportCommand(*window);
         QAction* command = window->CommandAction(TFm_BidMain::Command::Report);
         QVERIFY(command->isEnabled());
 
@@ -383,9 +382,9 @@ private slots:
         WhenModal<Tfm_BidRpt>([&](Tfm_BidRpt* dialog) {
             sawDialog = true;
             queryInDialog = bill.QueryExpression();
-            QCOMPARE(dialog->ManagementNo(), window->C_Lbl_MTNo->text());
-            QCOMPARE(dialog->WorkName(), window->C_Lbl_Des->text());
-            QCOMPARE(dialog->PersonName(), window->C_Lbl_Name->text());
+            QCOMPARE(dialog->ManagementNo(), LabelText(*window, "C_Lbl_MTNo"));
+            QCOMPARE(dialog->WorkName(), LabelText(*window, "C_Lbl_Des"));
+            QCOMPARE(dialog->PersonName(), LabelText(*window, "C_Lbl_Name"));
             // A report built and previewed ...
             CloseNextPreview(seen);
             dialog->c_bbt_okClick();
@@ -516,9 +515,8 @@ private slots:
         MessageRecorder messages;
         TempDir dir;
         WriteBid(dir.path(), WorkType::Single, 60);
-        auto window = OpenWindow(dir.path());
+        auto window = OpenWiredWindow(dir.path());
         QVERIFY(!window->StartFailed());
-        WireReportCommand(*window);
         const std::string filter = window->BidPanel()->FilterExpression();
 
         // The data directory gone (moved away while the bid is open): no PDF can be written either.

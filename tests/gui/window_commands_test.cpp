@@ -21,7 +21,6 @@
 #include "gui/project/Fm_BidFind.h"
 #include "gui/project/Fm_BidJungBo.h"
 #include "gui/report/Fm_BidRpt.h"
-#include "gui/report/report_command.h"
 #include "tests/gui/bid_window_fixture.h"
 #include "tests/gui/wired_window.h"
 #include "tests/support/message_recorder.h"
@@ -145,18 +144,18 @@ private slots:
         QCOMPARE(rec.messages.size(), std::size_t(1));
         QCOMPARE(rec.messages[0].kind, MsgKind::Info);
         QCOMPARE(rec.messages[0].text, std::string("전체금액계산 완료 ( 총입찰금액: 2,190,225,708 )"));
-        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,190,225,708"));
+        QCOMPARE(LabelText(*w, "lbl_tot"), QStringLiteral("2,190,225,708"));
         QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT"), std::string("2190225708"));
         QVERIFY(!QApplication::overrideCursor());
         // The detail is shown again from the same rows, the cursor on the same row, under its own
         // filter, with the new amounts.
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Nae);
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
         QCOMPARE(panel.View(), BillView::Detail);
         QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
         QCOMPARE(panel.List(1).recNo, top);
         QCOMPARE(panel.XGrid()->Row(), 5);
         QCOMPARE(panel.CurrentRecNo(), current);
-        QCOMPARE(w->C_LBL_Position->text(), QStringLiteral("[5/%1]").arg(panel.PageRows()));
+        QCOMPARE(LabelText(*w, "C_LBL_Position"), QStringLiteral("[5/%1]").arg(panel.PageRows()));
         TZelTable& t = panel.Bid();
         for (int r = 1; r <= panel.PageRows() && panel.List(r).HoldsRecord(); ++r) {
             t.Go(panel.List(r).recNo);
@@ -178,13 +177,13 @@ private slots:
         panel.XGrid()->SetRow(3);
         QCOMPARE(panel.List(3).part, std::string("T3"));
 
-        w->SpeedButton1->click();
+        Control<QToolButton>(*w, "SpeedButton1")->click();
 
         QCOMPARE(w->Session().currentPart, std::string("3"));
         QCOMPARE(rec.messages.size(), std::size_t(1));
         QCOMPARE(rec.messages[0].text, CalculationDoneMessage(1130112618.0L + 172595148 + 893199317));
-        QCOMPARE(w->lbl_tot->text(), QStringLiteral("2,195,907,083"));
-        QCOMPARE(w->C_Pct_Main->currentWidget(), w->C_Tsh_Chong);
+        QCOMPARE(LabelText(*w, "lbl_tot"), QStringLiteral("2,195,907,083"));
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Chong"));
         QCOMPARE(panel.View(), BillView::Summary);
         QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
         int summaryRow = 0;
@@ -196,7 +195,8 @@ private slots:
         QCOMPARE(AmountCell(panel, summaryRow), QStringLiteral("1130112618"));
         // The selection stays on the part: F3 again calculates the same part.
         QCOMPARE(panel.XGrid()->Row(), 3);
-        QCOMPARE(w->C_LBL_Part->text(), QStringLiteral("[%1]").arg(panel.XGrid()->Cells(1, 3).trimmed()));
+        QCOMPARE(LabelText(*w, "C_LBL_Part"),
+                 QStringLiteral("[%1]").arg(panel.XGrid()->Cells(1, 3).trimmed()));
         FocusGrid(*w);
         QTest::keyClick(panel.XGrid(), Qt::Key_F3);
         QCOMPARE(w->Session().currentPart, std::string("3"));
@@ -233,7 +233,8 @@ private slots:
         } else {
             if (fixture == QStringLiteral("composite")) {
                 panel.XGrid()->SetRow(2);
-                w->C_Pct_Main->setCurrentIndex(tab); // leaving the summary takes part 2
+                // leaving the summary takes part 2
+                Control<QTabWidget>(*w, "C_Pct_Main")->setCurrentIndex(tab);
             } else if (tab == 1) {
                 w->MenuItem22Click();
             }
@@ -244,7 +245,7 @@ private slots:
             }
             panel.XGrid()->SetRow(3);
         }
-        QWidget* shownTab = w->C_Pct_Main->currentWidget();
+        const QString shownTab = ActiveTab(*w);
         const BillView view = panel.View();
         const std::string part = w->Session().currentPart;
         const long top = panel.List(1).recNo;
@@ -267,10 +268,10 @@ private slots:
         QCOMPARE(QString::fromStdString(rec.messages[0].text),
                  QString::fromStdString(CalculationDoneMessage(total.toDouble())));
         QCOMPARE(QString::fromStdString(ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT")), total);
-        QCOMPARE(w->lbl_tot->text(), QString::fromStdString(FormatThousands(total.toDouble())));
+        QCOMPARE(LabelText(*w, "lbl_tot"), QString::fromStdString(FormatThousands(total.toDouble())));
         QVERIFY(CheckAmounts(w->Session()).UpToDate());
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(w->C_Pct_Main->currentWidget(), shownTab);
+        QCOMPARE(ActiveTab(*w), shownTab);
         QCOMPARE(panel.View(), view);
         QCOMPARE(w->Session().currentPart, part);
         QCOMPARE(panel.Bid().QueryExpression(), panel.FilterExpression());
@@ -319,7 +320,6 @@ private slots:
         watch.start();
         MessageRecorder rec;
         auto w = OpenWiredWindow(dir.path());
-        WireReportCommand(*w);
         QAction* command = w->CommandAction(report ? TFm_BidMain::Command::Report : TFm_BidMain::Command::Diskette);
         const std::string total = ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT");
 
@@ -439,9 +439,9 @@ private slots:
             OnNextModal<Tfm_BidFixPrice>([&](Tfm_BidFixPrice* d) { fill(d, {d->C_NED_ma, d->C_NED_La, d->C_NED_Eq}); });
         switch (start) {
         case 0: QTest::keyClick(panel.XGrid(), Qt::Key_Return); break;
-        case 1: w->C_Sbt_Mod->click(); break;
+        case 1: Control<QToolButton>(*w, "C_Sbt_Mod")->click(); break;
         case 2: QTest::keyClick(panel.XGrid(), Qt::Key_F7); break;
-        default: w->C_Mnu_Detail->actions().at(0)->trigger(); break;
+        default: Control<QMenu>(*w, "C_Mnu_Detail")->actions().at(0)->trigger(); break;
         }
 
         QVERIFY(opened);
@@ -481,7 +481,7 @@ private slots:
             QCOMPARE(panel.List(row).cost, after[7]);
         }
         panel.Bid().Go(panel.CurrentRecNo());
-        QCOMPARE(w->Tot_Pric->text().toStdString(), ReadRowPrices(panel.Bid())[7]);
+        QCOMPARE(LabelText(*w, "Tot_Pric").toStdString(), ReadRowPrices(panel.Bid())[7]);
     }
 
     // Rows that take no price, and rows with a fixed unit price, open no dialog: the cursor only
@@ -562,10 +562,10 @@ private slots:
             command->trigger();
             QCOMPARE(openedOnUnitPrice, s.openedOnUnitPrice);
             QCOMPARE(w->Session().unitPriceMode, s.unitPriceAfter);
-            QCOMPARE(w->C_Sbt_Mod->text(),
+            QCOMPARE(Control<QToolButton>(*w, "C_Sbt_Mod")->text(),
                      s.unitPriceAfter ? QStringLiteral("단가입력/수정") : QStringLiteral("재노경입력/수정"));
-            QCOMPARE(w->C_Sbt_Price->isHidden(), !s.unitPriceAfter);
-            QCOMPARE(w->C_Sbt_LME->isHidden(), s.unitPriceAfter);
+            QCOMPARE(Control<QToolButton>(*w, "C_Sbt_Price")->isHidden(), !s.unitPriceAfter);
+            QCOMPARE(Control<QToolButton>(*w, "C_Sbt_LME")->isHidden(), s.unitPriceAfter);
         }
         QVERIFY(rec.messages.empty());
     }
@@ -602,7 +602,7 @@ private slots:
             if (viaCtrlF)
                 QTest::keyClick(panel.XGrid(), Qt::Key_F, Qt::ControlModifier);
             else
-                w->C_SBT_Find->click();
+                Control<QToolButton>(*w, "C_SBT_Find")->click();
         };
 
         const long top = panel.List(1).recNo;
@@ -617,7 +617,7 @@ private slots:
         QCOMPARE(rec.messages.size(), std::size_t(1));
         QCOMPARE(panel.XGrid()->Row(), 1);
         QCOMPARE(panel.List(1).recNo, wanted);
-        QCOMPARE(w->C_LBL_Bimok->text(), QStringLiteral("찾기 시험 공종"));
+        QCOMPARE(LabelText(*w, "C_LBL_Bimok"), QStringLiteral("찾기 시험 공종"));
     }
 
     // The project information saved: the window shows the new work name and keeps the new
@@ -627,15 +627,15 @@ private slots:
         TempDir dir;
         WriteBid(dir.path(), WorkType::Composite, 60);
         auto w = OpenWiredWindow(dir.path());
-        const QString oldName = w->C_Lbl_Des->text();
+        const QString oldName = LabelText(*w, "C_Lbl_Des");
         const std::string oldCompany = w->Session().companyName;
 
         OnNextModal<TFM_BidJungBo>([](TFM_BidJungBo* d) {
             d->C_EDT_DES->setText(QStringLiteral("취소될 공사명"));
             d->C_Bbt_Cancel->click();
         });
-        w->C_Sbt_JungBo2->click();
-        QCOMPARE(w->C_Lbl_Des->text(), oldName);
+        Control<QToolButton>(*w, "C_Sbt_JungBo2")->click();
+        QCOMPARE(LabelText(*w, "C_Lbl_Des"), oldName);
         QCOMPARE(w->Session().companyName, oldCompany);
 
         FocusGrid(*w);
@@ -645,7 +645,7 @@ private slots:
             d->C_Bbt_Ok->click();
         });
         QTest::keyClick(w->BidPanel()->XGrid(), Qt::Key_I, Qt::ControlModifier);
-        QCOMPARE(w->C_Lbl_Des->text(), QStringLiteral("새 하수관로 공사"));
+        QCOMPARE(LabelText(*w, "C_Lbl_Des"), QStringLiteral("새 하수관로 공사"));
         QCOMPARE(w->Session().companyName, Utf8ToCp949("(주)새한건설"));
         QCOMPARE(ReadMemVar((dir / "BID.MEM").string(), "CMN_COMP"), Utf8ToCp949("(주)새한건설"));
         QVERIFY(rec.messages.empty());

@@ -1,11 +1,9 @@
-// The main window with the commands of the bill, the project and the diskette connected, as the
-// program connects them, and a way to act on the modal dialog a command opens.
+// The main window with every command connected as the program connects them, and a way to act on
+// the modal dialog a command opens.
 #pragma once
 
 #include "app/Fm_BidMain.h"
-#include "gui/bill/bill_commands.h"
-#include "gui/disk/diskette_command.h"
-#include "gui/project/project_commands.h"
+#include "app/wire_commands.h"
 #include "tests/gui/bid_window_fixture.h"
 
 #include <QApplication>
@@ -19,11 +17,8 @@ namespace zel::test {
 
 inline std::unique_ptr<TFm_BidMain> OpenWiredWindow(const std::filesystem::path& dir) {
     std::unique_ptr<TFm_BidMain> window = OpenWindow(dir);
-    if (!window->StartFailed()) {
-        WireBillCommands(*window);
-        WireProjectCommands(*window);
-        WireDisketteCommand(*window);
-    }
+    if (!window->StartFailed())
+        WireCommands(*window);
     return window;
 }
 

@@ -22,7 +22,7 @@ const char* const kCaptions[] = {"Lvl", "공 종 명", "규 격", "수 량", "�
 // A grid configured as the bill panel configures it, shown at the given outer size.
 struct BillGrid {
     explicit BillGrid(int width = 404, int height = 600) {
-        grid.SetKind(G::BillKind);
+        grid.SetKind(G::kBillKind);
         grid.SetDefaultRowHeight(20);
         grid.SetOptions(G::goFixedVertLine | G::goFixedHorzLine | G::goVertLine | G::goHorzLine |
                         G::goDrawFocusSelected | G::goColSizing | G::goColMoving | G::goRowSelect |
@@ -47,7 +47,7 @@ struct BillGrid {
     }
     QList<int> Positions() const {
         QList<int> p;
-        for (int c = 0; c < G::LogicalColumnCount; ++c)
+        for (int c = 0; c < G::kLogicalColumnCount; ++c)
             p.push_back(grid.ColumnOf(G::LogicalColumn(c)));
         return p;
     }
@@ -71,7 +71,7 @@ private slots:
     void BillLayoutAsApplied() {
         G grid;
         QVERIFY(!grid.bColChanged());
-        grid.SetKind(G::BillKind);
+        grid.SetKind(G::kBillKind);
         QVERIFY(grid.bColChanged());
         QCOMPARE(grid.ColCount(), 8);
         QCOMPARE(grid.RowCount(), 24);

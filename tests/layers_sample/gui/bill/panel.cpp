@@ -1,0 +1,3 @@
+#include "gui/bill/panel.h"
+#include "data/table.h"
+  #  include "app/Window.h"
