@@ -10,12 +10,12 @@
 #include "data/file_routines.h"
 #include "data/mem_file.h"
 #include "data/work_type.h"
-#include "open/recent_bids.h"
 #include "gui/bill/BidPanel.h"
 #include "gui/help_viewer.h"
 #include "gui/open/Fm_BidOpen.h"
 #include "gui/qt_text.h"
 #include "gui/wait_cursor.h"
+#include "open/recent_bids.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "gui/gui_setup.h"
 
+#include "base/message.h"
 #include "gui/Fm_Progress.h"
 #include "gui/QtMessagePresenter.h"
-#include "base/message.h"
 
 #include <QApplication>
 #include <QFont>
