@@ -48,6 +48,14 @@ public:
     // build a new bill panel and show the first view. Run when the window is shown while the
     // close confirmation is set (the first show, and again after the medium was written).
     void FormShow();
+    // 파일 > 다른 입찰 열기…: the folder chooser, then OpenBid with the folder chosen.
+    void OpenOtherBidClick();
+    // Closes the open bid and opens the one in folder with the creation and show steps, without
+    // a restart. When that bid cannot be opened (its messages are shown), the bid that was open
+    // is opened again; when that fails too, the program ends. Nothing when folder is open already.
+    void OpenBid(const std::string& folder);
+    // The window's title over an open bid: the work name, the folder and the program's caption.
+    static QString WindowTitle(const QString& workName, const std::string& dataDir);
 
     QAction* CommandAction(Command command) const { return commands_[static_cast<std::size_t>(command)]; }
     // Runs a command; an error that ends it is shown as an error message.
@@ -108,7 +116,13 @@ private:
     void BuildWindow();
     void BuildMenus();
     QToolButton* CommandButton(QWidget* parent, const QString& caption, const QString& hint, QAction* action);
-    void FormCreate(const std::string& dataDir);
+    // The creation steps over the bid in dataDir; false (messages shown) when its data cannot be
+    // prepared.
+    bool FormCreate(const std::string& dataDir);
+    // The show steps; false (messages shown) when they failed.
+    bool ShowSteps();
+    // Closes the bid: the panel goes, the bill is closed, the labels are emptied.
+    void CloseBid();
     void FillInformation();
     void EndStart();
     void TabChangedByUser(int index);
@@ -162,6 +176,7 @@ private:
     QMenu* C_Mnu_Detail = nullptr;
     // Actions of the commands built here, each named after its handler.
     QAction* closeAction_ = nullptr;           // C_Sbt_CloseClick
+    QAction* openOtherAction_ = nullptr;       // OpenOtherBidClick
     QAction* switchInputModeAction_ = nullptr; // C_Sbt_LMEClick
     QAction* summaryAction_ = nullptr;         // MenuItem21Click
     QAction* constructionAction_ = nullptr;    // MenuItem22Click

@@ -105,6 +105,9 @@ void TFm_BidMain::BuildWindow() {
     summaryAction_ = command("공사총괄집계", "MenuItem21Click", &TFm_BidMain::MenuItem21Click);
     constructionAction_ = command("해당공사집계", "MenuItem22Click", &TFm_BidMain::MenuItem22Click);
     detailAction_ = command("해당공사내역", "MenuItem23Click", &TFm_BidMain::MenuItem23Click);
+    openOtherAction_ = command("다른 입찰 열기…", "OpenOtherBidClick", &TFm_BidMain::OpenOtherBidClick);
+    openOtherAction_->setShortcut(QKeySequence::Open);
+    addAction(openOtherAction_);
     auto* help = command("도움말", "HelpClick", &TFm_BidMain::ShowHelp);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
@@ -284,6 +287,10 @@ void TFm_BidMain::BuildWindow() {
 }
 
 void TFm_BidMain::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("파일"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    file->addAction(openOtherAction_);
+
     QMenu* work = menuBar()->addMenu(QStringLiteral("작업"));
     work->addAction(summaryAction_);
     work->addAction(constructionAction_);

@@ -128,7 +128,8 @@ BillRecord BlankRecord(const std::string& part, long seq, int level) {
     return r;
 }
 
-// The text of a remark with "*" as its 12th character (shown on the construction summary).
+// The text of a remark with "*" as its 12th byte (shown on the construction summary); head is
+// CP949, so a Korean remark counts two bytes a character as the field does.
 std::string SummaryRemark(const std::string& head) {
     std::string r = head;
     r.resize(11, ' ');
@@ -199,7 +200,7 @@ void MakePart(Random& rnd, const std::string& part, long count, std::vector<Bill
             r.tqty = rnd.Chance(85) ? 1 : static_cast<double>(rnd.Pick(std::array<int, 4>{2, 3, 4, 12}));
             r.qqty = r.tqty;
             if (level == 1 || (level == 2 && rnd.Chance(50)))
-                r.remk = SummaryRemark(rnd.Chance(30) ? rnd.Pick(kRemarks) : "");
+                r.remk = SummaryRemark(rnd.Chance(30) ? Cp(rnd.Pick(kRemarks)) : std::string());
         } else {
             const WorkItem& w = rnd.Pick(kItems);
             r.des = Cp(w.name);
@@ -235,7 +236,7 @@ void MakePart(Random& rnd, const std::string& part, long count, std::vector<Bill
             if (rnd.Chance(6))
                 r.bigo = Cp(rnd.Pick(kBigo));
             if (rnd.Chance(8))
-                r.remk = rnd.Pick(kRemarks);
+                r.remk = Cp(rnd.Pick(kRemarks));
         }
         out.push_back(std::move(r));
     }
@@ -274,7 +275,7 @@ std::vector<BillRecord> MakeRows(const SampleBidOptions& o, Random& rnd) {
 
 void WriteTable(const std::string& dir, std::vector<BillRecord>& rows) {
     if (!CreateBidTable(dir, "BID", ttSXFOX))
-        throw std::runtime_error(dir + "/BID.DBF: the table cannot be created");
+        throw std::runtime_error(dir + "/BID.DBF: 표를 만들 수 없습니다");
     TZelTable table;
     if (!table.OpenTableExclusive(dir, "BID.DBF", "CDX"))
         throw std::runtime_error(dir + "/BID.DBF: " + table.LastError());
@@ -321,13 +322,13 @@ MemValues MakeMem(const SampleBidOptions& o, Random& rnd) {
 std::string CheckSampleBidOptions(const SampleBidOptions& o) {
     const bool composite = o.workType == WorkType::Composite;
     if (composite && (o.parts < 1 || o.parts > 35))
-        return "composite works have 1 to 35 parts";
+        return "복합공사의 공사 수는 1에서 35까지입니다";
     const long least = composite ? 2L * o.parts : 1L;
     if (o.rows < least)
-        return "the bid needs at least " + std::to_string(least) + " rows";
+        return "입찰 내역서에는 적어도 " + std::to_string(least) + "개의 행이 있어야 합니다";
     // F_SEQ has six digits and the numbering leaves gaps of up to one number.
     if (o.rows > 450000)
-        return "the bid can have at most 450000 rows";
+        return "입찰 내역서의 행은 450000개까지입니다";
     return {};
 }
 
@@ -338,7 +339,7 @@ void WriteSampleBid(const std::string& dir, const SampleBidOptions& options) {
     std::filesystem::create_directories(dir);
     for (const char* name : {"BID.DBF", "BID.MEM"})
         if (!ResolvePathNoCase(dir + "/" + name).empty())
-            throw std::runtime_error(dir + " already holds a bid (" + name + "); it is not overwritten");
+            throw std::runtime_error(dir + "에 이미 입찰 자료(" + name + ")가 있습니다. 덮어쓰지 않습니다");
     Random rnd(options.seed);
     std::vector<BillRecord> rows = MakeRows(options, rnd);
     MemValues mem = MakeMem(options, rnd);

@@ -1,6 +1,7 @@
 #include "gui/help_viewer.h"
 
-#include <QCoreApplication>
+#include "data/executable_dir.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -8,14 +9,12 @@
 namespace zel {
 
 QString HelpFilePath() {
-    const QString candidates[] = {
-        QCoreApplication::applicationDirPath() + "/docs/help.html",
-        QStringLiteral(ZELBID_DOCS_DIR "/help.html"),
-    };
-    for (const QString& path : candidates)
-        if (QFileInfo(path).isFile())
-            return path;
-    return QString();
+    const std::string shipped = FindHelpFile(ExecutableDirectory());
+    if (!shipped.empty())
+        return QString::fromStdString(shipped);
+    // A program run from its build tree reads the help of the sources it was built from.
+    const QString source = QStringLiteral(ZELBID_DOCS_DIR "/help.html");
+    return QFileInfo(source).isFile() ? source : QString();
 }
 
 bool ShowHelp(int context) {

@@ -10,7 +10,8 @@ namespace zel {
 inline constexpr int kHelpMainWindow = 10102;
 inline constexpr int kHelpDiskWindow = 10103;
 
-// The help document: docs/help.html beside the program, else in the source tree it was built
+// The help document: docs/help.html beside the program, else share/zelbid/help.html of the
+// installation it belongs to (data/executable_dir.h), else in the source tree it was built
 // from; "" when neither exists.
 QString HelpFilePath();
 

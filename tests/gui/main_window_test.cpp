@@ -47,6 +47,9 @@ class MainWindowTest : public QObject {
                 return true;
         return false;
     }
+    static QMenu* menuBarMenu(TFm_BidMain& w, int index) {
+        return w.menuBar()->actions().value(index)->menu();
+    }
     static void ClickTab(TFm_BidMain& w, QWidget* tab) {
         QTabWidget* tabs = Control<QTabWidget>(w, "C_Pct_Main");
         QTabBar* bar = tabs->tabBar();
@@ -64,7 +67,8 @@ private slots:
         auto w = OpenWindow(dir.path());
         QVERIFY(w->BidPanel());
         QVERIFY(rec.messages.empty());
-        QCOMPARE(w->windowTitle(), QStringLiteral("전산내역입찰(BID)"));
+        QCOMPARE(w->windowTitle(), LabelText(*w, "C_Lbl_Des") + QStringLiteral(" - ") +
+                                       QString::fromStdString(dir.str()) + QStringLiteral(" - 전산내역입찰(BID)"));
         QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Chong"));
         QCOMPARE(w->BidPanel()->View(), BillView::Summary);
         QCOMPARE(w->Session().currentPart, std::string("1"));
@@ -296,7 +300,7 @@ private slots:
         QCOMPARE(w->CommandAction(C::Find)->shortcut(), QKeySequence(Qt::Key_F4));
         QCOMPARE(w->CommandAction(C::CalculateAll)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
         // 전체 계산 stands in the menu 작업, between the views and the diskette.
-        QMenu* work = w->menuBar()->actions().at(0)->menu();
+        QMenu* work = w->menuBar()->actions().at(1)->menu(); // after 파일
         QCOMPARE(work->title(), QStringLiteral("작업"));
         QCOMPARE(work->actions().at(4), w->CommandAction(C::CalculateAll));
         QCOMPARE(work->actions().at(4)->text(), QStringLiteral("전체 계산"));
@@ -388,6 +392,58 @@ private slots:
         QCOMPARE(w->BidPanel()->View(), BillView::Summary);
         QVERIFY(w->Session().table->Exclusive());
         QVERIFY(rec.messages.empty());
+    }
+
+    void TitleNamesTheWorkAndTheFolder() {
+        QCOMPARE(TFm_BidMain::WindowTitle(QStringLiteral("도로공사"), "/bids/도로"),
+                 QStringLiteral("도로공사 - /bids/도로 - 전산내역입찰(BID)"));
+        QCOMPARE(TFm_BidMain::WindowTitle(QString(), "/bids/x"), QStringLiteral("/bids/x - 전산내역입찰(BID)"));
+    }
+
+    // 파일 > 다른 입찰 열기…: the bid open is closed and the other shown without a restart; a folder
+    // that cannot be opened brings the first bid back.
+    void AnotherBidOpensWithoutARestart() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir / "first", WorkType::Composite, 60, 2);
+        WriteBid(dir / "second", WorkType::Single, 30);
+        SetMemVar(dir / "second", "CMN_DESC", Utf8ToCp949("두번째 공사"), 'C');
+        fs::create_directories(dir / "empty");
+        auto w = OpenWindow(dir / "first");
+        QVERIFY(w->BidPanel());
+
+        QMenu* file = menuBarMenu(*w, 0);
+        QCOMPARE(file->title(), QStringLiteral("파일"));
+        QCOMPARE(file->actions().value(0)->text(), QStringLiteral("다른 입찰 열기…"));
+        QCOMPARE(file->actions().value(0)->shortcut(), QKeySequence(QKeySequence::Open));
+
+        int shown = 0;
+        connect(w.get(), &TFm_BidMain::Shown, this, [&shown] { ++shown; });
+        QPointer<TBidPanel> firstPanel = w->BidPanel();
+        w->OpenBid((dir / "second").string());
+        QVERIFY(rec.messages.empty());
+        QCOMPARE(shown, 1);
+        QCOMPARE(w->Session().dataDir, (dir / "second").string());
+        QCOMPARE(LabelText(*w, "C_Lbl_Path"), QString::fromStdString((dir / "second").string()));
+        QCOMPARE(LabelText(*w, "C_LBL_Type"), QStringLiteral("[단일공사]"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("두번째 공사 - ") + QString::fromStdString((dir / "second").string()) +
+                                       QStringLiteral(" - 전산내역입찰(BID)"));
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
+        QVERIFY(w->BidPanel() && w->BidPanel() != firstPanel.data());
+        QTRY_VERIFY(firstPanel.isNull());
+        // The first bill is given back: another program may open it exclusively.
+        {
+            TZelTable other;
+            QVERIFY(other.OpenTableExclusive((dir / "first").string(), "BID.DBF", "CDX"));
+        }
+
+        w->OpenBid((dir / "empty").string());
+        QVERIFY(!rec.messages.empty()); // why the folder cannot be opened
+        QCOMPARE(w->Session().dataDir, (dir / "second").string());
+        QVERIFY(w->BidPanel());
+        QVERIFY(w->Session().table && w->Session().table->Exclusive());
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("두번째 공사 - ")));
+        QVERIFY(!w->StartFailed());
     }
 
     void PageRowsFollowTheScreenWidth() {

@@ -32,11 +32,14 @@ struct Pipe {
 
 } // namespace
 
-CliRun RunCli(const std::vector<std::string>& args) {
+CliRun RunCli(const std::vector<std::string>& args, const std::string& outputFile) {
     Pipe out, err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out.fd[1], STDOUT_FILENO);
+    if (outputFile.empty())
+        posix_spawn_file_actions_adddup2(&actions, out.fd[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err.fd[1], STDERR_FILENO);
     std::vector<char*> argv;
     std::string program = ZELBID_CLI;
