@@ -87,6 +87,9 @@ TFM_BidFilter::TFM_BidFilter(TZelTable& table, QWidget* parent) : QDialog(parent
         C_STG_Find->setColumnWidth(c, kColumnWidths[c]);
     C_STG_Find->setShowGrid(false);
     C_STG_Find->setWordWrap(false);
+    // The texts are shown as stored, trailing blanks and all: cut at the column's edge, never
+    // ended with "…" for the blanks.
+    C_STG_Find->setTextElideMode(Qt::ElideNone);
     C_STG_Find->setSelectionBehavior(QAbstractItemView::SelectRows);
     C_STG_Find->setSelectionMode(QAbstractItemView::SingleSelection);
     C_STG_Find->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -40,10 +40,11 @@ TFM_BidFind::TFM_BidFind(std::string dataDir, QWidget* parent) : QDialog(parent)
     C_Bbt_Ok->setGeometry(58, 94, 75, 25);
     C_Bbt_Cancel->setGeometry(138, 94, 75, 25);
 
-    // Enter in the box still moves to "확인": the option comes after the buttons (or Alt+W).
+    // Enter in the box still moves to "확인": the option is ticked with Alt+W (or the mouse) and
+    // never takes the focus, so the keys of the box and the buttons stay as they were.
+    C_CHK_WholeBid->setFocusPolicy(Qt::NoFocus);
     setTabOrder(C_EDT_Find, C_Bbt_Ok);
     setTabOrder(C_Bbt_Ok, C_Bbt_Cancel);
-    setTabOrder(C_Bbt_Cancel, C_CHK_WholeBid);
     connect(C_Bbt_Ok, &QPushButton::clicked, this, &TFM_BidFind::C_Bbt_OkClick);
     connect(C_Bbt_Cancel, &QPushButton::clicked, this, &TFM_BidFind::reject);
     NavKeyFilter::InstallOn(this);

@@ -108,8 +108,11 @@ private slots:
         QCOMPARE(recorder.messages[0].text, std::string("찾을 공종을 입력하십시요."));
         // After the message the focus is back in the box, for the text.
         QCOMPARE(QApplication::focusWidget(), dlg.C_EDT_Find);
-        dlg.C_CHK_WholeBid->setChecked(true);
+        // Alt+W ticks the option; the focus stays in the box, so Enter still goes on to "확인".
+        QTest::keyClick(dlg.C_EDT_Find, Qt::Key_W, Qt::AltModifier);
+        QTRY_VERIFY(dlg.C_CHK_WholeBid->isChecked());
         QCOMPARE(dlg.Scope(), FindScope::WholeBid);
+        QCOMPARE(QApplication::focusWidget(), dlg.C_EDT_Find);
         dlg.C_EDT_Find->setText(QStringLiteral("  배관 공사 "));
         QTest::mouseClick(dlg.C_Bbt_Ok, Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
