@@ -627,6 +627,10 @@ void TBidPanel::SetPageRows(int rows) {
     rows = std::max(1, rows);
     if (rows == pageRows_)
         return;
+    // A price being typed survives the resize: the page keeps its row and the cell opens again.
+    const bool editing = editor_ && editor_->IsOpen();
+    const long editRec = editRecNo_;
+    const QString typed = editing ? editor_->text() : QString();
     CloseEditor();
     const long first = List(1).recNo;
     const long cursorRec = CurrentRecNo();
@@ -641,13 +645,32 @@ void TBidPanel::SetPageRows(int rows) {
         if (!viewShown_ || !session_.table || !session_.table->Active())
             return;
         TZelTable& t = Bid();
-        t.Go(first);
+        if (cursorRow > rows && cursorRec > 0) {
+            // The cursor row would fall below the smaller page: it becomes the page's last row.
+            t.Go(cursorRec);
+            t.Skip(-(rows - 1));
+        } else {
+            t.Go(first);
+        }
         if (first <= 0 || t.Eof())
             t.GoTop();
         LoadPage(1);
-        PlaceCursorOn(cursorRec, cursorRow);
+        PlaceCursorOn(cursorRec, std::min(cursorRow, rows));
     }
     ShowCursorRow();
+    if (editing && CurrentRecNo() == editRec) {
+        OpenEditorOnCursorRow(QString());
+        editor_->setText(typed);
+        editor_->end(false);
+    }
+}
+
+void TBidPanel::OpenEditorOnCursorRow(const QString& typed) {
+    const int col = grid_->ColumnOf(TZelGrid::ColPrice);
+    const QModelIndex cell = grid_->model()->index(grid_->Row() - 1, col);
+    grid_->scrollTo(cell);
+    editRecNo_ = CurrentRecNo();
+    editor_->Open(grid_->visualRect(cell), typed);
 }
 
 // Puts the cursor on the row of the page holding the record; when it is not on the page, on
@@ -785,11 +808,7 @@ void TBidPanel::TypePrice(const QString& typed) {
         EditCostSplit(*this, typed);
         return;
     }
-    const int col = grid_->ColumnOf(TZelGrid::ColPrice);
-    const QModelIndex cell = grid_->model()->index(grid_->Row() - 1, col);
-    grid_->scrollTo(cell);
-    editRecNo_ = rec;
-    editor_->Open(grid_->visualRect(cell), typed);
+    OpenEditorOnCursorRow(typed);
 }
 
 void TBidPanel::CloseEditor() {

@@ -148,6 +148,7 @@ private:
     bool BookTypedPrice(int move);
     void DropTypedPrice();
     void CloseEditor();
+    void OpenEditorOnCursorRow(const QString& typed);
     void MoveToNextItemRow();
     void ShowUnpricedCounts();
     void PlaceCursorOn(long recNo, int fallbackRow);
