@@ -114,20 +114,22 @@ TEST(SubmissionCopy, AFullMediumKeepsTheOldPairWhole) {
 }
 
 // A medium that is not there says which folder it looked for, and touches nothing (the bill stays
-// open, no progress display); one that cannot be written is the bad diskette.
-TEST(SubmissionCopy, MissingMediumNamesTheFolderAndReadOnlyIsABadDiskette) {
-    {
-        CopyFixtureDirs f;
-        fs::remove_all(f.medium);
-        test::MessageRecorder rec;
-        EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
-        ASSERT_EQ(rec.messages.size(), 1u);
-        EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
-        EXPECT_EQ(rec.messages[0].text, "저장할 위치를 찾을 수 없습니다: " + f.medium.string());
-        EXPECT_TRUE(f.session.table->Active());
-        EXPECT_FALSE(ProgressShown());
-        EXPECT_FALSE(fs::exists(f.medium));
-    }
+// open, no progress display).
+TEST(SubmissionCopy, MissingMediumNamesTheFolder) {
+    CopyFixtureDirs f;
+    fs::remove_all(f.medium);
+    test::MessageRecorder rec;
+    EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
+    EXPECT_EQ(rec.messages[0].text, "저장할 위치를 찾을 수 없습니다: " + f.medium.string());
+    EXPECT_TRUE(f.session.table->Active());
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_FALSE(fs::exists(f.medium));
+}
+
+// A medium that cannot be written is the bad diskette.
+TEST(SubmissionCopy, ReadOnlyMediumIsABadDiskette) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only directories";
     CopyFixtureDirs f;
