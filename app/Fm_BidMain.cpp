@@ -23,9 +23,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QScreen>
-#include <QShowEvent>
+#include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,16 +103,20 @@ void TFm_BidMain::FillInformation() {
     }
 }
 
-void TFm_BidMain::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    // The show steps run once the window is on the screen, so the progress display stands over it.
-    if (event->spontaneous() || !session_.closeConfirmation || startFailed_ || showQueued_)
-        return;
-    showQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        showQueued_ = false;
-        RunCommand([this] { FormShow(); });
-    });
+void TFm_BidMain::setVisible(bool visible) {
+    if (visible && !firstShowDone_ && !isVisible()) {
+        // The bill is opened, checked and laid out before the window appears: meanwhile only the
+        // progress display is on the screen, never a black or half-built window.
+        firstShowDone_ = true;
+        if (!startFailed_ && session_.closeConfirmation) {
+            RunCommand([this] { FormShow(); });
+            if (!startFailed_ && !panel_)
+                EndStart(); // an error the show steps did not report themselves
+        }
+        if (startFailed_)
+            return;
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void TFm_BidMain::FormShow() {
@@ -165,6 +168,9 @@ void TFm_BidMain::EndStart() {
     session_.closeConfirmation = false;
     if (isVisible())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    else if (firstShowDone_)
+        // The window was to appear and never will: the program ends once its event loop runs.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 // ---- closing
@@ -337,7 +343,12 @@ void TFm_BidMain::WireCommand(Command command, std::function<void()> handler) {
     action->setEnabled(true);
 }
 
-void TFm_BidMain::ShowHelp() { zel::ShowHelp(kHelpMainWindow); }
+void TFm_BidMain::ShowHelp() { zel::ShowHelp(kHelpMainWindow, this); }
+
+void TFm_BidMain::GoToNextUnpricedClick() {
+    if (panel_ && session_.table && session_.table->Active())
+        panel_->GoToNextUnpriced();
+}
 
 // ---- what the commands ask of the window
 
@@ -366,6 +377,17 @@ void TFm_BidMain::ShowRowPrices(const std::array<std::string, 8>& values) {
     QLabel* labels[8] = {Ma_Unit, La_Unit, Eq_Unit, Tot_Unit, Ma_Pric, La_Pric, Eq_Pric, Tot_Pric};
     for (int i = 0; i < 8; ++i)
         labels[i]->setText(QString::fromStdString(values[static_cast<std::size_t>(i)]));
+}
+
+void TFm_BidMain::ShowUnpricedCounts(long inPart, long inBid) {
+    C_LBL_Unpriced->setText(QStringLiteral("단가 없는 항목: 이 공사 %1건 / 전체 %2건").arg(inPart).arg(inBid));
+}
+
+void TFm_BidMain::ShowStatus(const QString& text) {
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
 }
 
 QMenu* TFm_BidMain::PopupMenuOf(BillView view) {

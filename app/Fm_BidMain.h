@@ -72,8 +72,10 @@ public:
     void MenuItem21Click();
     void MenuItem22Click();
     void MenuItem23Click();
-    // Opens the help document at the main window's topic; nothing when it cannot be opened.
+    // Opens the help window at the main window's topic.
     void ShowHelp();
+    // The next item row without a price (F8), on the detail of its part.
+    void GoToNextUnpricedClick();
 
     // CommandHost
     void WireCommand(Command command, std::function<void()> handler) override;
@@ -98,6 +100,8 @@ public:
     void SetPartLabel(const QString& text) override;
     void SetPricePanelVisible(bool visible) override;
     void ShowRowPrices(const std::array<std::string, 8>& values) override;
+    void ShowUnpricedCounts(long inPart, long inBid) override;
+    void ShowStatus(const QString& text) override;
     QMenu* PopupMenuOf(BillView view) override;
     void ActivateTab(BillView view) override;
     void CloseMainWindow() override;
@@ -108,8 +112,13 @@ signals:
     // The show steps have built the panel and shown the first view.
     void Shown();
 
+public:
+    // Shown for the first time, the window first runs the show steps (only the progress display
+    // is on the screen meanwhile) and appears once the bill is laid out; when they fail it never
+    // appears and the program ends.
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -171,6 +180,7 @@ private:
     QLabel* La_Pric = nullptr;
     QLabel* Eq_Pric = nullptr;
     QLabel* Tot_Pric = nullptr;
+    QLabel* C_LBL_Unpriced = nullptr; // the status line's count of item rows without a price
     QMenu* C_Mnu_Chong = nullptr;
     QMenu* C_Mnu_Head = nullptr;
     QMenu* C_Mnu_Detail = nullptr;
@@ -181,6 +191,7 @@ private:
     QAction* summaryAction_ = nullptr;         // MenuItem21Click
     QAction* constructionAction_ = nullptr;    // MenuItem22Click
     QAction* detailAction_ = nullptr;          // MenuItem23Click
+    QAction* nextUnpricedAction_ = nullptr;    // GoToNextUnpricedClick
 
     BidSession session_;
     QPointer<TBidPanel> panel_;
@@ -188,7 +199,7 @@ private:
     QVBoxLayout* confirmLayout_ = nullptr;
     std::array<QAction*, kCommandCount> commands_{};
     bool startFailed_ = false;
-    bool showQueued_ = false;
+    bool firstShowDone_ = false; // the show steps ran before the window first appeared
     bool quietTabs_ = false; // the program switches the tab itself
     int lastTab_ = 0;
 };

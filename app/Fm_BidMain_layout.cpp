@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -111,6 +112,10 @@ void TFm_BidMain::BuildWindow() {
     auto* help = command("도움말", "HelpClick", &TFm_BidMain::ShowHelp);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
+    // F8: beside F7 (price entry), the key that takes the estimator to the next row to price.
+    nextUnpricedAction_ = command("다음 미입력 단가", "GoToNextUnpricedClick", &TFm_BidMain::GoToNextUnpricedClick);
+    nextUnpricedAction_->setShortcut(QKeySequence(Qt::Key_F8));
+    addAction(nextUnpricedAction_);
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);
@@ -282,6 +287,10 @@ void TFm_BidMain::BuildWindow() {
     centralLayout->addWidget(Pnl_DisMon);
     Pnl_DisMon->hide();
 
+    // Status line: passing notes on the left, the item rows still without a price on the right.
+    C_LBL_Unpriced = Value(this, "C_LBL_Unpriced");
+    statusBar()->addPermanentWidget(C_LBL_Unpriced);
+
     connect(C_Pct_Main, &QTabWidget::currentChanged, this, &TFm_BidMain::TabChangedByUser);
     lastTab_ = C_Pct_Main->currentIndex();
 }
@@ -306,6 +315,7 @@ void TFm_BidMain::BuildMenus() {
     edit->addAction(CommandAction(Command::Calculate));
     edit->addSeparator();
     edit->addAction(CommandAction(Command::Find));
+    edit->addAction(nextUnpricedAction_);
     edit->addSeparator();
     edit->addAction(CommandAction(Command::ProjectInfo));
     edit->addAction(CommandAction(Command::InputModeDialog));

@@ -1,6 +1,7 @@
 #include "bill/price_booking.h"
 
 #include "base/num_text.h"
+#include "bill/row_kind.h"
 #include "data/ZelTable.h"
 
 #include <cmath>
@@ -8,7 +9,13 @@
 
 namespace zel {
 
-const char* const kAmountAboveLimitMessage = "금액이 1조원을 초과했습니다.\n\r금액은 1조원억을 초과할 수없습니다";
+bool PriceEntryAllowed(const TZelTable& table, BillView view) {
+    const bool fixedPrice =
+        (view == BillView::Construction || view == BillView::Detail) && VarToTrimStr(table.GetString("F_3SW")) == "*";
+    return TakesPrice(RowKind(table)) && !fixedPrice;
+}
+
+const char* const kAmountAboveLimitMessage = "금액이 1조원을 초과했습니다.\n\r금액은 1조원을 초과할 수없습니다";
 const char* const kAmountBelowLimitMessage = "금액이 -1조원보다 적습니다.\n\r금액은 -1조원이상이어야 합니다.";
 
 namespace {

@@ -7,6 +7,9 @@
 #include "gui/ZelGrid.h"
 #include "gui/bill/BidPanel.h"
 #include "gui/gui_setup.h"
+#include "gui/help_viewer.h"
+#include "base/progress.h"
+#include "tests/support/file_bytes.h"
 #include "tests/gui/bid_window_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -19,10 +22,12 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 using namespace zel;
@@ -90,7 +95,7 @@ private slots:
         QCOMPARE(panel.List(1).part, std::string("T1"));
         QCOMPARE(LabelText(*w, "C_LBL_Part"), QStringLiteral("[토목공사]"));
         QCOMPARE(LabelText(*w, "C_LBL_Bimok"), QStringLiteral("토목공사"));
-        QCOMPARE(LabelText(*w, "C_LBL_Position"), QStringLiteral("[1/21]"));
+        QCOMPARE(LabelText(*w, "C_LBL_Position"), QStringLiteral("[1/%1]").arg(panel.PageRows()));
 
         // Leaving the summary by clicking another tab takes the part of the selected row.
         panel.XGrid()->SetRow(2);
@@ -452,6 +457,8 @@ private slots:
         QCOMPARE(TFm_BidMain::PageRowsForScreenWidth(640), 21);
     }
 
+    // F1 shows the help in a window of the program at the main window's topic; nothing is
+    // handed to a desktop viewer, so it works without a web browser. Esc closes it.
     void HelpOpensAtTheWindowsTopic() {
         MessageRecorder rec;
         TempDir dir;
@@ -459,12 +466,98 @@ private slots:
         auto w = OpenWindow(dir.path());
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
-        w->ShowHelp();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->BidPanel()->XGrid()->setFocus();
+        QTest::keyClick(w->BidPanel()->XGrid(), Qt::Key_F1);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(catcher.urls[0].fragment(), QStringLiteral("10102"));
-        QVERIFY(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("docs/help.html")));
-        QVERIFY(QFileInfo::exists(catcher.urls[0].toLocalFile()));
+        QVERIFY(catcher.urls.isEmpty());
+        QPointer<THelpWindow> help = w->findChild<THelpWindow*>();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        const QUrl source = help->Browser()->source();
+        QCOMPARE(source.fragment(), QStringLiteral("10102"));
+        QVERIFY(source.toLocalFile().endsWith(QStringLiteral("docs/help.html")));
+        QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("주 화면")));
+        // Pressed again, the same window comes up.
+        w->ShowHelp();
+        QCOMPARE(w->findChildren<THelpWindow*>().size(), 1);
+        QTest::keyClick(help, Qt::Key_Escape);
+        QTRY_VERIFY(help.isNull() || !help->isVisible());
+        QVERIFY(rec.messages.empty());
+    }
+
+    // The start-up passes run before the window appears: only the progress display is on the
+    // screen meanwhile, and the window comes up with its bill laid out.
+    void StartUpShowsTheProgressAloneThenTheWindow() {
+        class Watch : public ProgressSink {
+        public:
+            Watch() { previous_ = SetProgressSink(this); }
+            ~Watch() override { SetProgressSink(previous_); }
+            void Open() override { Look(); }
+            void Draw(int, const std::string&) override { Look(); }
+            void Close() override {}
+            void Look() {
+                ++looks;
+                if (window && window->isVisible())
+                    ++whileVisible;
+            }
+            TFm_BidMain* window = nullptr;
+            int looks = 0, whileVisible = 0;
+
+        private:
+            ProgressSink* previous_ = nullptr;
+        };
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), WorkType::Composite, 300, 3);
+        Watch watch;
+        TFm_BidMain w(dir.str());
+        watch.window = &w;
+        QVERIFY(!w.StartFailed());
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(watch.looks > 0);
+        QCOMPARE(watch.whileVisible, 0);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.BidPanel());
+        QVERIFY(w.BidPanel()->List(1).HoldsRecord());
+        QVERIFY(rec.messages.empty());
+        watch.window = nullptr;
+        rec.QueueAnswer(MsgAnswer::Yes);
+        w.close();
+    }
+
+    // A second copy on a bid that is open: its message, no window, and the folder exactly as it
+    // was; the first window keeps the bill.
+    void SecondWindowOnAnOpenBidChangesNothing() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), WorkType::Composite, 60, 2);
+        auto first = OpenWindow(dir.path());
+        QVERIFY(first->BidPanel());
+        auto snapshot = [&] {
+            std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+            for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+                if (e.is_regular_file())
+                    files[e.path().string()] = {ReadFileBytes(e.path()), e.last_write_time()};
+            return files;
+        };
+        const auto before = snapshot();
+        {
+            TFm_BidMain second(dir.str());
+            QVERIFY(second.StartFailed());
+            second.show();
+            QCoreApplication::processEvents();
+            QVERIFY(!second.isVisible());
+            second.close();
+        }
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+        QVERIFY(rec.messages[0].text.find("다른 사용자가 사용하고 있습니다.") != std::string::npos);
+        QVERIFY(snapshot() == before);
+        QVERIFY(first->Session().table->Active());
+        QVERIFY(first->Session().table->Exclusive());
     }
 };
 
