@@ -10,6 +10,8 @@ int RunDump(const Args& args);
 int RunCalc(const Args& args);
 int RunCheckAmounts(const Args& args);
 int RunReport(const Args& args);
+int RunExport(const Args& args);
+int RunImport(const Args& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -20,6 +22,8 @@ const std::vector<Command>& Commands() {
         {"calc", "DIR (--part P | --all)", RunCalc},
         {"check-amounts", "DIR", RunCheckAmounts},
         {"report", "DIR --kind 0-3 [--first-page 0-900] [--part P]", RunReport},
+        {"export", "DIR FILE.xlsx|FILE.csv", RunExport},
+        {"import", "DIR (FILE.xlsx|FILE.csv | --from-bid OTHERDIR) [--dry-run]", RunImport},
     };
     return commands;
 }
