@@ -16,6 +16,9 @@ struct CliRun {
 // it to end.
 CliRun RunCli(const std::vector<std::string>& args);
 
+// The same for another program (a path, or a name looked up in PATH).
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args);
+
 // The last line of a program's output, without its line end.
 std::string LastLine(const std::string& out);
 
