@@ -266,6 +266,23 @@ TEST(ImportPlan, MatchesByKeyOrByTextsAndListsWhatItCannotTake) {
     EXPECT_FALSE(plan.CanApply());
 }
 
+// 30,000 bill rows and 30,000 lines of one and the same item: the first line prices every row, each
+// other line with another price is one conflict (and the plan is made in linear time).
+TEST(ImportPlan, ThirtyThousandIdenticalNames) {
+    constexpr int n = 30000;
+    BillSheet bill;
+    PriceSource source;
+    for (int i = 0; i < n; ++i) {
+        bill.rows.push_back(Item("U1", i + 1, "거푸집", "합판", "M2", 1));
+        source.offers.push_back(Offer(std::to_string(i + 2) + "행", "거푸집", "합판", "M2", 100 + i % 2));
+    }
+    const ImportPlan plan = PlanImport(bill, source);
+    EXPECT_EQ(plan.changes.size(), std::size_t(n));
+    EXPECT_EQ(plan.changes.back().newPrice, 100);
+    EXPECT_EQ(plan.conflicts.size(), std::size_t(n / 2));
+    EXPECT_TRUE(plan.unpriced.empty());
+}
+
 TEST(ImportPlan, TotalAndSplitOfOneRow) {
     struct Case {
         const char* what;
