@@ -22,13 +22,16 @@ namespace {
 class ListModel : public QAbstractTableModel {
 public:
     using Cell = std::function<std::string(int row, int col)>;
-    ListModel(QStringList headers, int rows, Cell cell, QObject* parent)
-        : QAbstractTableModel(parent), headers_(std::move(headers)), rows_(rows), cell_(std::move(cell)) {}
+    ListModel(QStringList headers, int rows, Cell cell, QObject* parent, QList<int> rightAligned = {})
+        : QAbstractTableModel(parent), headers_(std::move(headers)), rows_(rows), cell_(std::move(cell)),
+          rightAligned_(std::move(rightAligned)) {}
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(headers_.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::TextAlignmentRole && rightAligned_.contains(index.column()))
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter); // prices line up by their last digit
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
         return QString::fromStdString(cell_(index.row(), index.column()));
@@ -43,6 +46,7 @@ private:
     QStringList headers_;
     int rows_;
     Cell cell_;
+    QList<int> rightAligned_;
 };
 
 std::string Key(const std::string& part, long seq) { return part + " " + std::to_string(seq); }
@@ -77,9 +81,11 @@ TFm_BidImportPreview::TFm_BidImportPreview(const ImportPlan& plan, QWidget* pare
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("C_Tab_Lists"));
-    auto addList = [&](const QString& title, std::size_t n, QStringList headers, ListModel::Cell cell) {
+    auto addList = [&](const QString& title, std::size_t n, QStringList headers, ListModel::Cell cell,
+                       QList<int> rightAligned = {}) {
         auto* view = new QTableView(tabs_);
-        view->setModel(new ListModel(std::move(headers), static_cast<int>(n), std::move(cell), view));
+        view->setModel(new ListModel(std::move(headers), static_cast<int>(n), std::move(cell), view,
+                                     std::move(rightAligned)));
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setAlternatingRowColors(true);
         view->verticalHeader()->setDefaultSectionSize(20);
@@ -106,7 +112,8 @@ TFm_BidImportPreview::TFm_BidImportPreview(const ImportPlan& plan, QWidget* pare
                 case 5: return Prices(x.split, x.newPrice, x.newSplit);
                 default: return x.where;
                 }
-            });
+            },
+            {4, 5});
     addList(QStringLiteral("내역에 없는 행"), plan.unmatched.size(),
             {QStringLiteral("가져온 곳"), QStringLiteral("공종명"), QStringLiteral("규격"), QStringLiteral("단위")},
             [this](int r, int c) -> std::string {
