@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <map>
@@ -60,6 +61,8 @@ public:
         if (!f)
             throw Damaged(name, zip_strerror(zip_));
         std::string bytes;
+        if (st.valid & ZIP_STAT_SIZE)
+            bytes.reserve(static_cast<std::size_t>(st.size)); // one buffer for a sheet of many megabytes
         char buf[1 << 16];
         for (;;) {
             const zip_int64_t n = zip_fread(f.get(), buf, sizeof buf);
@@ -256,8 +259,11 @@ SheetGrid ReadXlsxSheet(const std::string& path, std::size_t maxBytes) {
             if (grid.rows.size() <= refRow)
                 grid.rows.resize(refRow + 1);
             auto& cells = grid.rows[refRow];
-            if (cells.size() <= refCol)
+            if (cells.size() <= refCol) {
+                if (cells.capacity() <= refCol)
+                    cells.reserve(std::max<std::size_t>(refCol + 1, 24));
                 cells.resize(refCol + 1);
+            }
             cells[refCol] = std::move(cell);
         }
     }
