@@ -9,6 +9,9 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
+#include <locale.h>
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -182,9 +185,40 @@ void WriteParts(lxw_workbook* book, lxw_worksheet* ws, const BillSheet& sheet) {
         Workbook::Check(worksheet_write_number(ws, row, 2 + k, totals[k], boldMoney));
 }
 
+// libxlsxwriter writes numbers with printf ("%.16G"), which follows LC_NUMERIC: under a locale with a
+// decimal comma a quantity 2.5 would become "2,5" in the file. The writing thread uses the C rules
+// for numbers while the workbook is written.
+class CNumericLocale {
+public:
+    CNumericLocale() {
+        locale_t base = duplocale(uselocale(static_cast<locale_t>(nullptr))); // the thread's locale
+        if (!base)
+            return;
+        locale_ = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (!locale_) {
+            freelocale(base);
+            return;
+        }
+        previous_ = uselocale(locale_);
+    }
+    ~CNumericLocale() {
+        if (!locale_)
+            return;
+        uselocale(previous_);
+        freelocale(locale_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t locale_ = nullptr;
+    locale_t previous_ = nullptr;
+};
+
 } // namespace
 
 void WriteBillSheetXlsx(const BillSheet& sheet, const std::string& path) {
+    const CNumericLocale numbers;
     Workbook book(path);
     lxw_worksheet* bill = workbook_add_worksheet(book.get(), kBillSheetName);
     lxw_worksheet* parts = workbook_add_worksheet(book.get(), kSummarySheetName);

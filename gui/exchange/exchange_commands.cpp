@@ -10,6 +10,7 @@
 #include "exchange/sheet_export.h"
 #include "exchange/sheet_reading.h"
 #include "gui/CommandHost.h"
+#include "gui/bill/bill_commands.h"
 #include "gui/exchange/Fm_BidImportPreview.h"
 #include "gui/wait_cursor.h"
 
@@ -40,6 +41,9 @@ QString Choose(QFileDialog& dialog) {
 
 void RunExportCommand(CommandHost& host) {
     if (!BillOpen(host))
+        return;
+    // The amounts go out as they stand: offer to calculate them first, as before a report.
+    if (!GoOnWithCalculatedAmounts(host))
         return;
     QFileDialog dialog(host.DialogParent(), QStringLiteral("내보내기"), DataDir(host));
     dialog.setObjectName(QStringLiteral("Fm_BidExportFile"));

@@ -13,8 +13,9 @@ namespace zel {
 
 class CommandHost;
 
-// Asks for the file (a save dialog offering <work name or 내역>.xlsx in the bid folder) and writes
-// the bill into it; the bill is not changed.
+// When the amounts are not calculated, asks first as before a report (GoOnWithCalculatedAmounts);
+// then asks for the file (a save dialog offering <work name or 내역>.xlsx in the bid folder) and
+// writes the bill into it; the export itself changes nothing of the bid.
 void RunExportCommand(CommandHost& host);
 
 // Plans the import of the source's prices into the open bill, shows the preview and applies the

@@ -49,12 +49,15 @@ private slots:
         MessageRecorder rec;
         auto w = OpenWiredWindow(dir / "bid");
         QVERIFY(w->CommandAction(C::Export)->isEnabled());
+        rec.QueueAnswer(MsgAnswer::No); // the fixture's amounts are not calculated: export them as they are
         ChooseInNextFileDialog(dir / "out.csv");
         w->CommandAction(C::Export)->trigger();
         const std::string csv = ReadFileBytes(dir / "out.csv");
         QVERIFY(csv.rfind("\xEF\xBB\xBF공종,Lvl,공종명", 0) == 0);
-        QCOMPARE(rec.messages.size(), std::size_t(1));
-        QCOMPARE(rec.messages[0].kind, MsgKind::Info);
+        QCOMPARE(rec.messages.size(), std::size_t(2));
+        QCOMPARE(rec.messages[0].buttons, MsgButtons::YesNoCancel);
+        QCOMPARE(rec.messages[1].kind, MsgKind::Info);
+        QVERIFY(rec.messages[1].text.find("내역을 내보냈습니다: ") == 0);
     }
 
     void importPreviewThenApplyOrCancel() {
