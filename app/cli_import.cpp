@@ -35,8 +35,7 @@ std::string Absolute(const std::string& dir) {
 } // namespace
 
 int RunImport(const Args& args) {
-    if (args.size() < 2)
-        return Usage();
+    if (args.size() < 2) return Usage();
     bool dryRun = false;
     std::string file, otherBid;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -49,8 +48,7 @@ int RunImport(const Args& args) {
         else
             return Usage();
     }
-    if (file.empty() && otherBid.empty())
-        return Usage();
+    if (file.empty() && otherBid.empty()) return Usage();
     const std::string dir = Absolute(args[0]);
 
     PriceSource source;
@@ -71,20 +69,17 @@ int RunImport(const Args& args) {
     BidSession session;
     {
         TerminalProgressScope progress;
-        if (!RunStartup(session, dir))
-            return 1;
+        if (!RunStartup(session, dir)) return 1;
     }
     const ImportPlan plan = PlanImport(ReadBillSheet(*session.table, session.workType), source);
     std::fputs(ImportPlanText(plan).c_str(), stdout);
-    if (!plan.errors.empty())
-        return 1;
+    if (!plan.errors.empty()) return 1;
     if (plan.changes.empty()) {
         std::printf("바꿀 단가가 없습니다.\n");
         return 0;
     }
     const ImportResult result = ApplyImport(session, plan);
-    if (!result.calculation.ok)
-        return 1; // BID.MEM could not be written: the message has been shown
+    if (!result.calculation.ok) return 1; // BID.MEM could not be written: the message has been shown
     std::printf("%ld행의 단가를 가져왔습니다.\n%s\n", result.changedRows,
                 CalculationDoneMessage(result.calculation.grandTotal).c_str());
     session.table->Close();

@@ -51,8 +51,7 @@ struct Bench {
             zel::TableCommand command(t);
             long i = 0;
             for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
-                if (t.GetString("F_PART")[0] != 'U')
-                    continue;
+                if (t.GetString("F_PART")[0] != 'U') continue;
                 const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
                 t.SetDouble("F_MA0", m);
                 t.SetDouble("F_LA0", l);
@@ -95,10 +94,14 @@ Bench& TheBench() {
     return b;
 }
 
-void BM_PlainRead(benchmark::State& state) { zel::bench::PlainRead(state, TheBench().Path()); }
+void BM_PlainRead(benchmark::State& state) {
+    zel::bench::PlainRead(state, TheBench().Path());
+}
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
-void BM_PlainReadRewrite(benchmark::State& state) { zel::bench::PlainReadRewrite(state, TheBench().Path()); }
+void BM_PlainReadRewrite(benchmark::State& state) {
+    zel::bench::PlainReadRewrite(state, TheBench().Path());
+}
 BENCHMARK(BM_PlainReadRewrite)->Unit(benchmark::kMillisecond);
 
 void Export(benchmark::State& state, const char* name) {
@@ -110,10 +113,14 @@ void Export(benchmark::State& state, const char* name) {
     state.counters["rows"] = static_cast<double>(session->table->RecCount());
 }
 
-void BM_ExportXlsx(benchmark::State& state) { Export(state, "out.xlsx"); }
+void BM_ExportXlsx(benchmark::State& state) {
+    Export(state, "out.xlsx");
+}
 BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond);
 
-void BM_ExportCsv(benchmark::State& state) { Export(state, "out.csv"); }
+void BM_ExportCsv(benchmark::State& state) {
+    Export(state, "out.csv");
+}
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 
 // The parts of the import: reading the workbook into offers, and the plan against the bill.
@@ -128,7 +135,8 @@ void BM_ImportPlan(benchmark::State& state) {
     auto session = b.Open();
     const zel::PriceSource source = zel::PriceSourceFromSheet(zel::ReadSheetFile(b.Prices()));
     for (auto _ : state)
-        benchmark::DoNotOptimize(zel::PlanImport(zel::ReadBillSheet(*session->table, session->workType), source));
+        benchmark::DoNotOptimize(
+            zel::PlanImport(zel::ReadBillSheet(*session->table, session->workType), source));
 }
 BENCHMARK(BM_ImportPlan)->Unit(benchmark::kMillisecond);
 
@@ -144,8 +152,7 @@ void BM_ImportXlsx(benchmark::State& state) {
         const zel::PriceSource source = zel::PriceSourceFromSheet(zel::ReadSheetFile(b.Prices()));
         const zel::ImportPlan plan =
             zel::PlanImport(zel::ReadBillSheet(*session->table, session->workType), source);
-        if (!plan.CanApply())
-            state.SkipWithError("the plan cannot be applied");
+        if (!plan.CanApply()) state.SkipWithError("the plan cannot be applied");
         changed = zel::ApplyImport(*session, plan).changedRows;
         state.PauseTiming();
         session->table->Close();

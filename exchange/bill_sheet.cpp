@@ -23,7 +23,8 @@ std::string Code(const TZelTable& t, FieldId f) {
 // Puts the table back as the reader found it, also when reading fails.
 class TablePlace {
 public:
-    explicit TablePlace(TZelTable& t) : t_(t), filter_(t.QueryExpression()), order_(t.Order()), rec_(t.RecNo()) {}
+    explicit TablePlace(TZelTable& t)
+        : t_(t), filter_(t.QueryExpression()), order_(t.Order()), rec_(t.RecNo()) {}
     ~TablePlace() {
         try {
             t_.SetOrder(order_);
@@ -69,11 +70,9 @@ BillSheet ReadBillSheet(TZelTable& table, WorkType workType) {
 
     for (table.GoTop(); !table.Eof(); table.Skip()) {
         const std::string part = Code(table, fPart);
-        if (part.empty())
-            continue;
+        if (part.empty()) continue;
         if (part[0] == 'T') {
-            if (workType == WorkType::Single)
-                continue;
+            if (workType == WorkType::Single) continue;
             BillSheetPart p;
             p.partCode = part;
             p.name = Text(table, fDes);
@@ -86,8 +85,7 @@ BillSheet ReadBillSheet(TZelTable& table, WorkType workType) {
             sheet.parts.push_back(std::move(p));
             continue;
         }
-        if (part[0] != 'U')
-            continue;
+        if (part[0] != 'U') continue;
         BillSheetRow r;
         r.recNo = table.RecNo();
         r.partCode = part;
@@ -96,8 +94,7 @@ BillSheet ReadBillSheet(TZelTable& table, WorkType workType) {
         const std::string nlvl = Code(table, fNlvl);
         if (workType == WorkType::Composite) {
             auto it = partNames.find(part.substr(1));
-            if (it != partNames.end())
-                r.partName = it->second;
+            if (it != partNames.end()) r.partName = it->second;
         }
         r.name = Text(table, fDes);
         r.size = Text(table, fSize);
@@ -117,8 +114,7 @@ BillSheet ReadBillSheet(TZelTable& table, WorkType workType) {
         r.kind = RowKindOf(r.level, nlvl, sw3, r.qty);
         r.group = r.kind == kKindGroup || r.kind == kKindFixedGroup;
         if (workType == WorkType::Single) {
-            if (firstBillRow)
-                topLevel = r.level;
+            if (firstBillRow) topLevel = r.level;
             if (r.level == topLevel) {
                 single.material += r.materialAmount;
                 single.labour += r.labourAmount;

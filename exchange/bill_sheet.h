@@ -24,9 +24,9 @@ struct BillSheetRow {
     double qty = 0;
     double materialPrice = 0, labourPrice = 0, expensePrice = 0, unitPrice = 0; // F_MA0 F_LA0 F_EQ0 F_PRIC
     double materialAmount = 0, labourAmount = 0, expenseAmount = 0, amount = 0; // F_MA F_LA F_EQ F_COST
-    bool fixedPrice = false; // F_3SW "*"
-    bool group = false;      // F_LVL lower than F_NLVL
-    int kind = 0;            // RowKind
+    bool fixedPrice = false;                                                    // F_3SW "*"
+    bool group = false;                                                         // F_LVL lower than F_NLVL
+    int kind = 0;                                                               // RowKind
 };
 
 struct BillSheetPart {

@@ -21,8 +21,7 @@ void Field(std::string& out, std::string_view text) {
     }
     out += '"';
     for (char c : text) {
-        if (c == '"')
-            out += '"';
+        if (c == '"') out += '"';
         out += c;
     }
     out += '"';
@@ -41,8 +40,7 @@ std::string BillSheetCsv(const BillSheet& sheet) {
     std::string out = "\xEF\xBB\xBF";
     out.reserve(sheet.rows.size() * 160);
     for (int c = 0; c < kSheetColumnCount; ++c) {
-        if (c)
-            out += ',';
+        if (c) out += ',';
         Field(out, SheetColumnCaption(static_cast<SheetColumn>(c)));
     }
     out += "\r\n";

@@ -24,14 +24,16 @@ bool IsUtf8(std::string_view s) {
             ++i;
             continue;
         }
-        const std::size_t n = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
-        if (n == 0 || i + n >= s.size())
-            return false;
+        const std::size_t n = c >= 0xF0 && c <= 0xF4  ? 3
+                              : c >= 0xE0 && c < 0xF0 ? 2
+                              : c >= 0xC2 && c < 0xE0 ? 1
+                                                      : 0;
+        if (n == 0 || i + n >= s.size()) return false;
         for (std::size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
         const unsigned char d = static_cast<unsigned char>(s[i + 1]);
-        if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90))
+        if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) ||
+            (c == 0xF4 && d >= 0x90))
             return false;
         i += n + 1;
     }
@@ -75,8 +77,7 @@ SheetGrid ParseCsvSheet(std::string_view bytes, const std::string& fileName) {
     };
     auto endRow = [&] {
         endField();
-        if (row.size() == 1 && row[0].kind == SheetCell::Kind::Empty)
-            row.clear(); // a blank line
+        if (row.size() == 1 && row[0].kind == SheetCell::Kind::Empty) row.clear(); // a blank line
         grid.rows.push_back(std::move(row));
         row.clear();
     };
@@ -89,8 +90,7 @@ SheetGrid ParseCsvSheet(std::string_view bytes, const std::string& fileName) {
                 else
                     quoted = false;
             } else {
-                if (c == '\n')
-                    ++line;
+                if (c == '\n') ++line;
                 field += c;
             }
             continue;
@@ -110,9 +110,9 @@ SheetGrid ParseCsvSheet(std::string_view bytes, const std::string& fileName) {
         }
     }
     if (quoted)
-        throw SheetReadError("'" + fileName + "' " + std::to_string(quoteLine) + "행: 따옴표가 닫히지 않았습니다.");
-    if (!field.empty() || !row.empty() || wasQuoted)
-        endRow();
+        throw SheetReadError("'" + fileName + "' " + std::to_string(quoteLine) +
+                             "행: 따옴표가 닫히지 않았습니다.");
+    if (!field.empty() || !row.empty() || wasQuoted) endRow();
     return grid;
 }
 
@@ -120,10 +120,10 @@ SheetGrid ReadSheetFile(const std::string& path, std::size_t maxBytes) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         throw SheetReadError("'" + path + "' 파일을 열 수 없습니다: " + SystemErrorText(errno));
-    if (!S_ISREG(st.st_mode))
-        throw SheetReadError("'" + path + "'은(는) 파일이 아닙니다.");
+    if (!S_ISREG(st.st_mode)) throw SheetReadError("'" + path + "'은(는) 파일이 아닙니다.");
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
-        throw SheetReadError("'" + path + "' 파일이 너무 큽니다 (" + std::to_string(maxBytes >> 20) + " MB 초과).");
+        throw SheetReadError("'" + path + "' 파일이 너무 큽니다 (" + std::to_string(maxBytes >> 20) +
+                             " MB 초과).");
     const FileBytes file = ReadWholeFile(path);
     if (!file.Whole())
         throw SheetReadError("'" + path + "' 파일을 읽을 수 없습니다: " + SystemErrorText(file.error));

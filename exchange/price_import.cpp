@@ -31,8 +31,7 @@ std::string MatchText(std::string_view s) {
             blank = true;
             continue;
         }
-        if (blank && !out.empty())
-            out += ' ';
+        if (blank && !out.empty()) out += ' ';
         blank = false;
         out += static_cast<char>(c);
     }
@@ -43,7 +42,9 @@ std::string TextKey(std::string_view name, std::string_view size, std::string_vi
     return MatchText(name) + '\x1F' + MatchText(size) + '\x1F' + MatchText(unit);
 }
 
-std::string KeyOf(const std::string& part, long seq) { return part + '\x1F' + std::to_string(seq); }
+std::string KeyOf(const std::string& part, long seq) {
+    return part + '\x1F' + std::to_string(seq);
+}
 
 std::string RowLabel(const BillSheetRow& r) {
     return r.partCode + " " + std::to_string(r.seq) + " " + r.name + " | " + r.size + " | " + r.unit;
@@ -54,7 +55,9 @@ struct Booking {
     bool split = false;
     long double price = 0;
     std::array<long double, 3> parts{};
-    bool operator==(const Booking& o) const { return split == o.split && price == o.price && parts == o.parts; }
+    bool operator==(const Booking& o) const {
+        return split == o.split && price == o.price && parts == o.parts;
+    }
 };
 
 std::string SplitText(const std::array<long double, 3>& p) {
@@ -73,8 +76,8 @@ std::optional<Booking> Resolve(const PriceOffer& o, const BillSheetRow& row, std
             // total is one price. A split changed too is a conflict the user must settle.
             const bool noSplit = sum == 0 && (*o.split)[0] == 0 && (*o.split)[1] == 0;
             if (*o.split != current && !noSplit) {
-                conflict = "합계 단가 " + PriceText(*o.unitPrice) + "가 재료비·노무비·경비 단가의 합 " + PriceText(sum) +
-                           "과 다릅니다.";
+                conflict = "합계 단가 " + PriceText(*o.unitPrice) + "가 재료비·노무비·경비 단가의 합 " +
+                           PriceText(sum) + "과 다릅니다.";
                 return std::nullopt;
             }
             takeSplit = false;
@@ -94,8 +97,7 @@ std::optional<Booking> Resolve(const PriceOffer& o, const BillSheetRow& row, std
 // Whether the row holds the booking's prices already. One price equal to the row's total unit
 // price leaves the row (and a split it holds) as it is.
 bool Holds(const BillSheetRow& row, const Booking& b) {
-    if (!b.split)
-        return row.unitPrice == b.price;
+    if (!b.split) return row.unitPrice == b.price;
     return row.unitPrice == b.price && row.materialPrice == b.parts[0] && row.labourPrice == b.parts[1] &&
            row.expensePrice == b.parts[2];
 }
@@ -133,8 +135,8 @@ public:
                 const BillSheetRow& r = bill_.rows[it->second];
                 if (TextKey(o.name, o.size, o.unit) != TextKey(r.name, r.size, r.unit)) {
                     plan_.conflicts.push_back({o.where, r.partCode + " " + std::to_string(r.seq) +
-                                                            "의 공종명·규격·단위가 내역과 다릅니다 (내역: " + r.name +
-                                                            " | " + r.size + " | " + r.unit + ")."});
+                                                            "의 공종명·규격·단위가 내역과 다릅니다 (내역: " +
+                                                            r.name + " | " + r.size + " | " + r.unit + ")."});
                     continue;
                 }
                 Offer(k, it->second);
@@ -151,8 +153,9 @@ public:
             if (!first) {
                 const PriceOffer& earlier = source_.offers[seen->second];
                 if (earlier.unitPrice != o.unitPrice || earlier.split != o.split)
-                    plan_.conflicts.push_back({o.where, "같은 공종명·규격·단위가 " + earlier.where +
-                                                            "에서 다른 단가로 주어졌습니다: 먼저 주어진 단가를 씁니다."});
+                    plan_.conflicts.push_back(
+                        {o.where, "같은 공종명·규격·단위가 " + earlier.where +
+                                      "에서 다른 단가로 주어졌습니다: 먼저 주어진 단가를 씁니다."});
                 continue;
             }
             for (std::size_t i : rows->second)
@@ -160,12 +163,11 @@ public:
         }
         for (std::size_t i = 0; i < bill_.rows.size(); ++i) {
             const BillSheetRow& r = bill_.rows[i];
-            if (!TakesPrice(r.kind) || r.fixedPrice)
-                continue;
-            const bool zero = changeOf_[i] >= 0 ? plan_.changes[static_cast<std::size_t>(changeOf_[i])].newPrice == 0
-                                                : r.unitPrice == 0;
-            if (zero)
-                plan_.unpriced.push_back({r.partCode, r.seq, r.name, r.size, r.unit});
+            if (!TakesPrice(r.kind) || r.fixedPrice) continue;
+            const bool zero = changeOf_[i] >= 0
+                                  ? plan_.changes[static_cast<std::size_t>(changeOf_[i])].newPrice == 0
+                                  : r.unitPrice == 0;
+            if (zero) plan_.unpriced.push_back({r.partCode, r.seq, r.name, r.size, r.unit});
         }
         return std::move(plan_);
     }
@@ -174,8 +176,7 @@ private:
     void Offer(std::size_t k, std::size_t i) {
         const PriceOffer& o = source_.offers[k];
         const BillSheetRow& r = bill_.rows[i];
-        if (!TakesPrice(r.kind))
-            return; // group rows and rows without a quantity take no price
+        if (!TakesPrice(r.kind)) return; // group rows and rows without a quantity take no price
         std::string why;
         const std::optional<Booking> b = Resolve(o, r, why);
         if (!b) {
@@ -191,9 +192,10 @@ private:
         if (claimed_[i] >= 0) {
             // A row priced by an earlier offer (by key and by texts, or two keys): the first stands.
             if (!(booked_[i] == *b))
-                plan_.conflicts.push_back({o.where, r.partCode + " " + std::to_string(r.seq) + "에 " +
-                                                        source_.offers[static_cast<std::size_t>(claimed_[i])].where +
-                                                        "의 단가가 먼저 주어졌습니다: 먼저 주어진 단가를 씁니다."});
+                plan_.conflicts.push_back(
+                    {o.where, r.partCode + " " + std::to_string(r.seq) + "에 " +
+                                  source_.offers[static_cast<std::size_t>(claimed_[i])].where +
+                                  "의 단가가 먼저 주어졌습니다: 먼저 주어진 단가를 씁니다."});
             return;
         }
         const std::optional<std::string> refusal =
@@ -239,26 +241,28 @@ struct SavedPrices {
     long recNo;
     double values[8];
 };
-constexpr const char* kPriceFields[8] = {"F_MA0", "F_LA0", "F_EQ0", "F_PRIC", "F_MA", "F_LA", "F_EQ", "F_COST"};
+constexpr const char* kPriceFields[8] = {"F_MA0", "F_LA0", "F_EQ0", "F_PRIC",
+                                         "F_MA",  "F_LA",  "F_EQ",  "F_COST"};
 
 } // namespace
 
-std::string PriceText(long double v) { return NumToText(0, 0, v); }
+std::string PriceText(long double v) {
+    return NumToText(0, 0, v);
+}
 
 ImportPlan PlanImport(const BillSheet& bill, const PriceSource& source) {
     ImportPlan plan = Planner(bill, source).Run();
     // Changes in bill order (offers may come in any order).
-    std::stable_sort(plan.changes.begin(), plan.changes.end(), [](const PriceChange& a, const PriceChange& b) {
-        return a.partCode != b.partCode ? a.partCode < b.partCode : a.seq < b.seq;
-    });
+    std::stable_sort(plan.changes.begin(), plan.changes.end(),
+                     [](const PriceChange& a, const PriceChange& b) {
+                         return a.partCode != b.partCode ? a.partCode < b.partCode : a.seq < b.seq;
+                     });
     return plan;
 }
 
 ImportResult ApplyImport(BidSession& session, const ImportPlan& plan) {
-    if (!session.table)
-        throw std::logic_error("no bill is open");
-    if (!plan.errors.empty())
-        throw std::invalid_argument("an import plan with errors cannot be applied");
+    if (!session.table) throw std::logic_error("no bill is open");
+    if (!plan.errors.empty()) throw std::invalid_argument("an import plan with errors cannot be applied");
     TZelTable& table = *session.table;
     const std::string filter = table.QueryExpression();
     const FieldId fPart = table.FieldHandle("F_PART"), fSeq = table.FieldHandle("F_SEQ");
@@ -304,8 +308,7 @@ ImportResult ApplyImport(BidSession& session, const ImportPlan& plan) {
     result.changedRows = static_cast<long>(plan.changes.size());
     const std::string currentPart = session.currentPart;
     for (const PriceChange& c : plan.changes) {
-        if (!result.calculatedParts.empty() && result.calculatedParts.back() == c.partCode)
-            continue;
+        if (!result.calculatedParts.empty() && result.calculatedParts.back() == c.partCode) continue;
         result.calculatedParts.push_back(c.partCode);
         session.currentPart = session.SingleWorks() ? std::string() : c.partCode.substr(1);
         try {
@@ -315,8 +318,7 @@ ImportResult ApplyImport(BidSession& session, const ImportPlan& plan) {
             table.Query(filter);
             throw;
         }
-        if (!result.calculation.ok)
-            break; // BID.MEM could not be written: the message has been shown
+        if (!result.calculation.ok) break; // BID.MEM could not be written: the message has been shown
     }
     session.currentPart = currentPart;
     table.Query(filter);
@@ -336,8 +338,8 @@ std::string ImportPlanText(const ImportPlan& plan) {
     }
     section("단가를 넣을 행", plan.changes.size());
     for (const PriceChange& c : plan.changes) {
-        out += "  " + c.partCode + " " + std::to_string(c.seq) + " " + c.name + " | " + c.size + " | " + c.unit +
-               ": ";
+        out += "  " + c.partCode + " " + std::to_string(c.seq) + " " + c.name + " | " + c.size + " | " +
+               c.unit + ": ";
         out += c.split ? SplitText(c.oldSplit) + " → " + SplitText(c.newSplit)
                        : PriceText(c.oldPrice) + " → " + PriceText(c.newPrice);
         out += "  (" + c.where + ")\n";
@@ -351,7 +353,8 @@ std::string ImportPlanText(const ImportPlan& plan) {
         out += "  " + c.where + ": " + c.text + "\n";
     section("단가 없이 남는 행", plan.unpriced.size());
     for (const UnpricedRow& u : plan.unpriced)
-        out += "  " + u.partCode + " " + std::to_string(u.seq) + " " + u.name + " | " + u.size + " | " + u.unit + "\n";
+        out += "  " + u.partCode + " " + std::to_string(u.seq) + " " + u.name + " | " + u.size + " | " +
+               u.unit + "\n";
     return out;
 }
 

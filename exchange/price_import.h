@@ -31,10 +31,10 @@ struct PriceChange {
     long recNo = 0;
     std::string partCode;
     long seq = 0;
-    std::string name, size, unit; // the bill row's (UTF-8)
-    std::string where;            // the offer's place
-    bool split = false;           // booked with ApplyCostSplit, else ApplyUnitPrice
-    long double oldPrice = 0, newPrice = 0; // F_PRIC before and after
+    std::string name, size, unit;                      // the bill row's (UTF-8)
+    std::string where;                                 // the offer's place
+    bool split = false;                                // booked with ApplyCostSplit, else ApplyUnitPrice
+    long double oldPrice = 0, newPrice = 0;            // F_PRIC before and after
     std::array<long double, 3> oldSplit{}, newSplit{}; // F_MA0, F_LA0, F_EQ0 before and after
 };
 

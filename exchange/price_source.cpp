@@ -1,10 +1,10 @@
 #include "exchange/price_source.h"
 
+#include "base/text_trim.h"
 #include "bill/price_booking.h"
 #include "bill/row_kind.h"
 #include "data/ZelTable.h"
 #include "data/code_page.h"
-#include "base/text_trim.h"
 #include "exchange/sheet_columns.h"
 #include "exchange/sheet_reading.h"
 
@@ -37,14 +37,11 @@ std::string CellText(const SheetCell& c) {
 std::optional<double> NumberOfText(std::string_view text) {
     std::string s;
     for (char c : Trim(text, TrimRule::Whitespace))
-        if (c != ',')
-            s += c;
-    if (s.empty())
-        return std::nullopt;
+        if (c != ',') s += c;
+    if (s.empty()) return std::nullopt;
     double v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
-    if (ec != std::errc() || p != s.data() + s.size())
-        return std::nullopt;
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
     return v;
 }
 
@@ -60,14 +57,14 @@ public:
             PriceOffer o;
             o.where = Place() + std::to_string(r + 1) + "행";
             const std::size_t before = errors_.size();
-            if (Has(SheetColumn::UnitPrice))
-                o.unitPrice = Price(r, SheetColumn::UnitPrice);
+            if (Has(SheetColumn::UnitPrice)) o.unitPrice = Price(r, SheetColumn::UnitPrice);
             if (split_) {
                 std::optional<long double> p[3] = {Price(r, SheetColumn::MaterialPrice),
                                                    Price(r, SheetColumn::LabourPrice),
                                                    Price(r, SheetColumn::ExpensePrice)};
                 if (p[0] || p[1] || p[2])
-                    o.split = std::array<long double, 3>{p[0].value_or(0), p[1].value_or(0), p[2].value_or(0)};
+                    o.split =
+                        std::array<long double, 3>{p[0].value_or(0), p[1].value_or(0), p[2].value_or(0)};
             }
             o.name = Text(r, SheetColumn::Name);
             o.size = Text(r, SheetColumn::Size);
@@ -83,14 +80,14 @@ public:
                     o.partCode = part;
                     o.seq = static_cast<long>(*seq);
                 } else if (!part.empty() || seqCell.kind != SheetCell::Kind::Empty) {
-                    errors_.push_back(CellPlace(r, Col(SheetColumn::Seq)) + ": F_PART와 F_SEQ가 행을 가리키지 않습니다 ('" +
-                                      part + "', '" + CellText(seqCell) + "').");
+                    errors_.push_back(CellPlace(r, Col(SheetColumn::Seq)) +
+                                      ": F_PART와 F_SEQ가 행을 가리키지 않습니다 ('" + part + "', '" +
+                                      CellText(seqCell) + "').");
                 }
             }
             if (errors_.size() != before || (!o.unitPrice && !o.split))
                 continue; // rows without a price (headings, blank lines) offer nothing
-            if (!o.keyed && o.name.empty())
-                continue;
+            if (!o.keyed && o.name.empty()) continue;
             source.offers.push_back(std::move(o));
         }
         source.errors = std::move(errors_);
@@ -103,8 +100,7 @@ private:
             std::map<SheetColumn, std::size_t> cols;
             for (std::size_t c = 0; c < g_.rows[r].size(); ++c) {
                 const SheetCell& cell = g_.rows[r][c];
-                if (cell.kind != SheetCell::Kind::Text)
-                    continue;
+                if (cell.kind != SheetCell::Kind::Text) continue;
                 if (const std::optional<SheetColumn> col = ColumnOfCaption(cell.text))
                     cols.emplace(*col, c); // the first column of a caption counts
             }
@@ -119,9 +115,10 @@ private:
                 return;
             }
         }
-        throw SheetReadError("'" + g_.fileName + "'" + (g_.sheetName.empty() ? "" : " 시트 '" + g_.sheetName + "'") +
-                             "에서 제목 행을 찾을 수 없습니다: 공종명, 규격, 단위와 단가(또는 재료비·노무비·경비 단가) 열이 "
-                             "있어야 합니다.");
+        throw SheetReadError(
+            "'" + g_.fileName + "'" + (g_.sheetName.empty() ? "" : " 시트 '" + g_.sheetName + "'") +
+            "에서 제목 행을 찾을 수 없습니다: 공종명, 규격, 단위와 단가(또는 재료비·노무비·경비 단가) 열이 "
+            "있어야 합니다.");
     }
 
     bool Has(SheetColumn c) const { return cols_.count(c) > 0; }
@@ -146,18 +143,18 @@ private:
             v = cell.number;
             break;
         case SheetCell::Kind::Text:
-            if (Trim(cell.text, TrimRule::Whitespace).empty())
-                return std::nullopt;
+            if (Trim(cell.text, TrimRule::Whitespace).empty()) return std::nullopt;
             v = NumberOfText(cell.text);
             if (!v) {
-                errors_.push_back(CellPlace(r, c) + ": " + SheetColumnCaption(column) + "가 숫자가 아닙니다 ('" +
-                                  cell.text + "').");
+                errors_.push_back(CellPlace(r, c) + ": " + SheetColumnCaption(column) +
+                                  "가 숫자가 아닙니다 ('" + cell.text + "').");
                 return std::nullopt;
             }
             break;
         case SheetCell::Kind::FormulaNoValue:
-            errors_.push_back(CellPlace(r, c) + ": 수식의 값이 저장되어 있지 않습니다 (스프레드시트 프로그램에서 "
-                                                "다시 계산하여 저장하십시오).");
+            errors_.push_back(CellPlace(r, c) +
+                              ": 수식의 값이 저장되어 있지 않습니다 (스프레드시트 프로그램에서 "
+                              "다시 계산하여 저장하십시오).");
             return std::nullopt;
         case SheetCell::Kind::Other:
             errors_.push_back(CellPlace(r, c) + ": " + SheetColumnCaption(column) + "가 숫자가 아닙니다 ('" +
@@ -170,12 +167,14 @@ private:
             return std::nullopt;
         }
         if (whole > kAmountLimit) {
-            errors_.push_back(CellPlace(r, c) + ": 단가가 999,999,999,999원을 넘습니다 (" + CellText(cell) + ").");
+            errors_.push_back(CellPlace(r, c) + ": 단가가 999,999,999,999원을 넘습니다 (" + CellText(cell) +
+                              ").");
             return std::nullopt;
         }
         // Values a spreadsheet computed (1000.0000000002) count as the whole won they stand for.
         if (std::fabs(*v - whole) > 1e-6) {
-            errors_.push_back(CellPlace(r, c) + ": 단가는 원 단위의 정수여야 합니다 (" + CellText(cell) + ").");
+            errors_.push_back(CellPlace(r, c) + ": 단가는 원 단위의 정수여야 합니다 (" + CellText(cell) +
+                              ").");
             return std::nullopt;
         }
         return static_cast<long double>(whole);
@@ -190,7 +189,9 @@ private:
 
 } // namespace
 
-PriceSource PriceSourceFromSheet(const SheetGrid& grid) { return SheetOffers(grid).Read(); }
+PriceSource PriceSourceFromSheet(const SheetGrid& grid) {
+    return SheetOffers(grid).Read();
+}
 
 PriceSource PriceSourceFromBill(TZelTable& bill, const std::string& label) {
     PriceSource source;
@@ -202,12 +203,11 @@ PriceSource PriceSourceFromBill(TZelTable& bill, const std::string& label) {
                   fEq0 = bill.FieldHandle("F_EQ0");
     for (bill.GoTop(); !bill.Eof(); bill.Skip()) {
         const std::string part(Trim(bill.GetString(fPart), TrimRule::Blanks));
-        if (part.empty() || part[0] != 'U' || !TakesPrice(RowKind(bill)))
-            continue;
+        if (part.empty() || part[0] != 'U' || !TakesPrice(RowKind(bill))) continue;
         const long double pric = bill.GetDouble(fPric);
-        const std::array<long double, 3> split = {bill.GetDouble(fMa0), bill.GetDouble(fLa0), bill.GetDouble(fEq0)};
-        if (pric == 0 && split[0] == 0 && split[1] == 0 && split[2] == 0)
-            continue;
+        const std::array<long double, 3> split = {bill.GetDouble(fMa0), bill.GetDouble(fLa0),
+                                                  bill.GetDouble(fEq0)};
+        if (pric == 0 && split[0] == 0 && split[1] == 0 && split[2] == 0) continue;
         PriceOffer o;
         o.where = part + " " + std::to_string(static_cast<long>(bill.GetDouble(fSeq)));
         o.name = Cp949ToUtf8(Trim(bill.GetString(fDes), TrimRule::Blanks));

@@ -15,12 +15,12 @@ namespace zel {
 class TZelTable;
 
 struct PriceOffer {
-    std::string where; // the sheet row or the earlier bid's row, for the lists (UTF-8)
+    std::string where;  // the sheet row or the earlier bid's row, for the lists (UTF-8)
     bool keyed = false; // partCode and seq name the bill row (a sheet with F_PART and F_SEQ)
     std::string partCode;
     long seq = 0;
-    std::string name, size, unit; // UTF-8, as given
-    std::optional<long double> unitPrice;           // 합계 단가 / 단가
+    std::string name, size, unit;                    // UTF-8, as given
+    std::optional<long double> unitPrice;            // 합계 단가 / 단가
     std::optional<std::array<long double, 3>> split; // 재료비, 노무비, 경비 단가
 };
 

@@ -4,8 +4,7 @@ namespace zel {
 
 const SheetCell& SheetGrid::Cell(std::size_t row, std::size_t col) const {
     static const SheetCell empty;
-    if (row >= rows.size() || col >= rows[row].size())
-        return empty;
+    if (row >= rows.size() || col >= rows[row].size()) return empty;
     return rows[row][col];
 }
 

@@ -49,12 +49,10 @@ public:
         options.constant_memory = LXW_TRUE; // rows go to disk as they are written: a big bill stays small
         options.use_zip64 = LXW_TRUE;
         book_ = workbook_new_opt(path.c_str(), &options);
-        if (!book_)
-            throw std::runtime_error("통합 문서를 만들 수 없습니다.");
+        if (!book_) throw std::runtime_error("통합 문서를 만들 수 없습니다.");
     }
     ~Workbook() {
-        if (book_)
-            workbook_close(book_); // only after a failure: frees what was made
+        if (book_) workbook_close(book_); // only after a failure: frees what was made
     }
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
@@ -66,8 +64,7 @@ public:
         Check(workbook_close(book));
     }
     static void Check(lxw_error e) {
-        if (e != LXW_NO_ERROR)
-            throw std::runtime_error(lxw_strerror(e));
+        if (e != LXW_NO_ERROR) throw std::runtime_error(lxw_strerror(e));
     }
 
 private:
@@ -76,10 +73,8 @@ private:
 
 lxw_format* NewFormat(lxw_workbook* book, bool bold, const char* numFormat) {
     lxw_format* f = workbook_add_format(book);
-    if (bold)
-        format_set_bold(f);
-    if (numFormat)
-        format_set_num_format(f, numFormat);
+    if (bold) format_set_bold(f);
+    if (numFormat) format_set_num_format(f, numFormat);
     return f;
 }
 
@@ -97,7 +92,9 @@ void WriteBillRows(lxw_workbook* book, lxw_worksheet* ws, const BillSheet& sheet
     std::array<int, kSheetColumnCount> width{};
     for (int c = 0; c < kSheetColumnCount; ++c)
         width[c] = DisplayWidth(SheetColumnCaption(static_cast<SheetColumn>(c)));
-    auto widen = [&](SheetColumn c, int w) { width[static_cast<int>(c)] = std::max(width[static_cast<int>(c)], w); };
+    auto widen = [&](SheetColumn c, int w) {
+        width[static_cast<int>(c)] = std::max(width[static_cast<int>(c)], w);
+    };
     for (const BillSheetRow& r : sheet.rows) {
         widen(SheetColumn::PartName, DisplayWidth(r.partName));
         widen(SheetColumn::Name, LevelIndent(r.level) + DisplayWidth(r.name));
@@ -106,23 +103,26 @@ void WriteBillRows(lxw_workbook* book, lxw_worksheet* ws, const BillSheet& sheet
         widen(SheetColumn::Remark, DisplayWidth(r.remark));
         widen(SheetColumn::PartCode, DisplayWidth(r.partCode));
         widen(SheetColumn::Qty, NumberWidth(r.qty, true));
-        const double money[] = {r.materialPrice, r.labourPrice,    r.expensePrice,  r.unitPrice, r.materialAmount,
-                                r.labourAmount,  r.expenseAmount, r.amount};
+        const double money[] = {r.materialPrice,  r.labourPrice,  r.expensePrice,  r.unitPrice,
+                                r.materialAmount, r.labourAmount, r.expenseAmount, r.amount};
         for (int k = 0; k < 8; ++k)
-            widen(static_cast<SheetColumn>(static_cast<int>(SheetColumn::MaterialPrice) + k), NumberWidth(money[k], false));
+            widen(static_cast<SheetColumn>(static_cast<int>(SheetColumn::MaterialPrice) + k),
+                  NumberWidth(money[k], false));
     }
     for (int c = 0; c < kSheetColumnCount; ++c)
         Workbook::Check(worksheet_set_column(ws, c, c, std::min(width[c], 80) + 2, nullptr));
     worksheet_freeze_panes(ws, 1, 0);
 
     for (int c = 0; c < kSheetColumnCount; ++c)
-        Workbook::Check(worksheet_write_string(ws, 0, c, SheetColumnCaption(static_cast<SheetColumn>(c)), header));
+        Workbook::Check(
+            worksheet_write_string(ws, 0, c, SheetColumnCaption(static_cast<SheetColumn>(c)), header));
     lxw_row_t row = 1;
     for (const BillSheetRow& r : sheet.rows) {
         const int b = r.group ? 1 : 0;
         auto str = [&](SheetColumn c, const std::string& s) {
             if (!s.empty())
-                Workbook::Check(worksheet_write_string(ws, row, static_cast<lxw_col_t>(c), s.c_str(), text[b]));
+                Workbook::Check(
+                    worksheet_write_string(ws, row, static_cast<lxw_col_t>(c), s.c_str(), text[b]));
         };
         auto num = [&](SheetColumn c, double v, lxw_format* f) {
             Workbook::Check(worksheet_write_number(ws, row, static_cast<lxw_col_t>(c), v == 0 ? 0.0 : v, f));
@@ -169,10 +169,8 @@ void WriteParts(lxw_workbook* book, lxw_worksheet* ws, const BillSheet& sheet) {
     double m = 0, l = 0, e = 0;
     for (const BillSheetPart& p : sheet.parts) {
         const std::string number = p.partCode.size() > 1 ? p.partCode.substr(1) : std::string();
-        if (!number.empty())
-            Workbook::Check(worksheet_write_string(ws, row, 0, number.c_str(), nullptr));
-        if (!p.name.empty())
-            Workbook::Check(worksheet_write_string(ws, row, 1, p.name.c_str(), nullptr));
+        if (!number.empty()) Workbook::Check(worksheet_write_string(ws, row, 0, number.c_str(), nullptr));
+        if (!p.name.empty()) Workbook::Check(worksheet_write_string(ws, row, 1, p.name.c_str(), nullptr));
         const double v[] = {p.material, p.labour, p.expense, p.amount};
         for (int k = 0; k < 4; ++k)
             Workbook::Check(worksheet_write_number(ws, row, 2 + k, v[k], money));
@@ -192,8 +190,7 @@ class CNumericLocale {
 public:
     CNumericLocale() {
         locale_t base = duplocale(uselocale(static_cast<locale_t>(nullptr))); // the thread's locale
-        if (!base)
-            return;
+        if (!base) return;
         locale_ = newlocale(LC_NUMERIC_MASK, "C", base);
         if (!locale_) {
             freelocale(base);
@@ -202,8 +199,7 @@ public:
         previous_ = uselocale(locale_);
     }
     ~CNumericLocale() {
-        if (!locale_)
-            return;
+        if (!locale_) return;
         uselocale(previous_);
         freelocale(locale_);
     }
@@ -222,8 +218,7 @@ void WriteBillSheetXlsx(const BillSheet& sheet, const std::string& path) {
     Workbook book(path);
     lxw_worksheet* bill = workbook_add_worksheet(book.get(), kBillSheetName);
     lxw_worksheet* parts = workbook_add_worksheet(book.get(), kSummarySheetName);
-    if (!bill || !parts)
-        throw std::runtime_error("시트를 만들 수 없습니다.");
+    if (!bill || !parts) throw std::runtime_error("시트를 만들 수 없습니다.");
     WriteBillRows(book.get(), bill, sheet);
     WriteParts(book.get(), parts, sheet);
     book.Close();

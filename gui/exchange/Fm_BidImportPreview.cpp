@@ -32,8 +32,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::TextAlignmentRole && rightAligned_.contains(index.column()))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter); // prices line up by their last digit
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
         return QString::fromStdString(cell_(index.row(), index.column()));
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -49,18 +48,20 @@ private:
     QList<int> rightAligned_;
 };
 
-std::string Key(const std::string& part, long seq) { return part + " " + std::to_string(seq); }
+std::string Key(const std::string& part, long seq) {
+    return part + " " + std::to_string(seq);
+}
 
 std::string Prices(bool split, long double price, const std::array<long double, 3>& parts) {
-    if (!split)
-        return PriceText(price);
+    if (!split) return PriceText(price);
     return PriceText(price) + " (" + PriceText(parts[0]) + " / " + PriceText(parts[1]) + " / " +
            PriceText(parts[2]) + ")";
 }
 
 } // namespace
 
-TFm_BidImportPreview::TFm_BidImportPreview(const ImportPlan& plan, QWidget* parent) : QDialog(parent), plan_(plan) {
+TFm_BidImportPreview::TFm_BidImportPreview(const ImportPlan& plan, QWidget* parent)
+    : QDialog(parent), plan_(plan) {
     setObjectName(QStringLiteral("Fm_BidImportPreview"));
     setWindowTitle(QStringLiteral("단가 가져오기"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -104,24 +105,32 @@ TFm_BidImportPreview::TFm_BidImportPreview(const ImportPlan& plan, QWidget* pare
             [this](int r, int c) -> std::string {
                 const PriceChange& x = plan_.changes[static_cast<std::size_t>(r)];
                 switch (c) {
-                case 0: return Key(x.partCode, x.seq);
-                case 1: return x.name;
-                case 2: return x.size;
-                case 3: return x.unit;
-                case 4: return Prices(x.split, x.oldPrice, x.oldSplit);
-                case 5: return Prices(x.split, x.newPrice, x.newSplit);
-                default: return x.where;
+                case 0:
+                    return Key(x.partCode, x.seq);
+                case 1:
+                    return x.name;
+                case 2:
+                    return x.size;
+                case 3:
+                    return x.unit;
+                case 4:
+                    return Prices(x.split, x.oldPrice, x.oldSplit);
+                case 5:
+                    return Prices(x.split, x.newPrice, x.newSplit);
+                default:
+                    return x.where;
                 }
             },
             {4, 5});
     addList(QStringLiteral("내역에 없는 행"), plan.unmatched.size(),
-            {QStringLiteral("가져온 곳"), QStringLiteral("공종명"), QStringLiteral("규격"), QStringLiteral("단위")},
+            {QStringLiteral("가져온 곳"), QStringLiteral("공종명"), QStringLiteral("규격"),
+             QStringLiteral("단위")},
             [this](int r, int c) -> std::string {
                 const UnmatchedOffer& x = plan_.unmatched[static_cast<std::size_t>(r)];
                 return c == 0 ? x.where : c == 1 ? x.name : c == 2 ? x.size : x.unit;
             });
-    addList(QStringLiteral("충돌"), plan.conflicts.size(), {QStringLiteral("가져온 곳"), QStringLiteral("내용")},
-            [this](int r, int c) {
+    addList(QStringLiteral("충돌"), plan.conflicts.size(),
+            {QStringLiteral("가져온 곳"), QStringLiteral("내용")}, [this](int r, int c) {
                 const ImportConflict& x = plan_.conflicts[static_cast<std::size_t>(r)];
                 return c == 0 ? x.where : x.text;
             });

@@ -24,27 +24,30 @@ namespace {
 const QString kXlsxFilter = QStringLiteral("Excel 통합 문서 (*.xlsx)");
 const QString kCsvFilter = QStringLiteral("CSV 파일 (*.csv)");
 
-bool BillOpen(CommandHost& host) { return host.Session().table && host.Session().table->Active(); }
+bool BillOpen(CommandHost& host) {
+    return host.Session().table && host.Session().table->Active();
+}
 
-QString DataDir(CommandHost& host) { return QFile::decodeName(host.Session().dataDir.c_str()); }
+QString DataDir(CommandHost& host) {
+    return QFile::decodeName(host.Session().dataDir.c_str());
+}
 
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 // The file or folder the user chose in a dialog of this kind; empty when cancelled.
 QString Choose(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 
 } // namespace
 
 void RunExportCommand(CommandHost& host) {
-    if (!BillOpen(host))
-        return;
+    if (!BillOpen(host)) return;
     // The amounts go out as they stand: offer to calculate them first, as before a report.
-    if (!GoOnWithCalculatedAmounts(host))
-        return;
+    if (!GoOnWithCalculatedAmounts(host)) return;
     QFileDialog dialog(host.DialogParent(), QStringLiteral("내보내기"), DataDir(host));
     dialog.setObjectName(QStringLiteral("Fm_BidExportFile"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -56,8 +59,7 @@ void RunExportCommand(CommandHost& host) {
     const QString workName = host.Project().workName.trimmed();
     dialog.selectFile((workName.isEmpty() ? QStringLiteral("내역") : workName) + QStringLiteral(".xlsx"));
     QString path = Choose(dialog);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     if (!SheetFormatOfPath(PathBytes(path)))
         path += dialog.selectedNameFilter() == kCsvFilter ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
     {
@@ -77,8 +79,7 @@ void RunImportCommand(CommandHost& host, const PriceSource& source) {
     }
     {
         TFm_BidImportPreview preview(plan, host.DialogParent());
-        if (preview.exec() != QDialog::Accepted || !plan.CanApply())
-            return;
+        if (preview.exec() != QDialog::Accepted || !plan.CanApply()) return;
     }
     ImportResult result;
     try {
@@ -89,8 +90,7 @@ void RunImportCommand(CommandHost& host, const PriceSource& source) {
         throw;
     }
     host.ShowActiveView();
-    if (!result.calculation.ok)
-        return; // BID.MEM could not be written: the message has been shown
+    if (!result.calculation.ok) return; // BID.MEM could not be written: the message has been shown
     host.SetTotal(result.calculation.grandTotal);
     ShowMessage(MsgKind::Info, std::to_string(result.changedRows) + "행의 단가를 가져왔습니다.\n" +
                                    CalculationDoneMessage(result.calculation.grandTotal));
@@ -99,15 +99,14 @@ void RunImportCommand(CommandHost& host, const PriceSource& source) {
 void WireExchangeCommands(CommandHost& host) {
     host.WireCommand(CommandHost::Command::Export, [&host] { RunExportCommand(host); });
     host.WireCommand(CommandHost::Command::ImportPrices, [&host] {
-        if (!BillOpen(host))
-            return;
+        if (!BillOpen(host)) return;
         QFileDialog dialog(host.DialogParent(), QStringLiteral("단가 가져오기"), DataDir(host));
         dialog.setObjectName(QStringLiteral("Fm_BidImportFile"));
         dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters({QStringLiteral("스프레드시트 (*.xlsx *.csv *.txt)"), QStringLiteral("모든 파일 (*)")});
+        dialog.setNameFilters(
+            {QStringLiteral("스프레드시트 (*.xlsx *.csv *.txt)"), QStringLiteral("모든 파일 (*)")});
         const QString path = Choose(dialog);
-        if (path.isEmpty())
-            return;
+        if (path.isEmpty()) return;
         PriceSource source;
         {
             WaitCursor wait;
@@ -117,15 +116,13 @@ void WireExchangeCommands(CommandHost& host) {
         RunImportCommand(host, source);
     });
     host.WireCommand(CommandHost::Command::ImportFromBid, [&host] {
-        if (!BillOpen(host))
-            return;
+        if (!BillOpen(host)) return;
         QFileDialog dialog(host.DialogParent(), QStringLiteral("이전 입찰 단가 가져오기"), DataDir(host));
         dialog.setObjectName(QStringLiteral("Fm_BidImportBid"));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         const QString dir = Choose(dialog);
-        if (dir.isEmpty())
-            return;
+        if (dir.isEmpty()) return;
         PriceSource source;
         {
             WaitCursor wait;

@@ -56,20 +56,22 @@ TEST(CliExchange, RoundTripThroughAnotherProgramGivesTheTypedBill) {
     ASSERT_EQ(exported.status, 0) << exported.err;
 
     // Rows that take a price, from parts 1 and 3: some get one price, some a split.
-    BillSheet sheet = ReadBillSheet(*ReadBidForReading((dir / "imported").string()).bill, WorkType::Composite);
+    BillSheet sheet =
+        ReadBillSheet(*ReadBidForReading((dir / "imported").string()).bill, WorkType::Composite);
     std::vector<Typed> typed;
     for (std::size_t i = 0; i < sheet.rows.size() && typed.size() < 8; ++i) {
         const BillSheetRow& r = sheet.rows[i];
-        if (r.kind != 3 || r.fixedPrice || r.partCode == "U2")
-            continue;
+        if (r.kind != 3 || r.fixedPrice || r.partCode == "U2") continue;
         const long long base = 1000 + 37 * static_cast<long long>(typed.size());
-        typed.push_back(typed.size() % 2 ? Typed{i, true, 1.0L * base, base / 2 + 1.0L, 7} : Typed{i, false, 1.0L * base, 0, 0});
+        typed.push_back(typed.size() % 2 ? Typed{i, true, 1.0L * base, base / 2 + 1.0L, 7}
+                                         : Typed{i, false, 1.0L * base, 0, 0});
     }
     ASSERT_EQ(typed.size(), 8u);
     std::vector<std::string> args = {(dir / "edit.py").string(), (dir / "bill.xlsx").string(),
                                      (dir / "edited.xlsx").string()};
     auto set = [&](std::size_t row, const char* caption, long double v) {
-        args.push_back(std::to_string(row + 2) + ":" + caption + "=" + std::to_string(static_cast<long long>(v)));
+        args.push_back(std::to_string(row + 2) + ":" + caption + "=" +
+                       std::to_string(static_cast<long long>(v)));
     };
     for (const Typed& t : typed) {
         set(t.row, "합계 단가", t.split ? t.m + t.l + t.e : t.m);
@@ -82,7 +84,8 @@ TEST(CliExchange, RoundTripThroughAnotherProgramGivesTheTypedBill) {
     const CliRun edited = test::RunProgram("/usr/bin/python3", args);
     ASSERT_EQ(edited.status, 0) << edited.err;
 
-    const CliRun dry = RunCli({"import", (dir / "imported").string(), (dir / "edited.xlsx").string(), "--dry-run"});
+    const CliRun dry =
+        RunCli({"import", (dir / "imported").string(), (dir / "edited.xlsx").string(), "--dry-run"});
     ASSERT_EQ(dry.status, 0) << dry.err;
     EXPECT_NE(dry.out.find("단가를 넣을 행: 8\n"), std::string::npos) << dry.out;
     EXPECT_EQ(test::ReadFileBytes(dir / "imported" / "BID.DBF"), test::FixtureBytes("composite"));
@@ -119,7 +122,8 @@ TEST(CliExchange, RoundTripThroughAnotherProgramGivesTheTypedBill) {
     std::istringstream la(a.out), lb(b.out);
     for (std::string x, y; std::getline(la, x) && std::getline(lb, y);)
         EXPECT_EQ(x, y);
-    EXPECT_EQ(test::ReadFileBytes(dir / "imported" / "BID.DBF"), test::ReadFileBytes(dir / "typed" / "BID.DBF"));
+    EXPECT_EQ(test::ReadFileBytes(dir / "imported" / "BID.DBF"),
+              test::ReadFileBytes(dir / "typed" / "BID.DBF"));
     EXPECT_EQ(ReadMemVar((dir / "imported" / "BID.MEM").string(), "CMN_IPMT"),
               ReadMemVar((dir / "typed" / "BID.MEM").string(), "CMN_IPMT"));
 }
@@ -143,30 +147,33 @@ last = parts.max_row
 print(parts.cell(last, 2).value, parts.cell(last, 6).value == sum(parts.cell(r, 6).value for r in range(2, last)))
 print(bill.cell(2, 17).value, bill.max_row)
 )");
-    const CliRun read = test::RunProgram("/usr/bin/python3", {(dir / "read.py").string(), (dir / "out.xlsx").string()});
+    const CliRun read =
+        test::RunProgram("/usr/bin/python3", {(dir / "read.py").string(), (dir / "out.xlsx").string()});
     ASSERT_EQ(read.status, 0) << read.err;
-    const BillSheet sheet = ReadBillSheet(*ReadBidForReading((dir / "bid").string()).bill, WorkType::Composite);
-    EXPECT_EQ(read.out, "True A2\nTrue #,##0.000 #,##0\n합계 True\nU1 " + std::to_string(sheet.rows.size() + 1) + "\n");
+    const BillSheet sheet =
+        ReadBillSheet(*ReadBidForReading((dir / "bid").string()).bill, WorkType::Composite);
+    EXPECT_EQ(read.out,
+              "True A2\nTrue #,##0.000 #,##0\n합계 True\nU1 " + std::to_string(sheet.rows.size() + 1) + "\n");
 
     // The CSV holds the same rows, the first one in the export's columns.
     const std::string csv = test::ReadFileBytes(dir / "out.csv");
     EXPECT_EQ(csv.rfind("\xEF\xBB\xBF공종,Lvl,공종명,규격,단위,수량,재료비 단가", 0), 0u);
     EXPECT_NE(csv.find(",U1," + std::to_string(sheet.rows[0].seq) + "\r\n"), std::string::npos);
-
 }
 
 // LibreOffice, where it is installed, opens the workbook with numbers as numbers and Korean intact.
 TEST(CliExchange, LibreOfficeReadsTheWorkbook) {
-    if (::access("/usr/bin/soffice", X_OK) != 0)
-        GTEST_SKIP() << "soffice is not installed";
+    if (::access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "soffice is not installed";
     test::TempDir dir;
     test::CopyFixture("composite", dir / "bid");
     ASSERT_EQ(RunCli({"export", (dir / "bid").string(), (dir / "out.xlsx").string()}).status, 0);
-    const CliRun office = test::RunProgram("soffice", {"--headless", "--convert-to", "csv", "--outdir",
-                                                       (dir / "office").string(), (dir / "out.xlsx").string()});
+    const CliRun office =
+        test::RunProgram("soffice", {"--headless", "--convert-to", "csv", "--outdir",
+                                     (dir / "office").string(), (dir / "out.xlsx").string()});
     ASSERT_EQ(office.status, 0) << office.err;
     const std::string converted = test::ReadFileBytes(dir / "office" / "out.csv");
-    const BillSheet sheet = ReadBillSheet(*ReadBidForReading((dir / "bid").string()).bill, WorkType::Composite);
+    const BillSheet sheet =
+        ReadBillSheet(*ReadBidForReading((dir / "bid").string()).bill, WorkType::Composite);
     EXPECT_NE(converted.find(sheet.rows[0].partName), std::string::npos);
     EXPECT_NE(converted.find(",U1," + std::to_string(sheet.rows[0].seq)), std::string::npos);
 }
@@ -186,7 +193,8 @@ TEST(CliExchange, ImportFromAnEarlierBidAndRefusals) {
                 ApplyUnitPrice(*s.table, 0);
         s.table->Close();
     }
-    const CliRun dry = RunCli({"import", (dir / "new").string(), "--from-bid", (dir / "old").string(), "--dry-run"});
+    const CliRun dry =
+        RunCli({"import", (dir / "new").string(), "--from-bid", (dir / "old").string(), "--dry-run"});
     ASSERT_EQ(dry.status, 0) << dry.err;
     const CliRun run = RunCli({"import", (dir / "new").string(), "--from-bid", (dir / "old").string()});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -198,10 +206,12 @@ TEST(CliExchange, ImportFromAnEarlierBidAndRefusals) {
     };
     const Case refusals[] = {
         {{"import", (dir / "new").string()}, "usage: zelbid-cli import"},
-        {{"import", (dir / "new").string(), (dir / "missing.csv").string()}, "missing.csv' 파일을 열 수 없습니다"},
+        {{"import", (dir / "new").string(), (dir / "missing.csv").string()},
+         "missing.csv' 파일을 열 수 없습니다"},
         {{"import", (dir / "new").string(), "--from-bid", (dir / "nowhere").string()}, "BID.MEM"},
         {{"export", (dir / "new").string(), (dir / "out.txt").string()}, "usage: zelbid-cli export"},
-        {{"export", (dir / "new").string(), (dir / "no-such-dir" / "out.csv").string()}, "파일을 쓸 수 없습니다"},
+        {{"export", (dir / "new").string(), (dir / "no-such-dir" / "out.csv").string()},
+         "파일을 쓸 수 없습니다"},
     };
     for (const Case& c : refusals) {
         SCOPED_TRACE(test::ArgsText(c.args));

@@ -53,9 +53,11 @@ void WriteWorkbook(const std::filesystem::path& path, const std::string& rowsXml
                "<sheet name=\"가격\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
               {"xl/_rels/workbook.xml.rels",
                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-               "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+               "<Relationship Id=\"rId7\" "
+               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
                "worksheet\" Target=\"worksheets/data.xml\"/>"
-               "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+               "<Relationship Id=\"rId8\" "
+               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
                "sharedStrings\" Target=\"strings.xml\"/></Relationships>"},
               {"xl/strings.xml", sst},
               {"xl/worksheets/data.xml",
@@ -74,11 +76,10 @@ TEST(SheetReading, WorkbookCellsByReferenceSharedAndInlineStringsAndCachedValues
     // Row 3 skips column B and is written before row 2 is missing: cells land by their references;
     // rich text runs join, the phonetic run is left out; a formula counts by its saved value.
     WriteWorkbook(dir / "a.xlsx",
-                  kHeader +
-                      "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"C3\" t=\"s\"><v>1</v></c>"
-                      "<c r=\"D3\"><f>1000*2</f><v>2000</v></c></row>"
-                      "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><r><t>철</t></r><r><t>근</t></r>"
-                      "<rPh><t>x</t></rPh></is></c><c r=\"D4\" t=\"str\"><f>A4</f><v>글</v></c></row>",
+                  kHeader + "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"C3\" t=\"s\"><v>1</v></c>"
+                            "<c r=\"D3\"><f>1000*2</f><v>2000</v></c></row>"
+                            "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><r><t>철</t></r><r><t>근</t></r>"
+                            "<rPh><t>x</t></rPh></is></c><c r=\"D4\" t=\"str\"><f>A4</f><v>글</v></c></row>",
                   {"콘크리트 타설", "m3"});
     const SheetGrid g = ReadSheetFile((dir / "a.xlsx").string());
     EXPECT_EQ(g.sheetName, "가격");
@@ -101,7 +102,8 @@ TEST(SheetReading, CsvInItsEncodingsAndSeparators) {
     const Case cases[] = {
         {"UTF-8 with BOM, CRLF", "\xEF\xBB\xBF공종명,규격\r\n\"철근, 가공\",\"HD \"\"13\"\"\"\r\n"},
         {"UTF-8 without BOM", "공종명,규격\n\"철근, 가공\",\"HD \"\"13\"\"\"\n"},
-        {"CP949", "\xB0\xF8\xC1\xBE\xB8\xED,\xB1\xD4\xB0\xDD\n\"\xC3\xB6\xB1\xD9, \xB0\xA1\xB0\xF8\",\"HD \"\"13\"\"\"\n"},
+        {"CP949", "\xB0\xF8\xC1\xBE\xB8\xED,\xB1\xD4\xB0\xDD\n\"\xC3\xB6\xB1\xD9, \xB0\xA1\xB0\xF8\",\"HD "
+                  "\"\"13\"\"\"\n"},
         {"tabs", "공종명\t규격\n철근, 가공\tHD \"13\"\n"},
     };
     for (const Case& c : cases) {
@@ -118,7 +120,8 @@ TEST(SheetReading, CsvInItsEncodingsAndSeparators) {
         ParseCsvSheet("a\nb\n\"x,y\n", "a.csv");
         FAIL();
     } catch (const SheetReadError& e) {
-        EXPECT_NE(std::string(e.what()).find("3행: 따옴표가 닫히지 않았습니다"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("3행: 따옴표가 닫히지 않았습니다"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -140,17 +143,22 @@ TEST(SheetReading, BadFilesAndCellsAreNamed) {
              test::WriteFileBytes(p, bytes.substr(0, bytes.size() / 2));
          },
          "손상된 ZIP 파일"},
-        {"no header", [](auto& p) { WriteWorkbook(p, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>이름</t></is></c></row>"); },
+        {"no header",
+         [](auto& p) {
+             WriteWorkbook(p, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>이름</t></is></c></row>");
+         },
          "시트 '가격'에서 제목 행을 찾을 수 없습니다"},
         {"text in a price cell",
          [](auto& p) { test::WriteFileBytes(p, "공종명,규격,단위,단가\n철근,HD13,ton,많이\n"); },
          "셀 D2: 합계 단가가 숫자가 아닙니다 ('많이')"},
-        {"a negative price", [](auto& p) { test::WriteFileBytes(p, "공종명,규격,단위,단가\n철근,HD13,ton,-5\n"); },
+        {"a negative price",
+         [](auto& p) { test::WriteFileBytes(p, "공종명,규격,단위,단가\n철근,HD13,ton,-5\n"); },
          "셀 D2: 음수 단가는 가져올 수 없습니다"},
         {"a price beyond the limit",
          [](auto& p) { test::WriteFileBytes(p, "공종명,규격,단위,단가\n철근,HD13,ton,1000000000000\n"); },
          "셀 D2: 단가가 999,999,999,999원을 넘습니다"},
-        {"a fraction of a won", [](auto& p) { test::WriteFileBytes(p, "공종명,규격,단위,단가\n철근,HD13,ton,10.5\n"); },
+        {"a fraction of a won",
+         [](auto& p) { test::WriteFileBytes(p, "공종명,규격,단위,단가\n철근,HD13,ton,10.5\n"); },
          "셀 D2: 단가는 원 단위의 정수여야 합니다"},
         {"a formula without its value",
          [](auto& p) {
@@ -161,7 +169,8 @@ TEST(SheetReading, BadFilesAndCellsAreNamed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto path = dir / (std::string(c.what) + (std::string(c.message).find("셀 D2: ") == 0 ? ".csv" : ".xlsx"));
+        const auto path =
+            dir / (std::string(c.what) + (std::string(c.message).find("셀 D2: ") == 0 ? ".csv" : ".xlsx"));
         c.make(path);
         std::string message;
         try {
@@ -185,8 +194,8 @@ TEST(SheetReading, BadFilesAndCellsAreNamed) {
 }
 
 // A bill row for the plans below.
-BillSheetRow Item(const char* part, long seq, std::string name, std::string size, std::string unit, double qty,
-                  double price = 0) {
+BillSheetRow Item(const char* part, long seq, std::string name, std::string size, std::string unit,
+                  double qty, double price = 0) {
     BillSheetRow r;
     r.recNo = seq;
     r.partCode = part;
@@ -212,12 +221,12 @@ TEST(ImportPlan, MatchesByKeyOrByTextsAndListsWhatItCannotTake) {
     bill.rows = {
         Item("U1", 1, "철근 가공", "HD13", "ton", 2),
         Item("U1", 2, "레미콘", "25-24-15", "m3", 10, 500),
-        Item("U2", 1, "철근 가공", "HD13", "ton", 3),     // the same item in another part
+        Item("U2", 1, "철근 가공", "HD13", "ton", 3), // the same item in another part
         Item("U2", 2, "거푸집", "합판", "M2", 4, 700),
-        Item("U2", 3, "비계", "강관", "M2", 5, 900),       // fixed price
-        Item("U2", 4, "토공", "", "", 0),                   // a group row
-        Item("U2", 5, "잔토처리", "5km", "m3", 1e9),        // a large quantity
-        Item("U2", 6, "도장", "2회", "M2", 1),              // left unpriced
+        Item("U2", 3, "비계", "강관", "M2", 5, 900), // fixed price
+        Item("U2", 4, "토공", "", "", 0),            // a group row
+        Item("U2", 5, "잔토처리", "5km", "m3", 1e9), // a large quantity
+        Item("U2", 6, "도장", "2회", "M2", 1),       // left unpriced
     };
     bill.rows[4].fixedPrice = true;
     bill.rows[5].kind = 1;
@@ -225,13 +234,13 @@ TEST(ImportPlan, MatchesByKeyOrByTextsAndListsWhatItCannotTake) {
     source.label = "가격.xlsx";
     source.offers = {
         Offer("2행", "  철근   가공 ", "HD13", "ton", 1200), // blanks collapsed: both parts
-        Offer("3행", "레미콘", "25-24-15", "m3", 500),         // as it is
+        Offer("3행", "레미콘", "25-24-15", "m3", 500),       // as it is
         Offer("4행", "거푸집", "합판", "M2", 800),
-        Offer("5행", "거푸집", "합판", "M2", 810),             // the same texts, another price
+        Offer("5행", "거푸집", "합판", "M2", 810), // the same texts, another price
         Offer("6행", "비계", "강관", "M2", 950),
         Offer("7행", "토공", "", "", 100),
         Offer("8행", "없는 공종", "", "식", 5),
-        Offer("9행", "잔토처리", "5km", "m3", 1000),           // 10^12 won: beyond the limit
+        Offer("9행", "잔토처리", "5km", "m3", 1000), // 10^12 won: beyond the limit
     };
     PriceOffer keyed = Offer("10행", "레미콘", "25-24-15", "m3", 510);
     keyed.keyed = true, keyed.partCode = "U1", keyed.seq = 2;
@@ -310,8 +319,7 @@ TEST(ImportPlan, TotalAndSplitOfOneRow) {
         source.offers = {o};
         const ImportPlan plan = PlanImport(bill, source);
         ASSERT_EQ(plan.conflicts.size(), c.conflict ? 1u : 0u);
-        if (c.conflict)
-            continue;
+        if (c.conflict) continue;
         ASSERT_EQ(plan.changes.size(), 1u);
         EXPECT_EQ(plan.changes[0].split, c.split_taken);
         EXPECT_EQ(plan.changes[0].newPrice, c.price);
@@ -323,15 +331,22 @@ struct SmallBid {
     test::TempDir dir;
     BidSession session;
     SmallBid() {
-        test::WriteBill(dir / "BID.DBF",
-                        {Row{"U", 1, "1"}.Nlvl("2").Des("토공").MissingNumbersAsZero(),
-                         Row{"U", 2, "2"}.Nlvl("2").Des("터파기").Size("보통").Unit("m3").Qty(2.5).MissingNumbersAsZero(),
-                         Row{"U", 3, "2"}.Nlvl("2").Des("되메우기").Unit("m3").Qty(3).Pric(100).Ma0(100).MissingNumbersAsZero(),
-                         Row{"U", 4, "2"}.Nlvl("2").Des("잔토처리").Unit("m3").Qty(1.5).MissingNumbersAsZero()});
+        test::WriteBill(
+            dir / "BID.DBF",
+            {Row{"U", 1, "1"}.Nlvl("2").Des("토공").MissingNumbersAsZero(),
+             Row{"U", 2, "2"}.Nlvl("2").Des("터파기").Size("보통").Unit("m3").Qty(2.5).MissingNumbersAsZero(),
+             Row{"U", 3, "2"}
+                 .Nlvl("2")
+                 .Des("되메우기")
+                 .Unit("m3")
+                 .Qty(3)
+                 .Pric(100)
+                 .Ma0(100)
+                 .MissingNumbersAsZero(),
+             Row{"U", 4, "2"}.Nlvl("2").Des("잔토처리").Unit("m3").Qty(1.5).MissingNumbersAsZero()});
         test::WriteBidMem(dir.path(), "1");
         test::MessageRecorder quiet;
-        if (!RunStartup(session, dir.str()))
-            throw std::runtime_error("start-up failed");
+        if (!RunStartup(session, dir.str())) throw std::runtime_error("start-up failed");
     }
     ImportPlan Plan(const std::string& csv) {
         test::WriteFileBytes(dir / "prices.csv", csv);

@@ -69,11 +69,10 @@ private slots:
         const BillSheet sheet = ReadBillSheet(*w->Session().table, w->Session().workType);
         const BillSheetRow* row = nullptr;
         for (const BillSheetRow& r : sheet.rows)
-            if (r.kind == 3 && !r.fixedPrice && r.unitPrice != 4321 && !r.size.empty())
-                row = &r;
+            if (r.kind == 3 && !r.fixedPrice && r.unitPrice != 4321 && !r.size.empty()) row = &r;
         QVERIFY(row);
-        WriteFileBytes(dir / "prices.csv", "공종명,규격,단위,단가\n" + row->name + "," + row->size + "," + row->unit +
-                                               ",4321\n");
+        WriteFileBytes(dir / "prices.csv",
+                       "공종명,규격,단위,단가\n" + row->name + "," + row->size + "," + row->unit + ",4321\n");
         const double before = PriceOf(*w, row->recNo);
 
         for (bool accept : {false, true}) {
@@ -95,7 +94,8 @@ private slots:
         }
         QCOMPARE(PriceOf(*w, row->recNo), 4321.0);
         QCOMPARE(rec.messages.size(), std::size_t(1));
-        QVERIFY(rec.messages[0].text.find("행의 단가를 가져왔습니다.\n전체금액계산 완료") != std::string::npos);
+        QVERIFY(rec.messages[0].text.find("행의 단가를 가져왔습니다.\n전체금액계산 완료") !=
+                std::string::npos);
         QVERIFY(!LabelText(*w, "lbl_tot").isEmpty());
     }
 
