@@ -10,6 +10,7 @@
 #include "exchange/sheet_export.h"
 #include "exchange/sheet_reading.h"
 #include "tests/support/bill_rows.h"
+#include "tests/support/cli_run.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/mem_vars.h"
 #include "tests/support/message_recorder.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -425,6 +428,29 @@ TEST(SheetExport, CsvQuotesAndNumbers) {
     const SheetGrid g = ParseCsvSheet(csv, "x.csv");
     EXPECT_EQ(g.Cell(1, 2).text, "   철근, \"가공\"");
     EXPECT_EQ(g.Cell(0, 17).text, "F_SEQ");
+}
+
+// The window program runs under the user's locale; one with a decimal comma must not reach the
+// numbers of the workbook (2.5 written as "2,5" is no number to any reader).
+TEST(SheetExport, WorkbookNumbersWhateverTheLocale) {
+    test::TempDir dir;
+    const test::CliRun made =
+        test::RunProgram("localedef", {"-i", "de_DE", "-f", "UTF-8", (dir / "de_DE.UTF-8").string()});
+    if (made.status != 0)
+        GTEST_SKIP() << "no German locale can be made here: " << made.err;
+    ::setenv("LOCPATH", dir.str().c_str(), 1);
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    BillSheet sheet;
+    sheet.rows = {Item("U", 1, "터파기", "", "m3", 2.5, 1001)};
+    if (german)
+        WriteBillSheet(sheet, (dir / "out.xlsx").string(), SheetFormat::Xlsx);
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    if (!german)
+        GTEST_SKIP() << "the German locale made here cannot be used";
+    const SheetGrid g = ReadSheetFile((dir / "out.xlsx").string());
+    EXPECT_EQ(g.Cell(1, 5).number, 2.5);
+    EXPECT_EQ(g.Cell(1, 9).number, 1001);
 }
 
 } // namespace
