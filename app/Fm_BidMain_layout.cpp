@@ -85,6 +85,9 @@ void TFm_BidMain::BuildWindow() {
         // Shift+F3: beside F3 and clashing with no key of the program; Ctrl+F3 switches the
         // virtual desktop under some Linux desktops.
         {"CalculateAllClick", "전체 계산", "Shift+F3"},
+        {"ExportClick", "내보내기…", nullptr},
+        {"ImportPricesClick", "단가 가져오기…", nullptr},
+        {"ImportFromBidClick", "이전 입찰 단가 가져오기…", nullptr},
     };
     for (int i = 0; i < kCommandCount; ++i) {
         auto* a = new QAction(QString::fromUtf8(kCommands[i].text), this);
@@ -299,6 +302,11 @@ void TFm_BidMain::BuildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("파일"));
     file->setObjectName(QStringLiteral("FileMenu"));
     file->addAction(openOtherAction_);
+    file->addSeparator();
+    file->addAction(CommandAction(Command::Export));
+    file->addSeparator();
+    file->addAction(CommandAction(Command::ImportPrices));
+    file->addAction(CommandAction(Command::ImportFromBid));
 
     QMenu* work = menuBar()->addMenu(QStringLiteral("작업"));
     work->addAction(summaryAction_);

@@ -12,6 +12,8 @@ int RunDump(const ParsedArgs& args);
 int RunCalc(const ParsedArgs& args);
 int RunCheckAmounts(const ParsedArgs& args);
 int RunReport(const ParsedArgs& args);
+int RunExport(const ParsedArgs& args);
+int RunImport(const ParsedArgs& args);
 
 namespace {
 
@@ -52,6 +54,11 @@ constexpr OptionSpec kReportOptions[] = {
 #endif
 };
 
+constexpr OptionSpec kImportOptions[] = {
+    {"--from-bid", "OTHERDIR", "take the unit prices of the earlier bid in OTHERDIR instead of a sheet"},
+    {"--dry-run", "", "print the plan only; the bid is read, never written"},
+};
+
 constexpr Command kCommands[] = {
     {"sample", "DIR [--type 1|2] [--parts K] [--rows N] [--seed S]",
      "Writes a sample bid (BID.DBF and BID.MEM) into DIR; a bid already there is never overwritten.",
@@ -78,6 +85,12 @@ constexpr Command kCommands[] = {
 #endif
      ".",
      kReportOptions, RunReport},
+    {"export", "DIR FILE.xlsx|FILE.csv",
+     "Writes the bill of the bid in DIR to a workbook or a CSV file; the bid is only read.", {}, RunExport},
+    {"import", "DIR (FILE.xlsx|FILE.csv | --from-bid OTHERDIR) [--dry-run]",
+     "Takes unit prices from a sheet or an earlier bid into the bid in DIR, all or none, and "
+     "calculates the changed parts.",
+     kImportOptions, RunImport},
 };
 
 } // namespace

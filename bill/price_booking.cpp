@@ -23,7 +23,6 @@ namespace {
 // Runs the booking of one row; on any error the pending edit is dropped so the row stays as it was.
 template <class F>
 void BookRow(TZelTable& table, F&& book) {
-    TableCommand command(table);
     try {
         table.Edit();
         book();
@@ -110,6 +109,16 @@ std::optional<std::string> CheckCostSplitLimit(double qty, long double material,
 }
 
 void ApplyUnitPrice(TZelTable& table, long double price) {
+    TableCommand command(table);
+    BookUnitPrice(table, price);
+}
+
+void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
+    TableCommand command(table);
+    BookCostSplit(table, material, labour, expense);
+}
+
+void BookUnitPrice(TZelTable& table, long double price) {
     BookRow(table, [&] {
         const long double qty = table.GetDouble("F_QQTY");
         const long double amount = TruncWon(qty * price);
@@ -124,7 +133,7 @@ void ApplyUnitPrice(TZelTable& table, long double price) {
     });
 }
 
-void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
+void BookCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
     BookRow(table, [&] {
         table.SetDouble("F_MA0", static_cast<double>(material));
         table.SetDouble("F_LA0", static_cast<double>(labour));

@@ -304,6 +304,13 @@ private slots:
         QCOMPARE(w->CommandAction(C::Calculate)->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(w->CommandAction(C::Find)->shortcut(), QKeySequence(Qt::Key_F4));
         QCOMPARE(w->CommandAction(C::CalculateAll)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+        // The menu 파일 comes first: another bid, then the spreadsheet exchange.
+        QMenu* file = w->menuBar()->actions().at(0)->menu();
+        QCOMPARE(file->title(), QStringLiteral("파일"));
+        QCOMPARE(file->actions().at(0)->objectName(), QStringLiteral("OpenOtherBidClick"));
+        QCOMPARE(file->actions().at(2), w->CommandAction(C::Export));
+        QCOMPARE(file->actions().at(4)->text(), QStringLiteral("단가 가져오기…"));
+        QCOMPARE(file->actions().at(5), w->CommandAction(C::ImportFromBid));
         // 전체 계산 stands in the menu 작업, between the views and the diskette.
         QMenu* work = w->menuBar()->actions().at(1)->menu(); // after 파일
         QCOMPARE(work->title(), QStringLiteral("작업"));

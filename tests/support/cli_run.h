@@ -17,6 +17,10 @@ struct CliRun {
 // and `out` stays empty.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& outputFile = {});
 
+// The same for another program (a path, or a name looked up in PATH).
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& outputFile = {});
+
 // The last line of a program's output, without its line end.
 std::string LastLine(const std::string& out);
 
