@@ -104,17 +104,17 @@ void ReportCountPutRight(const std::string& path, long headerCount, long held) {
 
 // A replacement of BID.DBF and BID.MEM by a kept pair (a restore) that a crash cut off is finished
 // before anything else reads the bid, holding the bill, so start-up sees the two files of one
-// state. BID.MEM may have changed: it is read again.
+// state.
 bool FinishRestore(BidSession& session) {
     try {
         const UniqueFd lock = LockBillForReplacing(session.dataDir);
         if (!lock) return false;
         FinishInterruptedRestore(session.dataDir);
+        return true;
     } catch (const std::exception& e) {
         ShowMessage(MsgKind::Error, e.what());
         return false;
     }
-    return ReadSessionInfo(session);
 }
 
 } // namespace
@@ -123,12 +123,11 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
     SetDeleted(true);
     SetExact(true);
     session.dataDir = NormalizeDir(dataDir);
-    if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM") ||
-        !ReadSessionInfo(session))
-        return Fail(session);
-    if (!DataWritable(session))
+    if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM"))
         return Fail(session);
     if (RestoreUnfinished(session.dataDir) && !FinishRestore(session))
+        return Fail(session);
+    if (!ReadSessionInfo(session) || !DataWritable(session))
         return Fail(session);
 
     // The bill is taken first, exclusively, and held through the whole start-up: a copy of the

@@ -82,7 +82,8 @@ void MakeFolderLike(const std::string& folder, const std::string& model) {
 
 void FsyncFolder(const std::string& folder) {
     const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd && ::fsync(fd.Get()) != 0) throw SystemError(errno, folder + " 폴더를 디스크에 기록하지 못했습니다");
+    if (fd && ::fsync(fd.Get()) != 0)
+        throw SystemError(errno, folder + " 폴더를 디스크에 기록하지 못했습니다");
 }
 
 // Writes bytes as the new file path, flushes it, and reads it back: a disk that took the write and
@@ -139,7 +140,8 @@ bool ParseManifest(const std::string& text, Manifest& m) {
 
 // Reads one file of a kept pair into bytes; the damage when it is missing, unreadable or not
 // what the manifest recorded ("" when it is as kept).
-std::string ReadKeptFile(const std::string& folder, const char* name, const Manifest* manifest, std::string& bytes) {
+std::string ReadKeptFile(const std::string& folder, const char* name, const Manifest* manifest,
+                         std::string& bytes) {
     const std::string path = ResolvePathNoCase(PathIn(folder, name));
     if (path.empty()) return PathIn(folder, name) + " 화일이 없습니다";
     FileBytes file = ReadWholeFile(path);
@@ -148,13 +150,16 @@ std::string ReadKeptFile(const std::string& folder, const char* name, const Mani
     if (manifest) {
         const auto it = manifest->files.find(name);
         if (it == manifest->files.end() ||
-            it->second != std::to_string(bytes.size()) + " " + HexOf(JournalChecksum(bytes.data(), bytes.size())))
+            it->second !=
+                std::to_string(bytes.size()) + " " + HexOf(JournalChecksum(bytes.data(), bytes.size())))
             return path + " 화일의 크기나 내용이 보관할 때와 다릅니다";
     }
     return {};
 }
 
-std::string MarkerPath(const std::string& dataDir) { return PathIn(KeptFolder(dataDir), kMarkerName); }
+std::string MarkerPath(const std::string& dataDir) {
+    return PathIn(KeptFolder(dataDir), kMarkerName);
+}
 
 // What a replacement of the bid's files leaves of the bill it replaced: the journal (it belongs to
 // the replaced file, and a note in it would tell of a calculation the new bill never had) and the
@@ -164,23 +169,33 @@ void DropBillCompanions(const std::string& dataDir) {
     DeleteFilesByMask(PathIn(dataDir, "Bid.CDX"));
 }
 
-std::string NowUtcText() {
-    const auto now = std::chrono::system_clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    const std::time_t secs = static_cast<std::time_t>(ms / 1000);
+} // namespace
+
+std::string IsoUtcText(std::int64_t unixMillis) {
+    const std::time_t secs = static_cast<std::time_t>(unixMillis / 1000);
     std::tm tm{};
     ::gmtime_r(&secs, &tm);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(unixMillis % 1000));
     return text;
 }
 
-} // namespace
+std::int64_t NowUnixMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
-std::string KeptFolder(const std::string& dataDir) { return PathIn(dataDir, kKeptFolderName); }
-std::string OriginalFolder(const std::string& dataDir) { return KeptFolder(dataDir) + "/original"; }
-std::string HistoryFolder(const std::string& dataDir) { return KeptFolder(dataDir) + "/history"; }
+std::string KeptFolder(const std::string& dataDir) {
+    return PathIn(dataDir, kKeptFolderName);
+}
+std::string OriginalFolder(const std::string& dataDir) {
+    return KeptFolder(dataDir) + "/original";
+}
+std::string HistoryFolder(const std::string& dataDir) {
+    return KeptFolder(dataDir) + "/history";
+}
 
 BidPair ReadBidPair(const std::string& dataDir) {
     BidPair pair;
@@ -194,8 +209,8 @@ BidPair ReadBidPair(const std::string& dataDir) {
     return pair;
 }
 
-void KeepPair(const std::string& dataDir, const std::string& parent, const std::string& name, const BidPair& pair,
-              const std::map<std::string, std::string>& notes) {
+void KeepPair(const std::string& dataDir, const std::string& parent, const std::string& name,
+              const BidPair& pair, const std::map<std::string, std::string>& notes) {
     const std::string model = dataDir.empty() ? "/" : dataDir;
     // The folders between the bid folder and parent: .zelbid and, for history entries, history.
     const std::string kept = KeptFolder(dataDir);
@@ -254,7 +269,8 @@ KeptPair ReadKeptPair(const std::string& folder, bool manifestRequired) {
         haveManifest = true;
         kept.notes = manifest.notes;
     } else if (list.failure != FileBytes::Failure::Open || list.error != ENOENT || manifestRequired) {
-        kept.damage = PathIn(folder, kManifestName) + " 화일을 읽지 못했습니다: " + SystemErrorText(list.error);
+        kept.damage =
+            PathIn(folder, kManifestName) + " 화일을 읽지 못했습니다: " + SystemErrorText(list.error);
         return kept;
     }
     const Manifest* check = haveManifest ? &manifest : nullptr;
@@ -270,10 +286,12 @@ bool KeepHandedOutBid(const std::string& dataDir) {
     // nothing and gives way.
     struct stat st;
     if (::lstat(original.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode) || !ListFolder(original).empty() || ::rmdir(original.c_str()) != 0) return true;
+        if (!S_ISDIR(st.st_mode) || !ListFolder(original).empty() || ::rmdir(original.c_str()) != 0)
+            return true;
     }
     try {
-        KeepPair(dataDir, KeptFolder(dataDir), "original", ReadBidPair(dataDir), {{"time", NowUtcText()}});
+        KeepPair(dataDir, KeptFolder(dataDir), "original", ReadBidPair(dataDir),
+                 {{"time", IsoUtcText(NowUnixMillis())}});
         return true;
     } catch (const std::system_error& e) {
         ShowMessage(MsgKind::Warning, "배포된 원본 내역(BID.DBF, BID.MEM)을 " + original +
@@ -302,12 +320,26 @@ void PutPairInPlace(const std::string& dataDir, const std::string& keptName, con
     WriteFileAtomically(marker, keptName + "\n");
     const std::string dbfPath = BidFile(dataDir, kDbfName);
     const std::string memPath = BidFile(dataDir, kMemName);
+    // Until the first rename the bid's own files are untouched: a failure there takes the marker
+    // away too, or the next start-up would finish a restore the user was told did not happen.
+    auto dropMarker = [&] {
+        ::unlink(marker.c_str());
+        FsyncDirectoryOf(marker);
+    };
     {
         AtomicFileWriter dbf(dbfPath);
         AtomicFileWriter mem(memPath);
-        dbf.Write(pair.dbf);
-        mem.Write(pair.mem);
-        dbf.Commit();
+        try {
+            dbf.Write(pair.dbf);
+            mem.Write(pair.mem);
+            dbf.Commit();
+        } catch (...) {
+            try {
+                dropMarker();
+            } catch (...) {
+            }
+            throw;
+        }
         try {
             mem.Commit();
         } catch (...) {
@@ -315,16 +347,14 @@ void PutPairInPlace(const std::string& dataDir, const std::string& keptName, con
             // stays and the next start-up completes the replacement instead.
             try {
                 WriteFileAtomically(dbfPath, previous.dbf);
-                ::unlink(marker.c_str());
-                FsyncDirectoryOf(marker);
+                dropMarker();
             } catch (...) {
             }
             throw;
         }
     }
     DropBillCompanions(dataDir);
-    ::unlink(marker.c_str());
-    FsyncDirectoryOf(marker);
+    dropMarker();
 }
 
 bool RestoreUnfinished(const std::string& dataDir) {

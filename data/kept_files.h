@@ -33,6 +33,10 @@ namespace zel {
 inline constexpr const char* kKeptFolderName = ".zelbid";
 inline constexpr const char* kManifestName = "MANIFEST";
 
+// "2025-01-14T07:39:12.345Z": the time a pair was kept, as its manifest notes it.
+std::string IsoUtcText(std::int64_t unixMillis);
+std::int64_t NowUnixMillis();
+
 // dataDir + "/.zelbid", its "original" and "history" folders.
 std::string KeptFolder(const std::string& dataDir);
 std::string OriginalFolder(const std::string& dataDir);
@@ -51,8 +55,8 @@ BidPair ReadBidPair(const std::string& dataDir);
 // missing) as a verified copy, with notes (keys and values without line breaks or "=") in its
 // manifest. A folder of that name that exists already is not replaced: the error then has the code
 // EEXIST. On any failure nothing is left but what was there before.
-void KeepPair(const std::string& dataDir, const std::string& parent, const std::string& name, const BidPair& pair,
-              const std::map<std::string, std::string>& notes = {});
+void KeepPair(const std::string& dataDir, const std::string& parent, const std::string& name,
+              const BidPair& pair, const std::map<std::string, std::string>& notes = {});
 
 // A kept pair as read back.
 struct KeptPair {

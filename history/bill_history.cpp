@@ -49,7 +49,8 @@ std::int64_t TimeOfName(const std::string& name) {
     if (name.size() < kTimeLength + 2 || name[kTimeLength] != '-') return -1;
     const std::string_view t(name.data(), kTimeLength);
     if (!Digits(t.substr(0, 8)) || t[8] != 'T' || !Digits(t.substr(9, 6)) || t[15] != '.' ||
-        !Digits(t.substr(16, 3)) || t[19] != 'Z' || !NamePartValid(std::string_view(name).substr(kTimeLength + 1)))
+        !Digits(t.substr(16, 3)) || t[19] != 'Z' ||
+        !NamePartValid(std::string_view(name).substr(kTimeLength + 1)))
         return -1;
     std::tm tm{};
     tm.tm_year = Number(t.substr(0, 4)) - 1900;
@@ -65,26 +66,10 @@ std::string NameOfTime(std::int64_t millis, const char* what) {
     const std::time_t secs = static_cast<std::time_t>(millis / 1000);
     std::tm tm{};
     ::gmtime_r(&secs, &tm);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d.%03dZ-", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis % 1000));
-    return text + std::string(what);
-}
-
-std::string IsoTimeOf(std::int64_t millis) {
-    const std::time_t secs = static_cast<std::time_t>(millis / 1000);
-    std::tm tm{};
-    ::gmtime_r(&secs, &tm);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d.%03dZ-", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(millis % 1000));
-    return text;
-}
-
-std::int64_t NowMillis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return text + std::string(what);
 }
 
 // The entries' names, newest first.
@@ -115,12 +100,12 @@ std::uintmax_t FolderBytes(const std::string& folder) {
 // Saves pair as a new entry; two saves within one millisecond get the next free one. Throws
 // std::system_error.
 std::string KeepInHistory(const std::string& dataDir, const BidPair& pair, const BulkChange& change) {
-    std::int64_t millis = NowMillis();
+    std::int64_t millis = NowUnixMillis();
     for (int attempt = 0;; ++attempt, ++millis) {
         const std::string name = NameOfTime(millis, change.what);
         try {
             KeepPair(dataDir, HistoryFolder(dataDir), name, pair,
-                     {{"what", change.what}, {"caption", change.caption}, {"time", IsoTimeOf(millis)}});
+                     {{"what", change.what}, {"caption", change.caption}, {"time", IsoUtcText(millis)}});
             return name;
         } catch (const std::system_error& e) {
             if (e.code().value() != EEXIST || attempt >= 1000) throw;
@@ -131,17 +116,22 @@ std::string KeepInHistory(const std::string& dataDir, const BidPair& pair, const
 // Drops the oldest entries beyond the count and the size the history may take; the newest entry
 // always stays.
 void TrimHistory(const std::string& dataDir) {
-    struct stat st;
-    const std::string bill = ResolvePathNoCase(dataDir + "/BID.DBF");
-    const std::uintmax_t limit =
-        ::stat(bill.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) * kHistorySizeFactor : 0;
+    // The size of the bid: the bill and BID.MEM, as each entry holds both.
+    std::uintmax_t bid = 0;
+    for (const char* name : {"/BID.DBF", "/BID.MEM"}) {
+        struct stat st;
+        const std::string path = ResolvePathNoCase(dataDir + name);
+        if (!path.empty() && ::stat(path.c_str(), &st) == 0) bid += static_cast<std::uintmax_t>(st.st_size);
+    }
+    const std::uintmax_t limit = bid * kHistorySizeFactor;
     const std::vector<std::string> names = EntryNames(dataDir);
     std::uintmax_t total = 0;
     bool dropping = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string folder = HistoryFolder(dataDir) + "/" + names[i];
         const std::uintmax_t bytes = FolderBytes(folder);
-        if (i > 0 && !dropping && (i >= static_cast<std::size_t>(kHistoryMaxEntries) || total + bytes > limit))
+        if (i > 0 && !dropping &&
+            (i >= static_cast<std::size_t>(kHistoryMaxEntries) || total + bytes > limit))
             dropping = true;
         if (dropping) {
             std::error_code ec;
@@ -157,7 +147,7 @@ void TrimHistory(const std::string& dataDir) {
 void RebuildIndex(const std::string& dataDir) {
     try {
         TZelTable table;
-        if (!table.OpenTableExclusive(dataDir, "BID.DBF", "CDX", TZelTable::IndexFile::Ignore)) return;
+        if (!table.OpenTableExclusive(dataDir, "Bid.dbf", "CDX", TZelTable::IndexFile::Ignore)) return;
         table.IndexTag(kBidTagName, kBidTagKey);
         table.Close();
     } catch (const std::exception&) {
@@ -189,15 +179,16 @@ std::vector<HistoryEntry> ListHistory(const std::string& dataDir) {
 
 std::string SaveBeforeBulkChange(BidSession& session, const BulkChange& change) {
     if (!NamePartValid(change.what))
-        throw std::invalid_argument(std::string("history entry kind \"") + change.what + "\" is not a name part");
+        throw std::invalid_argument(std::string("history entry kind \"") + change.what +
+                                    "\" is not a name part");
     try {
         if (session.table && session.table->Active()) session.table->Flush();
         const std::string name = KeepInHistory(session.dataDir, ReadBidPair(session.dataDir), change);
         TrimHistory(session.dataDir);
         return name;
     } catch (const std::system_error& e) {
-        ShowMessage(MsgKind::Error, std::string("지금 상태를 되돌리기 기록에 저장하지 못해 ") + change.caption +
-                                        " 작업을 하지 않습니다.\n" + e.what());
+        ShowMessage(MsgKind::Error, std::string("지금 상태를 되돌리기 기록에 저장하지 못해 ") +
+                                        change.caption + " 작업을 하지 않습니다.\n" + e.what());
         return {};
     }
 }
@@ -220,17 +211,27 @@ bool RestoreHistoryEntry(BidSession& session, const std::string& name) {
         if (!lock) return false;
         const BidPair current = ReadBidPair(dir);
         // The state replaced is saved first, so the restore can be undone in its turn.
+        std::string saved;
         try {
-            KeepInHistory(dir, current, kRestoreChange);
+            saved = KeepInHistory(dir, current, kRestoreChange);
         } catch (const std::system_error& e) {
             ShowMessage(MsgKind::Error,
-                        std::string("지금 상태를 되돌리기 기록에 저장하지 못해 되돌리지 않았습니다.\n") + e.what());
+                        std::string("지금 상태를 되돌리기 기록에 저장하지 못해 되돌리지 않았습니다.\n") +
+                            e.what());
             return false;
         }
-        PutPairInPlace(dir, "history/" + name, entry.files, current);
+        try {
+            PutPairInPlace(dir, "history/" + name, entry.files, current);
+        } catch (...) {
+            // The bid is as it was: the state saved for undoing the restore would only repeat it.
+            std::error_code ec;
+            std::filesystem::remove_all(HistoryFolder(dir) + "/" + saved, ec);
+            throw;
+        }
     } catch (const std::exception& e) {
         ShowMessage(MsgKind::Error,
-                    std::string("되돌리지 못했습니다. 입찰 화일(BID.DBF, BID.MEM)은 그대로입니다.\n") + e.what());
+                    std::string("되돌리지 못했습니다. 입찰 화일(BID.DBF, BID.MEM)은 그대로입니다.\n") +
+                        e.what());
         return false;
     }
     RebuildIndex(dir);

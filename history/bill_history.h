@@ -4,8 +4,10 @@
 // saved state can be put back later, itself undoable, as the restore saves the state it replaces.
 //
 // The history keeps the latest kHistoryMaxEntries entries, and no more than kHistorySizeFactor
-// times the size of the bill: when either is exceeded the oldest entries go (the newest always
-// stays).
+// times the size of the bid (BID.DBF and BID.MEM as they are now; an entry's size counts its
+// files and its list): when either is exceeded the oldest entries go (the newest always stays).
+// As every entry holds a whole bid, a bid whose size does not change keeps about ten entries; the
+// count limits a history whose bill has grown since.
 //
 // A command that makes a bulk change calls SaveBeforeBulkChange first and does not go on when it
 // fails; 편집 > 되돌리기… and zelbid-cli history / restore list and restore.
@@ -31,13 +33,13 @@ inline constexpr int kHistoryMaxEntries = 20;
 inline constexpr int kHistorySizeFactor = 10;
 
 struct HistoryEntry {
-    std::string name;           // the folder's name, "20250114T073912.345Z-restore"
+    std::string name;            // the folder's name, "20250114T073912.345Z-restore"
     std::int64_t unixMillis = 0; // when it was saved (UTC, from the name)
-    std::string what;           // "restore"
-    std::string caption;        // "되돌리기" (UTF-8); `what` when the entry does not say
-    std::string total;          // CMN_IPMT of its BID.MEM as text; "" when it cannot be read
-    std::uintmax_t bytes = 0;   // of its two files
-    std::string damage;         // why it cannot be restored (Korean); "" when whole
+    std::string what;            // "restore"
+    std::string caption;         // "되돌리기" (UTF-8); `what` when the entry does not say
+    std::string total;           // CMN_IPMT of its BID.MEM as text; "" when it cannot be read
+    std::uintmax_t bytes = 0;    // of its two files
+    std::string damage;          // why it cannot be restored (Korean); "" when whole
     bool Whole() const { return damage.empty(); }
 };
 
