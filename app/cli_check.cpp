@@ -24,7 +24,8 @@ constexpr int kCannotCheck = 2;
 
 // A text on one line of the output: tabs and line breaks (a bill's texts may hold them) as blanks.
 std::string Cell(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return text;
 }
 
@@ -37,11 +38,11 @@ int RunCheck(const Args& args) {
     }
     const std::string dir = std::filesystem::absolute(args[0]).lexically_normal().string();
     BidSession session;
-    if (!OpenBidForChecking(session, dir))
-        return kCannotCheck;
+    if (!OpenBidForChecking(session, dir)) return kCannotCheck;
     if (RestoreUnfinished(session.dataDir)) {
-        std::fprintf(stderr, "zelbid-cli check: %s: 되돌리기가 끝나지 않았습니다. 프로그램으로 한 번 연 뒤에 "
-                             "검사하십시오.\n",
+        std::fprintf(stderr,
+                     "zelbid-cli check: %s: 되돌리기가 끝나지 않았습니다. 프로그램으로 한 번 연 뒤에 "
+                     "검사하십시오.\n",
                      session.dataDir.c_str());
         return kCannotCheck;
     }
@@ -56,7 +57,8 @@ int RunCheck(const Args& args) {
     for (const Finding& f : findings) {
         if (f.level == FindingLevel::Error) ++errors;
         std::printf("%s\t%s\t%s\t%s\t%s\n", FindingLevelText(f.level), Cell(f.part).c_str(),
-                    f.part.empty() || f.WholePart() ? "" : std::to_string(f.seq).c_str(), f.field.c_str(), Cell(f.message).c_str());
+                    f.part.empty() || f.WholePart() ? "" : std::to_string(f.seq).c_str(), f.field.c_str(),
+                    Cell(f.message).c_str());
     }
     std::fflush(stdout);
     if (findings.empty())

@@ -25,11 +25,10 @@ int RunHistory(const Args& args) {
     }
     const std::vector<HistoryEntry> entries = ListHistory(dir);
     for (const HistoryEntry& e : entries)
-        std::printf("%s\t%s\t%s\t%s\t%s\n", e.name.c_str(), LocalTimeText(e.unixMillis).c_str(), e.caption.c_str(),
-                    e.total.c_str(), e.Whole() ? "" : ("손상됨: " + e.damage).c_str());
+        std::printf("%s\t%s\t%s\t%s\t%s\n", e.name.c_str(), LocalTimeText(e.unixMillis).c_str(),
+                    e.caption.c_str(), e.total.c_str(), e.Whole() ? "" : ("손상됨: " + e.damage).c_str());
     std::fflush(stdout);
-    if (entries.empty())
-        std::fprintf(stderr, "되돌리기 기록이 없습니다.\n");
+    if (entries.empty()) std::fprintf(stderr, "되돌리기 기록이 없습니다.\n");
     return 0;
 }
 

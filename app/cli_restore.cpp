@@ -23,12 +23,12 @@ int RunRestore(const Args& args) {
     session.dataDir = NormalizeDir(std::filesystem::absolute(args[0]).lexically_normal().string());
     for (const char* name : {"BID.DBF", "BID.MEM"}) {
         if (ResolvePathNoCase(session.PathOf(name)).empty()) {
-            std::fprintf(stderr, "\"%s\"디렉토리에 데이타화일(%s)이 없습니다.\n", session.dataDir.c_str(), name);
+            std::fprintf(stderr, "\"%s\"디렉토리에 데이타화일(%s)이 없습니다.\n", session.dataDir.c_str(),
+                         name);
             return 1;
         }
     }
-    if (!RestoreHistoryEntry(session, args[1]))
-        return 1;
+    if (!RestoreHistoryEntry(session, args[1])) return 1;
     std::printf("되돌렸습니다: %s\n", args[1].c_str());
     return 0;
 }

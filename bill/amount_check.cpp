@@ -83,7 +83,10 @@ AmountCheck CheckAmounts(const BidSession& session) {
             StaleAmount stale{static_cast<long>(rec), kMoneyFields[i]};
             ParseFieldNumber(old.substr(at, width), stale.stored);
             ParseFieldNumber(bytes.substr(at, width), stale.calculated);
-            result.staleAmounts.push_back(stale);
+            // A blank the calculation fills with 0 leaves the part uncalculated, but no amount of
+            // the row is wrong.
+            if (stale.stored != stale.calculated)
+                result.staleAmounts.push_back(stale);
         }
         if (!moneyChanged)
             continue;

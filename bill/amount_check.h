@@ -34,8 +34,9 @@ struct AmountCheck {
     // The parts whose calculation would stop with an error (an amount too wide for its field),
     // in part order; they are among staleParts too.
     std::vector<std::string> failedParts;
-    // The unit prices and amounts a calculation would change, by record number, fields in the
-    // order F_PRIC, F_MA0, F_LA0, F_EQ0, F_COST, F_MA, F_LA, F_EQ.
+    // The unit prices and amounts a calculation would give another value, by record number,
+    // fields in the order F_PRIC, F_MA0, F_LA0, F_EQ0, F_COST, F_MA, F_LA, F_EQ (a blank it would
+    // fill with 0 makes the part stale but is not among them).
     std::vector<StaleAmount> staleAmounts;
 
     bool UpToDate() const { return staleParts.empty() && !totalDiffers; }

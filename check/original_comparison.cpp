@@ -26,7 +26,7 @@ namespace {
 
 // What the program itself writes into a row: the unit prices and amounts, and the next level that
 // start-up keeps. F_PART and F_SEQ are the row's key.
-constexpr std::string_view kNotCompared[] = {"F_PRIC", "F_COST", "F_MA0", "F_LA0", "F_EQ0", "F_MA",
+constexpr std::string_view kNotCompared[] = {"F_PRIC", "F_COST", "F_MA0",  "F_LA0",  "F_EQ0", "F_MA",
                                              "F_LA",   "F_EQ",   "F_NLVL", "F_PART", "F_SEQ"};
 // The texts that make a row the same row when its key changed (a moved row).
 constexpr std::string_view kIdentity[] = {"F_LVL", "F_DES", "F_SIZE", "F_BIGO", "F_REMK", "F_CODE", "F_3SW"};
@@ -35,7 +35,9 @@ std::string_view Slice(std::string_view record, const DbfField& f) {
     return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
 }
 
-bool IsNumber(const DbfField& f) { return f.type == 'N' || f.type == 'F'; }
+bool IsNumber(const DbfField& f) {
+    return f.type == 'N' || f.type == 'F';
+}
 
 double NumberOf(std::string_view bytes) {
     double v = 0;
@@ -61,7 +63,9 @@ bool KeyLess(const RowRef& a, const RowRef& b) {
     return a.rec < b.rec;
 }
 
-bool SameKey(const RowRef& a, const RowRef& b) { return a.part == b.part && a.seq == b.seq; }
+bool SameKey(const RowRef& a, const RowRef& b) {
+    return a.part == b.part && a.seq == b.seq;
+}
 
 // The rows of a table not marked as deleted, in key order (record order within one key).
 std::vector<RowRef> RowsOf(const DbfTable& t) {
@@ -135,8 +139,8 @@ public:
             const std::string id = Identity(bill_.RecordBytes(r->rec), false);
             auto it = id.empty() ? gone.end() : gone.find(id);
             if (it == gone.end()) {
-                Add(*r, r->rec, "", "원본에 없는 행입니다: \"" + Description(bill_, des_ ? des_->bill : nullptr, *r) +
-                                        "\"");
+                Add(*r, r->rec, "",
+                    "원본에 없는 행입니다: \"" + Description(bill_, des_ ? des_->bill : nullptr, *r) + "\"");
                 continue;
             }
             const RowRef& from = *it->second;
@@ -150,7 +154,8 @@ public:
         for (const RowRef* r : removed) {
             if (std::find(moved.begin(), moved.end(), r) != moved.end()) continue;
             Add(*r, 0, "",
-                "원본에 있는 행이 없습니다: \"" + Description(original_, des_ ? des_->original : nullptr, *r) + "\"");
+                "원본에 있는 행이 없습니다: \"" +
+                    Description(original_, des_ ? des_->original : nullptr, *r) + "\"");
         }
     }
 
@@ -217,8 +222,9 @@ private:
                 if (group && AllowedOnGroupRow(f, was, b)) continue;
             }
             Add(to, to.rec, f.name,
-                FieldCaption(f.name) + "이(가) 원본과 다릅니다: 원본 \"" + ShownValue(a, IsNumber(*f.original)) +
-                    "\", 현재 \"" + ShownValue(b, IsNumber(*f.bill)) + "\"");
+                FieldCaption(f.name) + "이(가) 원본과 다릅니다: 원본 \"" +
+                    ShownValue(a, IsNumber(*f.original)) + "\", 현재 \"" + ShownValue(b, IsNumber(*f.bill)) +
+                    "\"");
         }
     }
 
@@ -247,7 +253,8 @@ std::map<std::string, std::string> VariablesOf(const std::vector<MemVar>& vars) 
 // What every save of BID.MEM (a calculation, the project information) writes whatever the
 // handed-out file held: such a value is no change.
 bool WrittenBySave(const std::string& name, const std::string& value) {
-    if (name == "CMN_MAXD" || name == "CMN_MRG" || name == "CMN_PRT" || name == "CMN_TOP") return value == "0";
+    if (name == "CMN_MAXD" || name == "CMN_MRG" || name == "CMN_PRT" || name == "CMN_TOP")
+        return value == "0";
     return name == "CMN_WRIT" && value.empty();
 }
 
@@ -266,7 +273,8 @@ void CompareRowsWithOriginal(const DbfTable& original, const DbfTable& bill, std
     RowComparison(original, bill, findings).Run();
 }
 
-void CompareMemWithOriginal(const std::string& originalMem, const std::string& mem, std::vector<Finding>& findings) {
+void CompareMemWithOriginal(const std::string& originalMem, const std::string& mem,
+                            std::vector<Finding>& findings) {
     const std::map<std::string, std::string> was = VariablesOf(ParseMemFile(originalMem));
     const std::map<std::string, std::string> now = VariablesOf(ParseMemFile(mem));
     std::map<std::string, std::pair<std::string, std::string>> both;
@@ -278,8 +286,8 @@ void CompareMemWithOriginal(const std::string& originalMem, const std::string& m
         const auto& [a, b] = values;
         if (NotCompared(name) || a == b || WrittenBySave(name, b)) continue;
         findings.push_back({FindingLevel::Error, "", 0, 0, name,
-                            "BID.MEM의 " + FieldCaption(name) + "이(가) 원본과 다릅니다: 원본 \"" + ShownValue(a, false) +
-                                "\", 현재 \"" + ShownValue(b, false) + "\""});
+                            "BID.MEM의 " + FieldCaption(name) + "이(가) 원본과 다릅니다: 원본 \"" +
+                                ShownValue(a, false) + "\", 현재 \"" + ShownValue(b, false) + "\""});
     }
 }
 
@@ -289,15 +297,16 @@ void CompareWithOriginal(const std::string& dataDir, const DbfTable& bill, std::
     if (!original.Whole()) {
         const bool missing = ResolvePathNoCase(folder).empty();
         Warn(findings, missing ? "배포된 원본 내역(" + folder + ")이 없어 원본과 비교하지 못했습니다."
-                               : "배포된 원본 내역(" + folder + ")이 손상되어 원본과 비교하지 못했습니다: " +
-                                     original.damage + ".");
+                               : "배포된 원본 내역(" + folder +
+                                     ")이 손상되어 원본과 비교하지 못했습니다: " + original.damage + ".");
         return;
     }
     try {
         const DbfTable table(ResolvePathNoCase(folder + "/BID.DBF"), DbfOpenMode::ReadOnly, 2, false);
         CompareRowsWithOriginal(table, bill, findings);
     } catch (const std::exception& e) {
-        Warn(findings, "배포된 원본 내역의 BID.DBF를 읽지 못해 행을 비교하지 못했습니다: " + std::string(e.what()));
+        Warn(findings,
+             "배포된 원본 내역의 BID.DBF를 읽지 못해 행을 비교하지 못했습니다: " + std::string(e.what()));
     }
     std::string problem;
     ParseMemFile(original.files.mem, &problem);

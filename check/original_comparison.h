@@ -17,7 +17,8 @@ class DbfTable;
 void CompareRowsWithOriginal(const DbfTable& original, const DbfTable& bill, std::vector<Finding>& findings);
 
 // The variables of BID.MEM (bytes of the file) compared with those of the handed-out file.
-void CompareMemWithOriginal(const std::string& originalMem, const std::string& mem, std::vector<Finding>& findings);
+void CompareMemWithOriginal(const std::string& originalMem, const std::string& mem,
+                            std::vector<Finding>& findings);
 
 // Both, for the bid in dataDir with its bill open as `bill`: a missing or damaged original gives
 // one warning and the comparison it prevents is left out.

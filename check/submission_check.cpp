@@ -21,7 +21,8 @@ namespace zel {
 namespace {
 
 constexpr const char* kPriceFields[] = {"F_PRIC", "F_MA0", "F_LA0", "F_EQ0"};
-constexpr const char* kMoneyFields[] = {"F_PRIC", "F_MA0", "F_LA0", "F_EQ0", "F_COST", "F_MA", "F_LA", "F_EQ"};
+constexpr const char* kMoneyFields[] = {"F_PRIC", "F_MA0", "F_LA0", "F_EQ0",
+                                        "F_COST", "F_MA",  "F_LA",  "F_EQ"};
 
 std::string_view Slice(std::string_view record, const DbfField& f) {
     return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
@@ -35,8 +36,9 @@ double NumberOf(std::string_view bytes) {
 // The fields of the bill the checks of its own rows read.
 struct BillFields {
     explicit BillFields(const DbfTable& t)
-        : part(t.FieldAt("F_PART")), seq(t.FieldAt("F_SEQ")), lvl(t.FieldAt("F_LVL")), nlvl(t.FieldAt("F_NLVL")),
-          sw3(t.FieldAt("F_3SW")), qqty(t.FieldAt("F_QQTY")), des(t.FieldAt("F_DES")) {
+        : part(t.FieldAt("F_PART")), seq(t.FieldAt("F_SEQ")), lvl(t.FieldAt("F_LVL")),
+          nlvl(t.FieldAt("F_NLVL")), sw3(t.FieldAt("F_3SW")), qqty(t.FieldAt("F_QQTY")),
+          des(t.FieldAt("F_DES")) {
         for (const char* name : kMoneyFields)
             money.push_back(&t.FieldAt(name));
     }
@@ -61,19 +63,23 @@ void CheckRows(const DbfTable& bill, std::vector<Finding>& findings) {
         for (std::size_t i = 0; i < std::size(kMoneyFields); ++i)
             values[i] = NumberOf(Slice(r, *f.money[i]));
         if (!part.empty() && part[0] == 'U' &&
-            RowKindOf(Slice(r, f.lvl), Slice(r, f.nlvl), Slice(r, f.sw3), NumberOf(Slice(r, f.qqty))) == kKindPriced &&
+            RowKindOf(Slice(r, f.lvl), Slice(r, f.nlvl), Slice(r, f.sw3), NumberOf(Slice(r, f.qqty))) ==
+                kKindPriced &&
             Trim(Slice(r, f.sw3), TrimRule::Blanks) != "*" &&
             std::all_of(values, values + std::size(kPriceFields), [](double v) { return v == 0; }))
-            findings.push_back({FindingLevel::Error, part, seq, rec, "F_PRIC",
-                                "단가가 입력되지 않았습니다: \"" + ShownValue(Slice(r, f.des), false) + "\""});
+            findings.push_back(
+                {FindingLevel::Error, part, seq, rec, "F_PRIC",
+                 "단가가 입력되지 않았습니다: \"" + ShownValue(Slice(r, f.des), false) + "\""});
         std::string negative, first;
         for (std::size_t i = 0; i < std::size(kMoneyFields); ++i) {
             if (!(values[i] < 0)) continue;
             if (first.empty()) first = kMoneyFields[i];
-            negative += (negative.empty() ? "" : ", ") + FieldCaption(kMoneyFields[i]) + " " + AmountText(values[i]);
+            negative +=
+                (negative.empty() ? "" : ", ") + FieldCaption(kMoneyFields[i]) + " " + AmountText(values[i]);
         }
         if (!negative.empty())
-            findings.push_back({FindingLevel::Warning, part, seq, rec, first, "음수인 단가나 금액이 있습니다: " + negative});
+            findings.push_back(
+                {FindingLevel::Warning, part, seq, rec, first, "음수인 단가나 금액이 있습니다: " + negative});
     }
 }
 
@@ -83,20 +89,21 @@ void CheckAmountsCalculated(const BidSession& session, std::vector<Finding>& fin
     const DbfTable& bill = *session.table->Engine();
     const BillFields f(bill);
     for (const std::string& part : check.failedParts)
-        findings.push_back({FindingLevel::Error, "U" + part, 0, 0, "",
-                            "이 공사의 금액을 계산할 수 없습니다(계산 중 오류가 납니다). 내역서계산으로 확인하십시오."});
+        findings.push_back(
+            {FindingLevel::Error, "U" + part, 0, 0, "",
+             "이 공사의 금액을 계산할 수 없습니다(계산 중 오류가 납니다). 내역서계산으로 확인하십시오."});
     for (std::size_t i = 0; i < check.staleAmounts.size();) {
         const long rec = check.staleAmounts[i].recNo;
         std::string fields;
         const char* first = check.staleAmounts[i].field;
         for (; i < check.staleAmounts.size() && check.staleAmounts[i].recNo == rec; ++i) {
             const StaleAmount& s = check.staleAmounts[i];
-            fields += (fields.empty() ? "" : ", ") + FieldCaption(s.field) + " " + AmountText(s.stored) + "(계산 " +
-                      AmountText(s.calculated) + ")";
+            fields += (fields.empty() ? "" : ", ") + FieldCaption(s.field) + " " + AmountText(s.stored) +
+                      "(계산 " + AmountText(s.calculated) + ")";
         }
         const std::string_view r = bill.RecordBytes(rec);
-        findings.push_back({FindingLevel::Error, f.PartOf(r), f.SeqOf(r), rec, first,
-                            "계산한 금액과 다릅니다: " + fields});
+        findings.push_back(
+            {FindingLevel::Error, f.PartOf(r), f.SeqOf(r), rec, first, "계산한 금액과 다릅니다: " + fields});
     }
     if (check.totalDiffers && check.failedParts.empty()) {
         const std::string stored = ReadMemVar(session.PathOf("BID.MEM"), "CMN_IPMT");
@@ -106,14 +113,17 @@ void CheckAmountsCalculated(const BidSession& session, std::vector<Finding>& fin
         } catch (const std::invalid_argument&) {
         }
         findings.push_back({FindingLevel::Error, "", 0, 0, "CMN_IPMT",
-                            "BID.MEM의 " + FieldCaption("CMN_IPMT") + " \"" + shown + "\"이(가) 내역서의 총액 " +
+                            "BID.MEM의 " + FieldCaption("CMN_IPMT") + " \"" + shown +
+                                "\"이(가) 내역서의 총액 " +
                                 AmountText(static_cast<double>(check.calculatedTotal)) + "과(와) 다릅니다."});
     }
 }
 
 } // namespace
 
-const char* FindingLevelText(FindingLevel level) { return level == FindingLevel::Error ? "오류" : "경고"; }
+const char* FindingLevelText(FindingLevel level) {
+    return level == FindingLevel::Error ? "오류" : "경고";
+}
 
 std::vector<Finding> CheckBeforeSubmission(const BidSession& session) {
     if (!session.table || !session.table->Active()) throw std::logic_error("no bill is open");

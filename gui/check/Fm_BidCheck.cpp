@@ -92,7 +92,8 @@ TFm_BidCheck::TFm_BidCheck(Mode mode, QWidget* parent) : QDialog(parent), mode_(
     C_Tbl_Findings->setColumnWidth(1, 70);
     C_Tbl_Findings->setColumnWidth(2, 70);
     // Double-click and Enter both activate a row.
-    connect(C_Tbl_Findings, &QAbstractItemView::activated, this, [this](const QModelIndex& i) { Choose(i.row()); });
+    connect(C_Tbl_Findings, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& i) { Choose(i.row()); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -135,9 +136,11 @@ void TFm_BidCheck::SetFindings(std::vector<Finding> findings) {
     const auto warnings = static_cast<long long>(findings.size()) - errors;
     QString summary = QStringLiteral("오류 %1건, 경고 %2건").arg(errors).arg(warnings);
     if (mode_ == Mode::Ask)
-        summary = QStringLiteral("제출 전 검사에서 오류가 %1건 있습니다(경고 %2건). 그래도 제출용 화일을 복사하시겠습니까?")
-                      .arg(errors)
-                      .arg(warnings);
+        summary =
+            QStringLiteral(
+                "제출 전 검사에서 오류가 %1건 있습니다(경고 %2건). 그래도 제출용 화일을 복사하시겠습니까?")
+                .arg(errors)
+                .arg(warnings);
     else if (findings.empty())
         summary = QStringLiteral("검사 결과 이상이 없습니다.");
     C_Lbl_Summary->setText(summary);
@@ -145,7 +148,9 @@ void TFm_BidCheck::SetFindings(std::vector<Finding> findings) {
     if (model_->rowCount({}) > 0) C_Tbl_Findings->setCurrentIndex(model_->index(0, 0));
 }
 
-const std::vector<Finding>& TFm_BidCheck::Findings() const { return model_->Get(); }
+const std::vector<Finding>& TFm_BidCheck::Findings() const {
+    return model_->Get();
+}
 
 void TFm_BidCheck::Choose(int row) {
     const std::vector<Finding>& findings = model_->Get();

@@ -19,8 +19,7 @@ namespace {
 
 // The check window's buttons and rows act outside the window's commands: an error that ends one
 // is shown here, as a command's would be, and never reaches the event loop.
-template <class F>
-void Guarded(F&& action) {
+template <class F> void Guarded(F&& action) {
     try {
         action();
     } catch (const std::exception& e) {
@@ -41,7 +40,8 @@ std::vector<Finding> CheckNow(CommandHost& host) {
 // The check window of this main window, made on first use.
 TFm_BidCheck* CheckWindow(CommandHost& host) {
     QWidget* parent = host.DialogParent();
-    if (auto* open = parent->findChild<TFm_BidCheck*>(QStringLiteral("TFm_BidCheck"), Qt::FindDirectChildrenOnly))
+    if (auto* open =
+            parent->findChild<TFm_BidCheck*>(QStringLiteral("TFm_BidCheck"), Qt::FindDirectChildrenOnly))
         return open;
     auto* window = new TFm_BidCheck(TFm_BidCheck::Mode::Browse, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -58,12 +58,11 @@ TFm_BidCheck* CheckWindow(CommandHost& host) {
 } // namespace
 
 void RunCheckCommand(CommandHost& host) {
-    if (!BillOpen(host))
-        return;
+    if (!BillOpen(host)) return;
     std::vector<Finding> findings = CheckNow(host);
     if (findings.empty()) {
         if (auto* open = host.DialogParent()->findChild<TFm_BidCheck*>(QStringLiteral("TFm_BidCheck"),
-                                                                         Qt::FindDirectChildrenOnly))
+                                                                       Qt::FindDirectChildrenOnly))
             open->close();
         ShowMessage(MsgKind::Info, "검사 결과 이상이 없습니다.");
         return;
@@ -76,24 +75,20 @@ void RunCheckCommand(CommandHost& host) {
 }
 
 bool GoOnDespiteCheck(CommandHost& host) {
-    if (!BillOpen(host))
-        return true;
+    if (!BillOpen(host)) return true;
     std::vector<Finding> findings = CheckNow(host);
-    if (!HasErrors(findings))
-        return true;
+    if (!HasErrors(findings)) return true;
     TFm_BidCheck dialog(TFm_BidCheck::Mode::Ask, host.DialogParent());
     dialog.SetFindings(std::move(findings));
     std::optional<Finding> chosen;
     QObject::connect(&dialog, &TFm_BidCheck::RowChosen, &dialog, [&chosen](const Finding& f) { chosen = f; });
     dialog.exec();
-    if (chosen)
-        ShowFindingRow(host, *chosen);
+    if (chosen) ShowFindingRow(host, *chosen);
     return !chosen && dialog.CopyAnyway();
 }
 
 void ShowFindingRow(CommandHost& host, const Finding& finding) {
-    if (!BillOpen(host))
-        return;
+    if (!BillOpen(host)) return;
     const long rec = RecordOfFinding(*host.Session().table, finding);
     if (rec <= 0) {
         Beep();

@@ -53,7 +53,8 @@ TFm_BidHistory::TFm_BidHistory(std::vector<HistoryEntry> entries, QWidget* paren
         item->setText(1, QString::fromStdString(e.caption));
         item->setText(2, TotalText(e.total));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(3, e.Whole() ? QString() : QStringLiteral("손상됨: ") + QString::fromStdString(e.damage));
+        item->setText(3,
+                      e.Whole() ? QString() : QStringLiteral("손상됨: ") + QString::fromStdString(e.damage));
         item->setToolTip(3, item->text(3));
         if (!e.Whole()) item->setForeground(3, Qt::red);
     }
@@ -92,7 +93,8 @@ TFm_BidHistory::TFm_BidHistory(std::vector<HistoryEntry> entries, QWidget* paren
 
 const HistoryEntry* TFm_BidHistory::Current() const {
     const int row = C_Lst_Entries->indexOfTopLevelItem(C_Lst_Entries->currentItem());
-    return row >= 0 && row < static_cast<int>(entries_.size()) ? &entries_[static_cast<std::size_t>(row)] : nullptr;
+    return row >= 0 && row < static_cast<int>(entries_.size()) ? &entries_[static_cast<std::size_t>(row)]
+                                                               : nullptr;
 }
 
 void TFm_BidHistory::Restore() {

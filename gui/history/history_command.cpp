@@ -28,10 +28,10 @@ void RunHistoryCommand(CommandHost& host) {
         dialog.exec();
         chosen = dialog.Chosen();
     }
-    if (!chosen)
-        return;
+    if (!chosen) return;
     const std::string when = LocalTimeText(chosen->unixMillis) + " (" + chosen->caption + " 전)";
-    if (ShowMessage(MsgKind::Confirm, when + "의 상태로 되돌리시겠습니까?\n지금 상태는 되돌리기 기록에 저장됩니다.",
+    if (ShowMessage(MsgKind::Confirm,
+                    when + "의 상태로 되돌리시겠습니까?\n지금 상태는 되돌리기 기록에 저장됩니다.",
                     MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
 
