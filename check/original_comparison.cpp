@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <string_view>
@@ -52,19 +53,28 @@ struct FieldPair {
 };
 
 struct RowRef {
-    std::string part; // part code without trailing blanks
+    std::uint64_t head;    // the first 8 bytes of part, big-endian, zero-padded: ordered as part is
+    std::string_view part; // part code without trailing blanks, in the table's record
     long long seq;
     long rec;
 };
 
+std::uint64_t HeadOf(std::string_view part) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        head = head << 8 | (i < part.size() ? static_cast<unsigned char>(part[i]) : 0u);
+    return head;
+}
+
 bool KeyLess(const RowRef& a, const RowRef& b) {
-    if (a.part != b.part) return a.part < b.part;
+    if (a.head != b.head) return a.head < b.head;
+    if ((a.part.size() > 8 || b.part.size() > 8) && a.part != b.part) return a.part < b.part;
     if (a.seq != b.seq) return a.seq < b.seq;
     return a.rec < b.rec;
 }
 
 bool SameKey(const RowRef& a, const RowRef& b) {
-    return a.part == b.part && a.seq == b.seq;
+    return a.head == b.head && a.seq == b.seq && a.part == b.part;
 }
 
 // The rows of a table not marked as deleted, in key order (record order within one key).
@@ -76,8 +86,9 @@ std::vector<RowRef> RowsOf(const DbfTable& t) {
     for (long rec = 1; rec <= t.RecCount(); ++rec) {
         const std::string_view r = t.RecordBytes(rec);
         if (r[0] == '*') continue;
-        rows.push_back({std::string(TrimRight(Slice(r, part), TrimRule::BlanksAndNuls)),
-                        static_cast<long long>(std::llround(NumberOf(Slice(r, seq)))), rec});
+        const std::string_view code = TrimRight(Slice(r, part), TrimRule::BlanksAndNuls);
+        rows.push_back(
+            {HeadOf(code), code, static_cast<long long>(std::llround(NumberOf(Slice(r, seq)))), rec});
     }
     // A bill is mostly stored in key order already: checked in one pass before sorting.
     if (!std::is_sorted(rows.begin(), rows.end(), KeyLess)) std::sort(rows.begin(), rows.end(), KeyLess);
@@ -149,8 +160,8 @@ public:
             gone.erase(it);
             moved.push_back(&from);
             Add(*r, r->rec, "",
-                "원본의 " + from.part + " " + std::to_string(from.seq) + "번 행이 옮겨졌습니다: \"" +
-                    Description(bill_, des_ ? des_->bill : nullptr, *r) + "\"");
+                "원본의 " + std::string(from.part) + " " + std::to_string(from.seq) +
+                    "번 행이 옮겨졌습니다: \"" + Description(bill_, des_ ? des_->bill : nullptr, *r) + "\"");
             CompareFields(from, *r);
         }
         for (const RowRef* r : removed) {
@@ -186,8 +197,8 @@ private:
     }
 
     void Add(const RowRef& row, long rec, std::string field, std::string message) {
-        findings_.push_back({FindingLevel::Error, row.part, static_cast<long>(row.seq), rec, std::move(field),
-                             std::move(message)});
+        findings_.push_back({FindingLevel::Error, std::string(row.part), static_cast<long>(row.seq), rec,
+                             std::move(field), std::move(message)});
     }
 
     // Whether the bill's row is a group row as start-up and the calculation see it.
