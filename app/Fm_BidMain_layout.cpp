@@ -88,6 +88,8 @@ void TFm_BidMain::BuildWindow() {
         {"ExportClick", "내보내기…", nullptr},
         {"ImportPricesClick", "단가 가져오기…", nullptr},
         {"ImportFromBidClick", "이전 입찰 단가 가져오기…", nullptr},
+        {"CheckClick", "제출 전 검사", "F9"},
+        {"HistoryClick", "되돌리기…", "Ctrl+Z"},
     };
     for (int i = 0; i < kCommandCount; ++i) {
         auto* a = new QAction(QString::fromUtf8(kCommands[i].text), this);
@@ -315,11 +317,14 @@ void TFm_BidMain::BuildMenus() {
     work->addSeparator();
     work->addAction(CommandAction(Command::CalculateAll));
     work->addSeparator();
+    work->addAction(CommandAction(Command::Check));
     work->addAction(CommandAction(Command::Diskette));
     work->addSeparator();
     work->addAction(closeAction_);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
+    edit->addAction(CommandAction(Command::History));
+    edit->addSeparator();
     edit->addAction(CommandAction(Command::Calculate));
     edit->addSeparator();
     edit->addAction(CommandAction(Command::Find));

@@ -14,6 +14,9 @@ int RunCheckAmounts(const ParsedArgs& args);
 int RunReport(const ParsedArgs& args);
 int RunExport(const ParsedArgs& args);
 int RunImport(const ParsedArgs& args);
+int RunCheck(const ParsedArgs& args);
+int RunHistory(const ParsedArgs& args);
+int RunRestore(const ParsedArgs& args);
 
 namespace {
 
@@ -91,6 +94,12 @@ constexpr Command kCommands[] = {
      "Takes unit prices from a sheet or an earlier bid into the bid in DIR, all or none, and "
      "calculates the changed parts.",
      kImportOptions, RunImport},
+    {"check", "DIR",
+     "Checks the bid in DIR before submission, one finding a line; exit 0 clean, 1 errors, 2 cannot check.", {},
+     RunCheck},
+    {"history", "DIR", "Lists the states of the bid in DIR saved before bulk changes, newest first.", {},
+     RunHistory},
+    {"restore", "DIR ENTRY", "Puts a saved state back; the state it replaces is saved first.", {}, RunRestore},
 };
 
 } // namespace

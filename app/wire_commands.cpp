@@ -2,8 +2,10 @@
 
 #include "gui/CommandHost.h"
 #include "gui/bill/bill_commands.h"
+#include "gui/check/check_command.h"
 #include "gui/disk/diskette_command.h"
 #include "gui/exchange/exchange_commands.h"
+#include "gui/history/history_command.h"
 #include "gui/project/project_commands.h"
 #include "gui/report/report_command.h"
 
@@ -15,6 +17,8 @@ void WireCommands(CommandHost& host) {
     WireDisketteCommand(host);
     WireReportCommand(host);
     WireExchangeCommands(host);
+    WireCheckCommand(host);
+    WireHistoryCommand(host);
 }
 
 } // namespace zel
