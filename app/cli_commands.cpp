@@ -10,6 +10,7 @@ int RunDump(const Args& args);
 int RunCalc(const Args& args);
 int RunCheckAmounts(const Args& args);
 int RunReport(const Args& args);
+int RunAdjust(const Args& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -20,6 +21,10 @@ const std::vector<Command>& Commands() {
         {"calc", "DIR (--part P | --all)", RunCalc},
         {"check-amounts", "DIR", RunCheckAmounts},
         {"report", "DIR --kind 0-3 [--first-page 0-900] [--part P]", RunReport},
+        {"adjust",
+         "DIR (--rate PERCENT | --target WON [--exact]) [--parts 1,3] [--components mle] [--unit 1|10|100] "
+         "[--dry-run]",
+         RunAdjust},
     };
     return commands;
 }

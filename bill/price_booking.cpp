@@ -16,7 +16,6 @@ namespace {
 // Runs the booking of one row; on any error the pending edit is dropped so the row stays as it was.
 template <class F>
 void BookRow(TZelTable& table, F&& book) {
-    TableCommand command(table);
     try {
         table.Edit();
         book();
@@ -103,6 +102,11 @@ std::optional<std::string> CheckCostSplitLimit(double qty, long double material,
 }
 
 void ApplyUnitPrice(TZelTable& table, long double price) {
+    TableCommand command(table);
+    PostUnitPrice(table, price);
+}
+
+void PostUnitPrice(TZelTable& table, long double price) {
     BookRow(table, [&] {
         const long double qty = table.GetDouble("F_QQTY");
         const long double amount = TruncWon(qty * price);
@@ -118,6 +122,11 @@ void ApplyUnitPrice(TZelTable& table, long double price) {
 }
 
 void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
+    TableCommand command(table);
+    PostCostSplit(table, material, labour, expense);
+}
+
+void PostCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
     BookRow(table, [&] {
         table.SetDouble("F_MA0", static_cast<double>(material));
         table.SetDouble("F_LA0", static_cast<double>(labour));

@@ -48,6 +48,11 @@ void ApplyUnitPrice(TZelTable& table, long double price);
 // a value that does not fit leaves the row unchanged.
 void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense);
 
+// The same two bookings without the flush, for a command that books many rows and flushes once at
+// its end (it holds the TableCommand).
+void PostUnitPrice(TZelTable& table, long double price);
+void PostCostSplit(TZelTable& table, long double material, long double labour, long double expense);
+
 // Cuts material, labour and expense to `digits` decimals (0 whole units, 1 tenths, 2 hundredths,
 // anything else thousandths) and hands the units lost by the three cuts back to the parts that
 // lost the most, so that the three add up to the cut total. A total of 0 means "the cut sum of
