@@ -17,18 +17,7 @@ namespace zel {
 
 namespace {
 
-std::string Won(long double amount) {
-    const std::string text = FormatThousands(amount);
-    return (text.empty() ? "0" : text) + "원";
-}
-
-std::string RowLabel(const std::string& part, long seq, const std::string& name) {
-    std::string label = part.empty() ? std::string() : part + "공종 ";
-    label += "순번 " + std::to_string(seq);
-    if (!name.empty())
-        label += " (" + name + ")";
-    return label;
-}
+std::string Won(long double amount) { return WonText(amount) + "원"; }
 
 // Why the new prices of a row may not be booked: the amount limits of a price entry, and the
 // 12 digits of the unit price fields. Nothing when they may.
@@ -336,6 +325,24 @@ private:
 };
 
 } // namespace
+
+std::string WonText(long double won) {
+    const std::string text = FormatThousands(won);
+    return text.empty() ? "0" : text;
+}
+
+std::string RowLabel(const std::string& part, long seq, const std::string& name) {
+    std::string label = part.empty() ? std::string() : part + "공종 ";
+    label += "순번 " + std::to_string(seq);
+    if (!name.empty())
+        label += " (" + name + ")";
+    return label;
+}
+
+std::string RemainderText(const RemainderRow& row) {
+    return RowLabel(row.part, row.seq, row.name) + ": 단가 " + WonText(row.priceAtRate) + " -> " +
+           WonText(row.price) + " (+" + WonText(row.amount) + ")";
+}
 
 PlanOutcome MakeAdjustPlan(const BidSession& session, const AdjustRequest& request) {
     return Planner(session, request).Run();

@@ -73,6 +73,13 @@ struct PlanOutcome {
 // that does not fit its field) refuse the request with their text.
 PlanOutcome MakeAdjustPlan(const BidSession& session, const AdjustRequest& request);
 
+// "3공종 순번 1072 (이윤)" ("순번 12 (…)" in single works; no brackets without a name).
+std::string RowLabel(const std::string& part, long seq, const std::string& name);
+// The remainder row as the plan shows it: "<row label>: 단가 3,329,851 -> 3,330,910 (+1,059)".
+std::string RemainderText(const RemainderRow& row);
+// A number of won with thousands separators, "0" for 0.
+std::string WonText(long double won);
+
 // The largest rate (millionths) the adjustment tries: 10,000 times the prices.
 inline constexpr long long kMaxAdjustRate = 10000LL * kRateOne;
 

@@ -84,6 +84,7 @@ void TFm_BidMain::BuildWindow() {
         // Shift+F3: beside F3 and clashing with no key of the program; Ctrl+F3 switches the
         // virtual desktop under some Linux desktops.
         {"CalculateAllClick", "전체 계산", "Shift+F3"},
+        {"AdjustClick", "금액 조정…", nullptr},
     };
     for (int i = 0; i < kCommandCount; ++i) {
         auto* a = new QAction(QString::fromUtf8(kCommands[i].text), this);
@@ -290,6 +291,7 @@ void TFm_BidMain::BuildMenus() {
     work->addAction(detailAction_);
     work->addSeparator();
     work->addAction(CommandAction(Command::CalculateAll));
+    work->addAction(CommandAction(Command::Adjust));
     work->addSeparator();
     work->addAction(CommandAction(Command::Diskette));
     work->addSeparator();

@@ -36,11 +36,6 @@ int Usage(const std::string& why = {}) {
     return 1;
 }
 
-std::string Amount(long double won) {
-    const std::string text = FormatThousands(won);
-    return text.empty() ? "0" : text;
-}
-
 std::vector<std::string> SplitParts(const std::string& text) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -59,18 +54,14 @@ void PrintPlan(const AdjustPlan& plan, bool singleWorks) {
     std::printf("조정률: %s%%\n", RatePercentText(plan.rate).c_str());
     for (const PartTotals& p : plan.partTotals) {
         const std::string name = singleWorks ? std::string("공사") : "공종 " + p.part;
-        std::printf("%s: %s -> %s\n", name.c_str(), Amount(p.before).c_str(), Amount(p.after).c_str());
+        std::printf("%s: %s -> %s\n", name.c_str(), WonText(p.before).c_str(), WonText(p.after).c_str());
     }
-    std::printf("총입찰금액: %s -> %s\n", Amount(plan.totalBefore).c_str(), Amount(plan.totalAfter).c_str());
+    std::printf("총입찰금액: %s -> %s\n", WonText(plan.totalBefore).c_str(), WonText(plan.totalAfter).c_str());
     std::printf("바뀌는 항목: %zu\n", plan.changes.size());
-    if (plan.remainder) {
-        const RemainderRow& r = *plan.remainder;
-        std::printf("나머지 항목: %s%s순번 %ld %s: 단가 %s -> %s (+%s)\n", r.part.c_str(), r.part.empty() ? "" : "공종 ",
-                    r.seq, r.name.c_str(), Amount(r.priceAtRate).c_str(), Amount(r.price).c_str(),
-                    Amount(r.amount).c_str());
-    }
+    if (plan.remainder)
+        std::printf("나머지 항목: %s\n", RemainderText(*plan.remainder).c_str());
     if (!plan.remainderNote.empty())
-        std::printf("나머지 %s원은 남습니다: %s\n", Amount(plan.remainderLeft).c_str(), plan.remainderNote.c_str());
+        std::printf("나머지 %s원은 남습니다: %s\n", WonText(plan.remainderLeft).c_str(), plan.remainderNote.c_str());
 }
 
 } // namespace

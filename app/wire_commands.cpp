@@ -1,6 +1,7 @@
 #include "app/wire_commands.h"
 
 #include "gui/CommandHost.h"
+#include "gui/adjust/adjust_command.h"
 #include "gui/bill/bill_commands.h"
 #include "gui/disk/diskette_command.h"
 #include "gui/project/project_commands.h"
@@ -13,6 +14,7 @@ void WireCommands(CommandHost& host) {
     WireProjectCommands(host);
     WireDisketteCommand(host);
     WireReportCommand(host);
+    WireAdjustCommand(host);
 }
 
 } // namespace zel

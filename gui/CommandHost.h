@@ -40,8 +40,9 @@ public:
         Report,          // C_Sbt_ReportClick: the report dialog (Ctrl+P)
         Diskette,        // C_SBT_DiskMakeClick: the submission diskette (Ctrl+D)
         CalculateAll,    // CalculateAllClick: calculate every part at once (Shift+F3)
+        Adjust,          // AdjustClick: adjust the unit prices to a rate or a target total
     };
-    static constexpr int kCommandCount = 8;
+    static constexpr int kCommandCount = 9;
 
     virtual ~CommandHost() = default;
 

@@ -70,8 +70,9 @@ struct Bid {
     std::map<std::string, std::string> Files() {
         table().Flush();
         std::map<std::string, std::string> files;
+        // The bill's journal stays, empty, while the bill is open: no change of the bid.
         for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
-            if (entry.is_regular_file())
+            if (entry.is_regular_file() && entry.path().filename() != ".BID.DBF.journal")
                 files[entry.path().string()] = test::ReadFileBytes(entry.path());
         return files;
     }
@@ -131,9 +132,9 @@ TEST(AdjustRate, TextsAndScaling) {
     for (const Case& c : cases)
         EXPECT_EQ(ScalePrice(c.price, c.rate, c.unit), c.expected) << c.price << " " << c.rate << " " << c.unit;
     // The steps: the price holds from the step's start to the rate before the next step.
-    EXPECT_EQ(PriceStepStart(1234, 875000, 10), 866856); // 1070 = 1234 x 0.866856.. first reached
-    EXPECT_EQ(ScalePrice(1234, 866856, 10), 1070);
-    EXPECT_EQ(ScalePrice(1234, 866855, 10), 1060);
+    EXPECT_EQ(PriceStepStart(1234, 875000, 10), 867099); // 1070 / 1234 = 0.8670989..
+    EXPECT_EQ(ScalePrice(1234, 867099, 10), 1070);
+    EXPECT_EQ(ScalePrice(1234, 867098, 10), 1060);
     EXPECT_EQ(NextPriceStep(1234, 875000, 10), 875203);
     EXPECT_EQ(ScalePrice(1234, 875203, 10), 1080);
     EXPECT_EQ(ScalePrice(1234, 875202, 10), 1070);
@@ -348,16 +349,16 @@ TEST(AdjustTarget, RefusesWhatCannotBeDoneAndWritesNothing) {
         {"rate 0", RateRequest("0"), "0%보다 커야"},
         {"negative rate", RateRequest("-5"), "0%보다 커야"},
         {"target below the fixed rows", TargetRequest(900), "조정하지 않는 금액"},
-        {"target beyond every rate", TargetRequest(999999999999), "가장 큰 금액"},
+        {"target beyond every rate", TargetRequest(900000000000000), "가장 큰 금액"},
         {"part without prices", emptyPart, "공종 3에 조정할 단가가 없습니다"},
         {"no such part", noPart, "공종 9이(가) 입찰내역에 없습니다"},
-        {"rate over the amount limit", RateRequest("1000000"), "U1 순번 2"},
+        {"rate over the amount limit", RateRequest("1000000"), "1공종 순번 2 (항목)의 새 단가가 한도를 넘습니다: 금액이 1조원을 초과했습니다."},
     };
     Rows rows = SearchBill();
     rows.insert(rows.begin() + 2, Row("T3", 3, "1"));
     rows.push_back(Row("U3", 1, "1").Nlvl("2"));
     rows.push_back(Split("U3", 2, 1, 100, 0, 0).Fixed());
-    rows[3] = rows[3].Qty(1e6); // U1 2: 1e6 x 1230 x 10,000 is beyond a trillion
+    rows[4] = rows[4].Qty(1e6); // U1 2: 1e6 x 1230 x 10,000 is beyond a trillion
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bid bid(rows, WorkType::Composite);

@@ -53,8 +53,9 @@ TEST(CliAdjust, PlansAppliesAndRefuses) {
         const CliRun r = RunCli(args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.text), std::string::npos) << r.out << r.err;
-        if (!c.lastLine.empty())
+        if (!c.lastLine.empty()) {
             EXPECT_EQ(LastLine(r.out), c.lastLine);
+        }
         EXPECT_EQ(Mem(dir / "bid") != memBefore, c.writes);
         if (c.writes) {
             EXPECT_EQ(zel::ReadMemVar((dir / "bid" / "BID.MEM").string(), "CMN_IPMT"), LastLine(r.out));
