@@ -107,6 +107,8 @@ TFm_BidAdjust::TFm_BidAdjust(const BidSession& session, QWidget* parent) : QDial
 
     C_Bbt_Preview = new QPushButton(QStringLiteral("미리보기(&P)"), this);
     C_Bbt_Preview->setObjectName(QStringLiteral("C_Bbt_Preview"));
+    // Enter in a field previews once, through the field; no button is the dialog's default.
+    C_Bbt_Preview->setAutoDefault(false);
     C_Tbl_Totals = new QTableWidget(0, 3, this);
     C_Tbl_Totals->setHorizontalHeaderLabels({QStringLiteral("공종"), QStringLiteral("조정 전"), QStringLiteral("조정 후")});
     C_Tbl_Totals->verticalHeader()->hide();
