@@ -10,9 +10,16 @@ using Wide = __int128;
 
 Wide Abs(Wide v) { return v < 0 ? -v : v; }
 
-// The whole units of `unit` won in |price| x rate / 10^6, cut toward zero.
+// The whole units of `unit` won in |price| x rate / 10^6, cut toward zero. In 64 bits where the
+// product fits (every ordinary price and rate: the wide division costs several times more, and the
+// search for a target total scales every price of the bill many times).
 Wide Steps(long long price, long long rate, int unit) {
-    return Abs(static_cast<Wide>(price) * rate) / (static_cast<Wide>(kRateOne) * unit);
+    const unsigned long long p = price < 0 ? 0ULL - static_cast<unsigned long long>(price) : price;
+    const unsigned long long r = rate < 0 ? 0ULL - static_cast<unsigned long long>(rate) : rate;
+    const unsigned long long d = static_cast<unsigned long long>(kRateOne) * static_cast<unsigned>(unit);
+    if (r == 0 || p <= ~0ULL / r)
+        return (p * r) / d;
+    return Abs(static_cast<Wide>(price) * rate) / d;
 }
 
 } // namespace
@@ -99,19 +106,27 @@ long long ScalePrice(long long price, long long rate, int unit) {
     return static_cast<long long>(negative ? -cut : cut);
 }
 
+namespace {
+
+// The smallest rate r >= 0 with |price| x r >= bound: bound / |price| rounded up.
+long long RateReaching(long long price, Wide bound) {
+    const Wide p = Abs(price);
+    if (bound <= static_cast<Wide>(~0ULL >> 1)) {
+        const unsigned long long b = static_cast<unsigned long long>(bound), q = static_cast<unsigned long long>(p);
+        return static_cast<long long>((b + q - 1) / q);
+    }
+    return static_cast<long long>((bound + p - 1) / p);
+}
+
+} // namespace
+
 long long NextPriceStep(long long price, long long rate, int unit) {
     // The next whole step s + 1 is reached at the first rate r with |price| x r >= (s + 1) x D.
-    const Wide d = static_cast<Wide>(kRateOne) * unit;
-    const Wide p = Abs(price);
-    const Wide next = (Steps(price, rate, unit) + 1) * d;
-    return static_cast<long long>((next + p - 1) / p);
+    return RateReaching(price, (Steps(price, rate, unit) + 1) * (static_cast<Wide>(kRateOne) * unit));
 }
 
 long long PriceStepStart(long long price, long long rate, int unit) {
-    const Wide d = static_cast<Wide>(kRateOne) * unit;
-    const Wide p = Abs(price);
-    const Wide start = Steps(price, rate, unit) * d;
-    return static_cast<long long>((start + p - 1) / p);
+    return RateReaching(price, Steps(price, rate, unit) * (static_cast<Wide>(kRateOne) * unit));
 }
 
 } // namespace zel

@@ -28,8 +28,9 @@ struct TargetSearchResult {
 // total's line must rise with the rate (Bounds(unit).slope > 0).
 TargetSearchResult FindTargetRate(const BillModel& model, int unit, long double target, long long maxRate);
 
-// The number of rows x evaluations the plateau scan may spend (about twelve full calculations'
-// time on a large bill; every plateau of a small bill).
-inline constexpr long double kScanBudget = 2.0e7L;
+// The number of rows x evaluations the plateau scan may spend: a few full calculations' time on
+// a large bill, where a step of a millionth moves the total by far more than the cuts do and the
+// plateaus next to the crossing are all that can be better; every plateau of a small bill.
+inline constexpr long double kScanBudget = 2.0e6L;
 
 } // namespace zel
