@@ -1,7 +1,6 @@
 #include "adjust/apply_adjustment.h"
 
 #include "adjust/adjust_plan.h"
-#include "adjust/undo_copy.h"
 #include "base/num_text.h"
 #include "bill/calculation.h"
 #include "bill/price_batch.h"
@@ -18,8 +17,8 @@ ApplyOutcome ApplyAdjustPlan(BidSession& session, const AdjustPlan& plan) {
     TZelTable& table = *session.table;
     ApplyOutcome outcome;
     // The one place where the bid is kept for undo before the adjustment writes.
-    outcome.undoCopy = SaveBidBeforeAdjusting(session);
-    if (outcome.undoCopy.empty())
+    outcome.undoEntry = SaveBeforeBulkChange(session, kAdjustChange);
+    if (outcome.undoEntry.empty())
         return outcome;
 
     const std::string filter = table.QueryExpression();

@@ -235,6 +235,12 @@ void TFm_BidMain::C_Pct_MainChange() {
     }
 }
 
+void TFm_BidMain::ShowViewOf(BillView view, const std::string& part) {
+    session_.currentPart = session_.SingleWorks() ? std::string() : part;
+    ActivateTab(view);
+    C_Pct_MainChange();
+}
+
 void TFm_BidMain::MenuItem21Click() {
     SelectTabQuietly(C_Tsh_Chong);
     C_Pct_MainChange();

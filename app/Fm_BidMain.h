@@ -78,9 +78,11 @@ public:
     // while the overall summary is shown.
     void TakePartFromSummaryRow() override;
     void ShowActiveView() override { C_Pct_MainChange(); }
+    void ShowViewOf(BillView view, const std::string& part) override;
     void SetTotal(long double grandTotal) override;
     void SetWorkName(const QString& workName) override;
     ShownProject Project() const override { return project_; }
+    void ShowProjectInformation() override { FillInformation(); }
     void SwitchInputMode() override { C_Sbt_LMEClick(); }
     void Reload() override;
 

@@ -84,6 +84,8 @@ void TFm_BidMain::BuildWindow() {
         // Shift+F3: beside F3 and clashing with no key of the program; Ctrl+F3 switches the
         // virtual desktop under some Linux desktops.
         {"CalculateAllClick", "전체 계산", "Shift+F3"},
+        {"CheckClick", "제출 전 검사", "F9"},
+        {"HistoryClick", "되돌리기…", "Ctrl+Z"},
         {"AdjustClick", "금액 조정…", nullptr},
     };
     for (int i = 0; i < kCommandCount; ++i) {
@@ -293,11 +295,14 @@ void TFm_BidMain::BuildMenus() {
     work->addAction(CommandAction(Command::CalculateAll));
     work->addAction(CommandAction(Command::Adjust));
     work->addSeparator();
+    work->addAction(CommandAction(Command::Check));
     work->addAction(CommandAction(Command::Diskette));
     work->addSeparator();
     work->addAction(closeAction_);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
+    edit->addAction(CommandAction(Command::History));
+    edit->addSeparator();
     edit->addAction(CommandAction(Command::Calculate));
     edit->addSeparator();
     edit->addAction(CommandAction(Command::Find));

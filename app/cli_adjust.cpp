@@ -166,7 +166,7 @@ int RunAdjust(const Args& args) {
             return 1; // the message has been shown
         total = applied.grandTotal;
         std::printf("%s\n", AdjustDoneMessage(total).c_str());
-        std::printf("되돌리기용 사본: %s\n", applied.undoCopy.c_str());
+        std::printf("되돌리기 기록: %s (zelbid-cli restore로 되돌립니다)\n", applied.undoEntry.c_str());
     }
     session.table->Close();
     std::printf("%s\n", GeneralFloatText(static_cast<double>(total)).c_str());

@@ -10,6 +10,9 @@ int RunDump(const Args& args);
 int RunCalc(const Args& args);
 int RunCheckAmounts(const Args& args);
 int RunReport(const Args& args);
+int RunCheck(const Args& args);
+int RunHistory(const Args& args);
+int RunRestore(const Args& args);
 int RunAdjust(const Args& args);
 
 const std::vector<Command>& Commands() {
@@ -21,6 +24,9 @@ const std::vector<Command>& Commands() {
         {"calc", "DIR (--part P | --all)", RunCalc},
         {"check-amounts", "DIR", RunCheckAmounts},
         {"report", "DIR --kind 0-3 [--first-page 0-900] [--part P]", RunReport},
+        {"check", "DIR", RunCheck},
+        {"history", "DIR", RunHistory},
+        {"restore", "DIR ENTRY", RunRestore},
         {"adjust",
          "DIR (--rate PERCENT | --target WON [--exact]) [--parts 1,3] [--components mle] [--unit 1|10|100] "
          "[--dry-run]",

@@ -3,7 +3,9 @@
 #include "gui/CommandHost.h"
 #include "gui/adjust/adjust_command.h"
 #include "gui/bill/bill_commands.h"
+#include "gui/check/check_command.h"
 #include "gui/disk/diskette_command.h"
+#include "gui/history/history_command.h"
 #include "gui/project/project_commands.h"
 #include "gui/report/report_command.h"
 
@@ -14,6 +16,8 @@ void WireCommands(CommandHost& host) {
     WireProjectCommands(host);
     WireDisketteCommand(host);
     WireReportCommand(host);
+    WireCheckCommand(host);
+    WireHistoryCommand(host);
     WireAdjustCommand(host);
 }
 

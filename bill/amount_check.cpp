@@ -11,6 +11,7 @@
 #include "data/bid_table.h"
 #include "data/dbf_environment.h"
 #include "data/dbf_error.h"
+#include "data/dbf_number.h"
 #include "data/dbf_table.h"
 #include "data/file_routines.h"
 #include "data/mem_file.h"
@@ -55,6 +56,7 @@ AmountCheck CheckAmounts(const BidSession& session) {
     // A part whose calculation would stop with the table's error is not as a calculation leaves
     // it, and no total can be given.
     std::vector<std::string> stale = run.failedParts;
+    result.failedParts = run.failedParts;
     if (!run.failedParts.empty())
         result.totalDiffers = true;
 
@@ -66,13 +68,27 @@ AmountCheck CheckAmounts(const BidSession& session) {
     std::vector<const DbfField*> money;
     for (const char* name : kMoneyFields)
         money.push_back(&after.FieldAt(name));
-    for (std::uint32_t rec : after.ChangedRecords()) {
+    std::vector<std::uint32_t> changed = after.ChangedRecords();
+    std::sort(changed.begin(), changed.end());
+    for (std::uint32_t rec : changed) {
         const std::string_view bytes = after.RecordBytes(rec);
         const std::string_view old = before.RecordBytes(rec);
-        if (std::none_of(money.begin(), money.end(), [&](const DbfField* f) {
-                const auto at = static_cast<std::size_t>(f->offset), width = static_cast<std::size_t>(f->width);
-                return bytes.substr(at, width) != old.substr(at, width);
-            }))
+        bool moneyChanged = false;
+        for (std::size_t i = 0; i < money.size(); ++i) {
+            const auto at = static_cast<std::size_t>(money[i]->offset);
+            const auto width = static_cast<std::size_t>(money[i]->width);
+            if (bytes.substr(at, width) == old.substr(at, width))
+                continue;
+            moneyChanged = true;
+            StaleAmount stale{static_cast<long>(rec), kMoneyFields[i]};
+            ParseFieldNumber(old.substr(at, width), stale.stored);
+            ParseFieldNumber(bytes.substr(at, width), stale.calculated);
+            // A blank the calculation fills with 0 leaves the part uncalculated, but no amount of
+            // the row is wrong.
+            if (stale.stored != stale.calculated)
+                result.staleAmounts.push_back(stale);
+        }
+        if (!moneyChanged)
             continue;
         std::string part = PartOfCode(bytes.substr(static_cast<std::size_t>(partField.offset),
                                                    static_cast<std::size_t>(partField.width)));

@@ -13,6 +13,14 @@ namespace zel {
 
 struct BidSession;
 
+// One unit price or amount of a row that a calculation would change.
+struct StaleAmount {
+    long recNo = 0;
+    const char* field = ""; // "F_COST", ...
+    double stored = 0;
+    double calculated = 0;
+};
+
 struct AmountCheck {
     // The parts a calculation would change (a row of the part or its summary row), in part order:
     // part characters, "" for the one part of single works. A part whose calculation fails (an
@@ -23,6 +31,13 @@ struct AmountCheck {
     bool totalDiffers = false;
     // The total bid amount a calculation of every part gives.
     long double calculatedTotal = 0;
+    // The parts whose calculation would stop with an error (an amount too wide for its field),
+    // in part order; they are among staleParts too.
+    std::vector<std::string> failedParts;
+    // The unit prices and amounts a calculation would give another value, by record number,
+    // fields in the order F_PRIC, F_MA0, F_LA0, F_EQ0, F_COST, F_MA, F_LA, F_EQ (a blank it would
+    // fill with 0 makes the part stale but is not among them).
+    std::vector<StaleAmount> staleAmounts;
 
     bool UpToDate() const { return staleParts.empty() && !totalDiffers; }
 };

@@ -13,6 +13,7 @@
 #include "data/dbf_table.h"
 #include "data/file_routines.h"
 #include "data/interrupted_calculation.h"
+#include "data/kept_files.h"
 #include "data/mem_file.h"
 
 #include <exception>
@@ -101,16 +102,32 @@ void ReportCountPutRight(const std::string& path, long headerCount, long held) {
                     ")보다 적었습니다. 레코드를 모두 읽었으며 머리의 레코드 수를 바로잡았습니다.");
 }
 
+// A replacement of BID.DBF and BID.MEM by a kept pair (a restore) that a crash cut off is finished
+// before anything else reads the bid, holding the bill, so start-up sees the two files of one
+// state.
+bool FinishRestore(BidSession& session) {
+    try {
+        const UniqueFd lock = LockBillForReplacing(session.dataDir);
+        if (!lock) return false;
+        FinishInterruptedRestore(session.dataDir);
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, e.what());
+        return false;
+    }
+}
+
 } // namespace
 
 bool PrepareBidData(BidSession& session, const std::string& dataDir) {
     SetDeleted(true);
     SetExact(true);
     session.dataDir = NormalizeDir(dataDir);
-    if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM") ||
-        !ReadSessionInfo(session))
+    if (DataFileMissing(session, "BID.DBF") || DataFileMissing(session, "BID.MEM"))
         return Fail(session);
-    if (!DataWritable(session))
+    if (RestoreUnfinished(session.dataDir) && !FinishRestore(session))
+        return Fail(session);
+    if (!ReadSessionInfo(session) || !DataWritable(session))
         return Fail(session);
 
     // The bill is taken first, exclusively, and held through the whole start-up: a copy of the
@@ -129,8 +146,12 @@ bool PrepareBidData(BidSession& session, const std::string& dataDir) {
             CloseQuietly(table);
             return Fail(session);
         }
+        // The bill as handed out is kept before start-up changes anything in it (pack, conversion,
+        // levels, quantities); a bid that cannot keep it opens all the same, after a warning.
+        KeepHandedOutBid(session.dataDir);
         // With the bill held, temporary files of our own in the directory are what a crash left.
         RemoveLeftovers(session.dataDir + "/", kOwnFiles, kOtherJournals); // "/" alone: the root
+        RemoveKeptLeftovers(session.dataDir);
         // The index is rebuilt at every start, so an index left by another program cannot mislead.
         DeleteFilesByMask(session.PathOf("Bid.CDX"));
         table.IndexTag(kBidTagName, kBidTagKey);

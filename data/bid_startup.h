@@ -22,9 +22,11 @@ inline constexpr const char* kDataErrorText = "데이타 정보 Error ";
 // as the session's data directory, checks that BID.DBF and BID.MEM are there, that BID.MEM is
 // whole (ReadSessionInfo) and that the directory and the bill may be written, then opens BID.DBF
 // exclusively as the session's table and keeps it open for SetInit, so nothing in the directory is
-// touched by a process that cannot have the bill. Holding it, checks that BID.DBF is a bill,
-// removes the temporary files a crash of this program left in the directory, and rebuilds Bid.CDX
-// with its one tag F_PS.
+// touched by a process that cannot have the bill. A restore that a crash cut off is finished
+// first (data/kept_files.h). Holding the bill, checks that BID.DBF is a bill, keeps the bid as
+// handed out in .zelbid/original when it is not kept yet (a warning when it cannot be), removes the
+// temporary files a crash of this program left in the directory and in .zelbid/, and rebuilds
+// Bid.CDX with its one tag F_PS.
 bool PrepareBidData(BidSession& session, const std::string& dataDir);
 
 // Reads the work type (CMN_TYPE) and the company name (CMN_COMP) of BID.MEM into the session,

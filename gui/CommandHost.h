@@ -1,5 +1,5 @@
 // What the commands of the main window (calculate, price entry, find, project information,
-// report, diskette) need from the window that starts them: the open bid and its panel, the view
+// report, diskette, check, restore) need from the window that starts them: the open bid and its panel, the view
 // of the active tab, the labels a command changes or reads (the total, the work name, the
 // project's texts for the reports), the input mode switch, and the show steps run again after the
 // bill was closed. The commands know the window only through this interface; their messages go
@@ -40,9 +40,11 @@ public:
         Report,          // C_Sbt_ReportClick: the report dialog (Ctrl+P)
         Diskette,        // C_SBT_DiskMakeClick: the submission diskette (Ctrl+D)
         CalculateAll,    // CalculateAllClick: calculate every part at once (Shift+F3)
+        Check,           // CheckClick: the check before submission (작업 > 제출 전 검사, F9)
+        History,         // HistoryClick: put back a state saved before a bulk change (편집 > 되돌리기…, Ctrl+Z)
         Adjust,          // AdjustClick: adjust the unit prices to a rate or a target total
     };
-    static constexpr int kCommandCount = 9;
+    static constexpr int kCommandCount = 11;
 
     virtual ~CommandHost() = default;
 
@@ -64,6 +66,9 @@ public:
     virtual void TakePartFromSummaryRow() = 0;
     // Shows the view of the active tab for the current part (the rule of a tab change).
     virtual void ShowActiveView() = 0;
+    // Makes part (a part character, "" in single works) the current part and shows the view on
+    // its tab, as choosing the tab would.
+    virtual void ShowViewOf(BillView view, const std::string& part) = 0;
 
     // The total of the bid in the information panel.
     virtual void SetTotal(long double grandTotal) = 0;
@@ -71,6 +76,8 @@ public:
     virtual void SetWorkName(const QString& workName) = 0;
     // The project's texts as the window shows them now.
     virtual ShownProject Project() const = 0;
+    // Fills the information panel from BID.MEM again, after the file was replaced.
+    virtual void ShowProjectInformation() = 0;
 
     // Switches between unit-price and split input and names the mode on the buttons.
     virtual void SwitchInputMode() = 0;

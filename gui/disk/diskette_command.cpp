@@ -3,6 +3,7 @@
 #include "disk/submission_copy.h"
 #include "gui/CommandHost.h"
 #include "gui/bill/bill_commands.h"
+#include "gui/check/check_command.h"
 #include "gui/disk/Fm_BidDisk.h"
 
 namespace zel {
@@ -10,6 +11,10 @@ namespace zel {
 void RunDisketteCommand(CommandHost& host) {
     // The bid handed in holds the amounts a calculation gives, unless the user wants it otherwise.
     if (!GoOnWithCalculatedAmounts(host))
+        return;
+    // A bid with errors (a changed row, a missing price, a wrong total) is refused when handed in:
+    // it is copied only when the user says so.
+    if (!GoOnDespiteCheck(host))
         return;
     char drive = 'A';
     {

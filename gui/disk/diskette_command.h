@@ -7,7 +7,8 @@ namespace zel {
 class CommandHost;
 
 // When the bill's amounts are not calculated, asks first whether to calculate every part (취소
-// stops here). Then asks for the drive; cancelled, nothing happens and the bill stays open. Confirmed, the bill is
+// stops here). When the check before submission then finds errors, shows them and asks whether to
+// copy anyway (아니오 stops here). Then asks for the drive; cancelled, nothing happens and the bill stays open. Confirmed, the bill is
 // closed, BID.DBF and BID.MEM are copied to the drive with their progress display and messages,
 // and then, whatever the copy gave, the window runs its show steps again: the bill opened
 // exclusively, its levels refreshed, a new panel on the first tab of start-up.

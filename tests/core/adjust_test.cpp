@@ -12,6 +12,7 @@
 #include "data/bid_startup.h"
 #include "data/dbf_error.h"
 #include "data/mem_file.h"
+#include "history/bill_history.h"
 #include "tests/support/bill_rows.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/mem_vars.h"
@@ -414,7 +415,7 @@ TEST(AdjustApply, BookingIsAllOrNothing) {
     EXPECT_EQ(bid.Files(), before);
 }
 
-TEST(AdjustApply, KeepsACopyForUndoAndStopsWhenItCannot) {
+TEST(AdjustApply, IsUndoneFromTheHistoryAndStopsWhenItCannotBeSaved) {
     {
         Bid bid(RateBill(), WorkType::Single);
         bid.table().Flush();
@@ -422,20 +423,28 @@ TEST(AdjustApply, KeepsACopyForUndoAndStopsWhenItCannot) {
         const std::string mem = test::ReadFileBytes(bid.dir / "BID.MEM");
         const ApplyOutcome applied = ApplyAdjustPlan(bid.session, Plan(bid, RateRequest("50")));
         ASSERT_TRUE(applied.ok);
-        EXPECT_EQ(test::ReadFileBytes(applied.undoCopy + "/BID.DBF"), dbf);
-        EXPECT_EQ(test::ReadFileBytes(applied.undoCopy + "/BID.MEM"), mem);
         EXPECT_NE(test::ReadFileBytes(bid.dir / "BID.DBF"), dbf);
+        const std::vector<HistoryEntry> history = ListHistory(bid.dir.str());
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].name, applied.undoEntry);
+        EXPECT_EQ(history[0].caption, "금액 조정");
+        ASSERT_TRUE(RestoreHistoryEntry(bid.session, applied.undoEntry));
+        EXPECT_EQ(test::ReadFileBytes(bid.dir / "BID.DBF"), dbf);
+        EXPECT_EQ(test::ReadFileBytes(bid.dir / "BID.MEM"), mem);
     }
     {
-        // .zelbid is a file: the copy cannot be made, so nothing is changed.
+        // .zelbid is a file: the bid cannot be saved first, so nothing is changed.
         Bid bid(RateBill(), WorkType::Single);
+        fs::remove_all(bid.dir / ".zelbid");
         test::WriteFileBytes(bid.dir / ".zelbid", "x");
         const auto before = bid.Files();
+        bid.recorder.messages.clear();
         const ApplyOutcome applied = ApplyAdjustPlan(bid.session, Plan(bid, RateRequest("50")));
         EXPECT_FALSE(applied.ok);
         EXPECT_EQ(bid.Files(), before);
         ASSERT_EQ(bid.recorder.messages.size(), 1u);
-        EXPECT_NE(bid.recorder.messages[0].text.find("되돌리기용 사본을 저장하지 못해"), std::string::npos);
+        EXPECT_NE(bid.recorder.messages[0].text.find("금액 조정 작업을 하지 않습니다"), std::string::npos)
+            << bid.recorder.messages[0].text;
     }
 }
 

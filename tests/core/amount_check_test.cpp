@@ -31,7 +31,7 @@ using Parts = std::vector<std::string>;
 std::map<std::string, std::string> DirectoryBytes(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir))
-        files[entry.path().filename().string()] = test::ReadFileBytes(entry.path());
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = test::ReadFileBytes(entry.path());
     return files;
 }
 

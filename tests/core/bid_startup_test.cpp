@@ -7,6 +7,7 @@
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/bid_table.h"
+#include "data/kept_files.h"
 #include "tests/support/bill_rows.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
@@ -82,10 +83,11 @@ void ExpectLevelsRefreshed(const RawDbf& raw) {
     }
 }
 
+// The names in the directory, but for the program's own folder .zelbid (kept_original_test.cpp).
 std::set<std::string> Entries(const fs::path& d) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(d))
-        names.insert(e.path().filename().string());
+        if (e.path().filename() != ".zelbid") names.insert(e.path().filename().string());
     return names;
 }
 
@@ -539,4 +541,5 @@ TEST_F(Startup, KilledConversionLeavesTheOldBillAndTheNextStartConverts) {
     s.table->Close();
     EXPECT_EQ(RawDbf::Load(dir / "BID.DBF").fields.size(), kBidFields.size());
     EXPECT_EQ(Entries(dir.path()).size(), 3u);
+    EXPECT_EQ(ReadFileBytes(fs::path(OriginalFolder(dir.str())) / "BID.DBF"), FixtureBytes("old-layout"));
 }

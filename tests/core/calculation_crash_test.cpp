@@ -180,7 +180,7 @@ TEST_P(KilledCalculation, LeavesEveryRowWholeTheBidStartingAndThePartReported) {
             for (const test::RecordedMessage& m : messages.messages)
                 EXPECT_EQ(m.text, GetParam().interrupted); // the note alone reached the disk
         }
-        EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"BID.CDX", "BID.DBF", "BID.MEM"}));
+        EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{".zelbid", "BID.CDX", "BID.DBF", "BID.MEM"}));
     }
     // A bill written anew is calculated only from its rename on, so only kills in BID.MEM's own
     // write find it calculated; the journal finishes a bill once its journal is on disk.

@@ -5,6 +5,7 @@
 #include "data/mem_file.h"
 #include "gui/adjust/Fm_BidAdjust.h"
 #include "gui/gui_setup.h"
+#include "history/bill_history.h"
 #include "tests/gui/bid_window_fixture.h"
 #include "tests/gui/wired_window.h"
 #include "tests/support/file_bytes.h"
@@ -62,6 +63,7 @@ private slots:
             QCOMPARE(action->text(), QStringLiteral("금액 조정…"));
             QVERIFY(action->isEnabled());
             const std::string mem = ReadFileBytes(dir / "BID.MEM");
+            const std::string totalBefore = ReadMemVar((dir / "BID.MEM").string(), "CMN_IPMT");
 
             bool checked = false;
             auto check = [&](TFm_BidAdjust* d) {
@@ -93,7 +95,7 @@ private slots:
             QVERIFY(checked);
             if (!apply) {
                 QCOMPARE(ReadFileBytes(dir / "BID.MEM"), mem);
-                QVERIFY(!fs::exists(dir / ".zelbid"));
+                QVERIFY(ListHistory(dir.str()).empty());
                 QVERIFY(rec.messages.empty());
                 continue;
             }
@@ -103,10 +105,10 @@ private slots:
             QCOMPARE(QString::fromStdString(rec.messages[0].text),
                      QStringLiteral("금액 조정 완료 ( 총입찰금액: 1,400,000,000 )"));
             // The bid as it was is kept for undo.
-            const auto entries = fs::directory_iterator(dir / ".zelbid" / "history");
-            const fs::path kept = entries->path();
-            QCOMPARE(ReadFileBytes(kept / "BID.MEM"), mem);
-            QVERIFY(ReadFileBytes(kept / "BID.DBF") != ReadFileBytes(dir / "BID.DBF"));
+            const std::vector<HistoryEntry> history = ListHistory(dir.str());
+            QCOMPARE(history.size(), std::size_t(1));
+            QCOMPARE(history[0].caption, std::string("금액 조정"));
+            QCOMPARE(history[0].total, totalBefore);
         }
     }
 
@@ -151,7 +153,7 @@ private slots:
         });
         AdjustAction(*w)->trigger();
         QVERIFY(checked);
-        QVERIFY(!fs::exists(dir / ".zelbid"));
+        QVERIFY(ListHistory(dir.str()).empty());
     }
 };
 

@@ -7,18 +7,22 @@
 #include "data/atomic_file.h"
 #include "gui/ZelGrid.h"
 #include "gui/bill/BidPanel.h"
+#include "gui/check/Fm_BidCheck.h"
 #include "gui/disk/Fm_BidDisk.h"
 #include "gui/gui_setup.h"
 #include "tests/gui/wired_window.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/sample_bids.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/write_fault.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -71,11 +75,17 @@ struct DiskDirs {
     fs::path data = root / "data";
     fs::path a = root / "floppy0";
     fs::path b = root / "floppy1";
-    DiskDirs() {
+    // priced: every row has its price, so the check before the copy finds nothing; otherwise the
+    // rows the fixture leaves without a price are errors of the check. Calculated either way: no
+    // question about the amounts before the copy.
+    explicit DiskDirs(bool priced = true) {
         fs::create_directories(a);
         fs::create_directories(b);
         CopyFixture("composite", data);
-        CalculateEveryPart(data); // no question about the amounts before the copy
+        if (priced)
+            PriceAndCalculate(data);
+        else
+            CalculateEveryPart(data);
         qputenv("ZELBID_DRIVE_A", QByteArray::fromStdString(a.string()));
         qputenv("ZELBID_DRIVE_B", QByteArray::fromStdString(b.string()));
     }
@@ -206,6 +216,62 @@ private slots:
         QVERIFY(watcher.dataMem == memBefore);
         CheckReopened(*w, panel, dirs.data);
         QCOMPARE(w->Session().table->RecCount(), rows);
+    }
+
+    // A bid the check finds errors in (rows without a price): the findings are shown first, and
+    // only 예 copies. 아니오 is the default button; choosing a row shows it and copies nothing.
+    void StopsOnTheErrorsOfTheCheck_data() {
+        QTest::addColumn<int>("answer"); // 0 아니오 (Enter), 1 예, 2 a row chosen
+        QTest::newRow("no, by Enter") << 0;
+        QTest::newRow("yes") << 1;
+        QTest::newRow("a row chosen") << 2;
+    }
+    void StopsOnTheErrorsOfTheCheck() {
+        QFETCH(int, answer);
+        DiskDirs dirs(false);
+        MessageRecorder rec;
+        auto w = OpenWiredWindow(dirs.data);
+        TBidPanel* panel = w->BidPanel();
+        QString summary;
+        bool noIsDefault = false;
+        OnNextModal<TFm_BidCheck>([&](TFm_BidCheck* d) {
+            summary = d->C_Lbl_Summary->text();
+            noIsDefault = d->C_Bbt_No->isDefault() && d->focusWidget() == d->C_Bbt_No;
+            if (answer == 0) {
+                QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            } else if (answer == 1) {
+                // the drive dialog opens once this one has closed
+                QTimer::singleShot(50, [] {
+                    if (auto* drive = qobject_cast<TFm_BidDisk*>(QApplication::activeModalWidget())) {
+                        drive->C_Rbt_A->click();
+                        drive->C_BBT_ConfirmRun->click();
+                    }
+                });
+                d->C_Bbt_Yes->click();
+            } else {
+                d->C_Tbl_Findings->setCurrentIndex(d->C_Tbl_Findings->model()->index(0, 0));
+                QTest::keyClick(d->C_Tbl_Findings, Qt::Key_Return);
+            }
+        });
+        Control<QToolButton>(*w, "C_SBT_DiskMake")->click();
+        QVERIFY(summary.startsWith(QStringLiteral("제출 전 검사에서 오류가 ")));
+        QVERIFY(noIsDefault);
+        if (answer == 1) {
+            QCOMPARE(Names(dirs.a), (QStringList{"BID.DBF", "BID.MEM"}));
+            QCOMPARE(rec.messages.back().text, std::string("정상적으로 완료 되었습니다."));
+            CheckReopened(*w, panel, dirs.data);
+            return;
+        }
+        QVERIFY(Names(dirs.a).isEmpty());
+        QVERIFY(rec.messages.empty());
+        QVERIFY(w->Session().table->Active());
+        QVERIFY(w->Session().table->Exclusive());
+        if (answer == 2) {
+            QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
+        } else {
+            QCOMPARE(w->BidPanel(), panel);
+            QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Chong"));
+        }
     }
 };
 

@@ -16,4 +16,8 @@ void WriteBid(const std::filesystem::path& dir, WorkType workType, long rows, in
 // date (no question about them before a report or the submission copy); leaves the bill closed.
 void CalculateEveryPart(const std::filesystem::path& dir);
 
+// As CalculateEveryPart, after giving every item row without a price a unit price of 1,000 won:
+// a bid ready to be handed in, which the check before submission passes.
+void PriceAndCalculate(const std::filesystem::path& dir);
+
 } // namespace zel::test
