@@ -7,6 +7,7 @@
 #include "bill/price_booking.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
+#include "data/code_page.h"
 #include "data/dbf_error.h"
 
 #include <algorithm>
@@ -18,6 +19,23 @@ namespace zel {
 namespace {
 
 std::string Won(long double amount) { return WonText(amount) + "원"; }
+
+// The parts of a copy of the bill with the names on their summary rows.
+std::vector<BidPart> ReadParts(TZelTable& copy, WorkType workType) {
+    std::vector<BidPart> parts;
+    for (const std::string& part : BillParts(copy, workType))
+        parts.push_back({part, {}});
+    if (workType == WorkType::Single)
+        return parts;
+    // BillParts leaves the copy on the summary rows.
+    for (copy.GoTop(); !copy.Eof(); copy.Skip(1)) {
+        const std::string code = VarToTrimStr(copy.GetString("F_PART"));
+        for (BidPart& p : parts)
+            if (code == "T" + p.part && p.name.empty())
+                p.name = Cp949ToUtf8(VarToTrimStr(copy.GetString("F_DES")));
+    }
+    return parts;
+}
 
 // Why the new prices of a row may not be booked: the amount limits of a price entry, and the
 // 12 digits of the unit price fields. Nothing when they may.
@@ -95,7 +113,10 @@ public:
         const TZelTable& bill = *session_.table;
         work_ = bill.MemoryCopy();
 
-        std::vector<std::string> all = BillParts(*work_, session_.workType);
+        partNames_ = ReadParts(*work_, session_.workType);
+        std::vector<std::string> all;
+        for (const BidPart& p : partNames_)
+            all.push_back(p.part);
         if (std::string why = ChooseParts(all); !why.empty())
             return Refuse(why);
         if (plan_.parts.empty())
@@ -146,8 +167,13 @@ public:
                 plan_.changes.push_back(Booking(row, prices[i]));
         }
         const BillTotals after = model.Evaluate(unitPrices);
-        for (std::size_t i = 0; i < plan_.parts.size(); ++i)
-            plan_.partTotals.push_back({plan_.parts[i], before.parts[i], after.parts[i]});
+        for (std::size_t i = 0; i < plan_.parts.size(); ++i) {
+            std::string name;
+            for (const BidPart& p : partNames_)
+                if (p.part == plan_.parts[i])
+                    name = p.name;
+            plan_.partTotals.push_back({plan_.parts[i], name, before.parts[i], after.parts[i]});
+        }
         plan_.totalAfter = after.grand;
         return Confirm();
     }
@@ -180,7 +206,7 @@ private:
             return "단일공사에는 고를 공종이 없습니다.";
         for (const std::string& part : request_.parts)
             if (std::find(all.begin(), all.end(), part) == all.end())
-                return "공종 " + part + "이(가) 입찰내역에 없습니다.";
+                return "공종 " + Cp949ToUtf8(part) + "이(가) 입찰내역에 없습니다.";
         for (const std::string& part : all)
             if (std::find(request_.parts.begin(), request_.parts.end(), part) != request_.parts.end())
                 plan_.parts.push_back(part);
@@ -198,7 +224,7 @@ private:
             for (const std::string& part : plan_.parts)
                 if (std::none_of(rows.begin(), rows.end(),
                                  [&](const AdjustableRow& r) { return r.part == part && hasPrice(r); }))
-                    return "공종 " + part + "에 조정할 단가가 없습니다 (단가고정이 아닌 항목에 고른 단가가 입력되어 있지 "
+                    return "공종 " + Cp949ToUtf8(part) + "에 조정할 단가가 없습니다 (단가고정이 아닌 항목에 고른 단가가 입력되어 있지 "
                                             "않습니다).";
         }
         if (std::none_of(rows.begin(), rows.end(), hasPrice))
@@ -320,6 +346,7 @@ private:
     const BidSession& session_;
     const AdjustRequest& request_;
     std::unique_ptr<TZelTable> work_;
+    std::vector<BidPart> partNames_;
     const BillModel* model_ = nullptr;
     AdjustPlan plan_;
 };
@@ -332,11 +359,21 @@ std::string WonText(long double won) {
 }
 
 std::string RowLabel(const std::string& part, long seq, const std::string& name) {
-    std::string label = part.empty() ? std::string() : part + "공종 ";
+    std::string label = part.empty() ? std::string() : Cp949ToUtf8(part) + "공종 ";
     label += "순번 " + std::to_string(seq);
     if (!name.empty())
         label += " (" + name + ")";
     return label;
+}
+
+std::string PartLabel(const std::string& part, const std::string& name) {
+    return name.empty() ? "공종 " + Cp949ToUtf8(part) : Cp949ToUtf8(part) + " " + name;
+}
+
+std::vector<BidPart> PartsOfBid(const BidSession& session) {
+    if (!session.table)
+        throw std::logic_error("no bill is open");
+    return ReadParts(*session.table->MemoryCopy(), session.workType);
 }
 
 std::string RemainderText(const RemainderRow& row) {

@@ -24,8 +24,19 @@ struct BidSession;
 
 struct PartTotals {
     std::string part; // part character, "" in single works
+    std::string name; // the name on the part's summary row (UTF-8), "" in single works
     long double before = 0, after = 0;
 };
+
+// A part of the bid as the user chooses it: its character and the name on its summary row.
+struct BidPart {
+    std::string part; // "" in single works
+    std::string name; // UTF-8
+};
+// The parts of the session's bid in part order ({"", ""} in single works). Changes nothing.
+std::vector<BidPart> PartsOfBid(const BidSession& session);
+// "1 토목공사", or "공종 1" when the part has no name (part: CP949, name: UTF-8; the label UTF-8).
+std::string PartLabel(const std::string& part, const std::string& name);
 
 struct RemainderRow {
     long recNo = 0;
@@ -73,7 +84,8 @@ struct PlanOutcome {
 // that does not fit its field) refuse the request with their text.
 PlanOutcome MakeAdjustPlan(const BidSession& session, const AdjustRequest& request);
 
-// "3공종 순번 1072 (이윤)" ("순번 12 (…)" in single works; no brackets without a name).
+// "3공종 순번 1072 (이윤)" ("순번 12 (…)" in single works; no brackets without a name). The part
+// is CP949, the name and the label UTF-8.
 std::string RowLabel(const std::string& part, long seq, const std::string& name);
 // The remainder row as the plan shows it: "<row label>: 단가 3,329,851 -> 3,330,910 (+1,059)".
 std::string RemainderText(const RemainderRow& row);

@@ -53,7 +53,7 @@ std::vector<std::string> SplitParts(const std::string& text) {
 void PrintPlan(const AdjustPlan& plan, bool singleWorks) {
     std::printf("조정률: %s%%\n", RatePercentText(plan.rate).c_str());
     for (const PartTotals& p : plan.partTotals) {
-        const std::string name = singleWorks ? std::string("공사") : "공종 " + p.part;
+        const std::string name = singleWorks ? std::string("공사") : PartLabel(p.part, p.name);
         std::printf("%s: %s -> %s\n", name.c_str(), WonText(p.before).c_str(), WonText(p.after).c_str());
     }
     std::printf("총입찰금액: %s -> %s\n", WonText(plan.totalBefore).c_str(), WonText(plan.totalAfter).c_str());

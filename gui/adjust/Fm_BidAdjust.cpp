@@ -1,11 +1,9 @@
 #include "gui/adjust/Fm_BidAdjust.h"
 
 #include "base/message.h"
-#include "bill/calculation.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
 #include "gui/dialog_frame.h"
-#include "gui/qt_text.h"
 #include "gui/wait_cursor.h"
 
 #include <QButtonGroup>
@@ -45,7 +43,7 @@ TFm_BidAdjust::TFm_BidAdjust(const BidSession& session, QWidget* parent) : QDial
     {
         // The parts from a copy: the panel's filter stays as it is.
         WaitCursor wait;
-        parts_ = BillParts(*session.table->MemoryCopy(), session.workType);
+        parts_ = PartsOfBid(session);
     }
 
     auto* how = new QGroupBox(QStringLiteral("조정 방법"), this);
@@ -73,8 +71,8 @@ TFm_BidAdjust::TFm_BidAdjust(const BidSession& session, QWidget* parent) : QDial
     auto* whatGrid = new QGridLayout(what);
     C_Lst_Parts = new QListWidget(what);
     C_Lst_Parts->setObjectName(QStringLiteral("C_Lst_Parts"));
-    for (const std::string& part : parts_) {
-        auto* item = new QListWidgetItem(QStringLiteral("공종 ") + FromCp949(part), C_Lst_Parts);
+    for (const BidPart& part : parts_) {
+        auto* item = new QListWidgetItem(Q(PartLabel(part.part, part.name)), C_Lst_Parts);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
@@ -190,7 +188,7 @@ std::optional<AdjustRequest> TFm_BidAdjust::Request() {
         std::vector<std::string> chosen;
         for (int i = 0; i < C_Lst_Parts->count(); ++i)
             if (C_Lst_Parts->item(i)->checkState() == Qt::Checked)
-                chosen.push_back(parts_[static_cast<std::size_t>(i)]);
+                chosen.push_back(parts_[static_cast<std::size_t>(i)].part);
         if (chosen.empty()) {
             ShowMessage(MsgKind::Warning, "조정할 공종을 하나 이상 고르십시오.");
             return std::nullopt;
@@ -235,7 +233,7 @@ void TFm_BidAdjust::ShowPlan(const AdjustPlan& plan) {
     };
     if (!session_.SingleWorks())
         for (const PartTotals& p : plan.partTotals)
-            addRow(QStringLiteral("공종 ") + FromCp949(p.part), p.before, p.after);
+            addRow(Q(PartLabel(p.part, p.name)), p.before, p.after);
     addRow(QStringLiteral("총입찰금액"), plan.totalBefore, plan.totalAfter);
 
     QString text = QStringLiteral("조정률: %1%   바뀌는 항목: %2")

@@ -60,7 +60,7 @@ private:
     void Apply();
 
     const BidSession& session_;
-    std::vector<std::string> parts_;
+    std::vector<BidPart> parts_;
     std::optional<AdjustPlan> plan_;
     std::optional<AdjustPlan> accepted_;
 };

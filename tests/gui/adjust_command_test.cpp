@@ -70,6 +70,7 @@ private slots:
                 QVERIFY(!d->C_Bbt_Apply->isEnabled());
                 QVERIFY(d->C_Lst_Parts->isVisible());
                 QCOMPARE(d->C_Lst_Parts->count(), 3);
+                QCOMPARE(d->C_Lst_Parts->item(0)->text(), QStringLiteral("1 토목공사"));
                 d->C_Rbt_Target->setChecked(true);
                 d->C_Edt_Target->setText(QStringLiteral("1,400,000,000"));
                 d->C_Chk_Exact->setChecked(true);
@@ -79,6 +80,7 @@ private slots:
                 QVERIFY(d->C_Bbt_Apply->isEnabled());
                 const QTableWidget* t = d->C_Tbl_Totals;
                 QCOMPARE(t->rowCount(), 4); // three parts and the bid
+                QCOMPARE(Cell(t, 2, 0), QStringLiteral("3 기계설비공사"));
                 QCOMPARE(Cell(t, 3, 0), QStringLiteral("총입찰금액"));
                 QCOMPARE(Cell(t, 3, 1), QStringLiteral("1,522,718,801"));
                 QCOMPARE(Cell(t, 3, 2), QStringLiteral("1,400,000,000"));
