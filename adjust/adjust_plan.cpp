@@ -18,15 +18,16 @@ namespace zel {
 
 namespace {
 
-std::string Won(long double amount) { return WonText(amount) + "원"; }
+std::string Won(long double amount) {
+    return WonText(amount) + "원";
+}
 
 // The parts of a copy of the bill with the names on their summary rows.
 std::vector<BidPart> ReadParts(TZelTable& copy, WorkType workType) {
     std::vector<BidPart> parts;
     for (const std::string& part : BillParts(copy, workType))
         parts.push_back({part, {}});
-    if (workType == WorkType::Single)
-        return parts;
+    if (workType == WorkType::Single) return parts;
     // BillParts leaves the copy on the summary rows.
     for (copy.GoTop(); !copy.Eof(); copy.Skip(1)) {
         const std::string code = VarToTrimStr(copy.GetString("F_PART"));
@@ -40,11 +41,10 @@ std::vector<BidPart> ReadParts(TZelTable& copy, WorkType workType) {
 // Why the new prices of a row may not be booked: the amount limits of a price entry, and the
 // 12 digits of the unit price fields. Nothing when they may.
 std::optional<std::string> LimitProblem(const AdjustableRow& row, const RowPriceSet& p) {
-    std::optional<std::string> problem =
-        row.onePrice ? CheckUnitPriceLimit(row.qty, p.part[0])
-                     : CheckCostSplitLimit(row.qty, p.part[0], p.part[1], p.part[2]);
-    if (!problem)
-        problem = CheckUnitPriceLimit(row.qty, p.Total());
+    std::optional<std::string> problem = row.onePrice
+                                             ? CheckUnitPriceLimit(row.qty, p.part[0])
+                                             : CheckCostSplitLimit(row.qty, p.part[0], p.part[1], p.part[2]);
+    if (!problem) problem = CheckUnitPriceLimit(row.qty, p.Total());
     if (!problem && std::fabs(static_cast<long double>(p.Total())) > kAmountLimit)
         problem = "단가가 12자리를 넘습니다.";
     return problem;
@@ -55,11 +55,9 @@ long FirstRowOverLimit(const BillModel& model, long long rate, int unit, std::st
     const auto& rows = model.Rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowPriceSet p = model.PricesAt(rows[i], rate, unit);
-        if (!model.Changes(rows[i], p))
-            continue;
+        if (!model.Changes(rows[i], p)) continue;
         if (auto why = LimitProblem(rows[i], p)) {
-            if (problem)
-                *problem = *why;
+            if (problem) *problem = *why;
             return static_cast<long>(i);
         }
     }
@@ -75,11 +73,9 @@ std::string OverLimitRefusal(const BillModel& model, long row, long long rate, c
 // The largest rate up to kMaxAdjustRate at which no new price breaks a limit (prices only grow in
 // magnitude with the rate); 0 when even the smallest does.
 long long LargestRateWithinLimits(const BillModel& model, int unit) {
-    if (FirstRowOverLimit(model, 1, unit) >= 0)
-        return 0;
+    if (FirstRowOverLimit(model, 1, unit) >= 0) return 0;
     long long lo = 1, hi = kMaxAdjustRate;
-    if (FirstRowOverLimit(model, hi, unit) < 0)
-        return hi;
+    if (FirstRowOverLimit(model, hi, unit) < 0) return hi;
     while (hi - lo > 1) {
         const long long mid = lo + (hi - lo) / 2;
         (FirstRowOverLimit(model, mid, unit) < 0 ? lo : hi) = mid;
@@ -90,11 +86,9 @@ long long LargestRateWithinLimits(const BillModel& model, int unit) {
 // The component of a row that takes the remainder: material when chosen (a row priced as one
 // unit price has only that), else the first chosen one.
 int RemainderComponent(const AdjustableRow& row, const CostComponents& components) {
-    if (row.onePrice)
-        return 0;
+    if (row.onePrice) return 0;
     for (int c = 0; c < 3; ++c)
-        if (components.chosen[c])
-            return c;
+        if (components.chosen[c]) return c;
     return 0;
 }
 
@@ -108,8 +102,7 @@ public:
     Planner(const BidSession& session, const AdjustRequest& request) : session_(session), request_(request) {}
 
     PlanOutcome Run() {
-        if (std::string why = CheckRequest(); !why.empty())
-            return Refuse(why);
+        if (std::string why = CheckRequest(); !why.empty()) return Refuse(why);
         const TZelTable& bill = *session_.table;
         work_ = bill.MemoryCopy();
 
@@ -117,10 +110,8 @@ public:
         std::vector<std::string> all;
         for (const BidPart& p : partNames_)
             all.push_back(p.part);
-        if (std::string why = ChooseParts(all); !why.empty())
-            return Refuse(why);
-        if (plan_.parts.empty())
-            return Refuse("입찰내역에 공종이 없습니다.");
+        if (std::string why = ChooseParts(all); !why.empty()) return Refuse(why);
+        if (plan_.parts.empty()) return Refuse("입찰내역에 공종이 없습니다.");
 
         // The bill as a calculation of the chosen parts leaves it now: it must calculate at all,
         // and its total is the total before.
@@ -128,7 +119,8 @@ public:
         try {
             realBefore = CalculatePartsAmounts(*work_, session_.workType, plan_.parts).grandTotal;
         } catch (const TableError& e) {
-            return Refuse(std::string("지금의 단가로 내역서를 계산할 수 없어 조정하지 않았습니다: ") + e.what());
+            return Refuse(std::string("지금의 단가로 내역서를 계산할 수 없어 조정하지 않았습니다: ") +
+                          e.what());
         }
         BillModel model(*work_, session_.workType, plan_.parts, request_.components);
         model_ = &model;
@@ -137,28 +129,24 @@ public:
             throw std::logic_error("the model of the calculation disagrees with the calculation");
         plan_.totalBefore = before.grand;
 
-        if (std::string why = CheckRows(); !why.empty())
-            return Refuse(why);
+        if (std::string why = CheckRows(); !why.empty()) return Refuse(why);
 
         const int unit = request_.unit;
         long double total = 0;
         if (request_.mode == AdjustMode::Rate) {
             std::string problem;
             const long row = FirstRowOverLimit(model, request_.rate, unit, &problem);
-            if (row >= 0)
-                return Refuse(OverLimitRefusal(model, row, request_.rate, problem));
+            if (row >= 0) return Refuse(OverLimitRefusal(model, row, request_.rate, problem));
             plan_.rate = request_.rate;
         } else {
-            if (std::string why = SearchTarget(total); !why.empty())
-                return Refuse(why);
+            if (std::string why = SearchTarget(total); !why.empty()) return Refuse(why);
         }
 
         std::vector<long double> unitPrices = model.UnitPricesAt(plan_.rate, unit);
         std::vector<RowPriceSet> prices;
         for (const AdjustableRow& row : model.Rows())
             prices.push_back(model.PricesAt(row, plan_.rate, unit));
-        if (request_.mode == AdjustMode::Target)
-            PlaceRemainder(prices, unitPrices, total);
+        if (request_.mode == AdjustMode::Target) PlaceRemainder(prices, unitPrices, total);
 
         for (std::size_t i = 0; i < model.Rows().size(); ++i) {
             const AdjustableRow& row = model.Rows()[i];
@@ -170,8 +158,7 @@ public:
         for (std::size_t i = 0; i < plan_.parts.size(); ++i) {
             std::string name;
             for (const BidPart& p : partNames_)
-                if (p.part == plan_.parts[i])
-                    name = p.name;
+                if (p.part == plan_.parts[i]) name = p.name;
             plan_.partTotals.push_back({plan_.parts[i], name, before.parts[i], after.parts[i]});
         }
         plan_.totalAfter = after.grand;
@@ -182,14 +169,11 @@ private:
     PlanOutcome Refuse(const std::string& why) { return {std::nullopt, why}; }
 
     std::string CheckRequest() const {
-        if (!session_.table)
-            throw std::logic_error("no bill is open");
+        if (!session_.table) throw std::logic_error("no bill is open");
         if (request_.unit != 1 && request_.unit != 10 && request_.unit != 100)
             return "단가를 자를 단위는 1원, 10원, 100원 가운데 하나입니다.";
-        if (!request_.components.Any())
-            return "조정할 단가(재료비, 노무비, 경비)를 하나 이상 고르십시오.";
-        if (request_.mode == AdjustMode::Rate && request_.rate <= 0)
-            return "조정률은 0%보다 커야 합니다.";
+        if (!request_.components.Any()) return "조정할 단가(재료비, 노무비, 경비)를 하나 이상 고르십시오.";
+        if (request_.mode == AdjustMode::Rate && request_.rate <= 0) return "조정률은 0%보다 커야 합니다.";
         if (request_.mode == AdjustMode::Rate && request_.rate > kMaxAdjustRate)
             return "조정률은 " + RatePercentText(kMaxAdjustRate) + "%를 넘을 수 없습니다.";
         if (request_.mode == AdjustMode::Target && request_.target <= 0)
@@ -202,8 +186,7 @@ private:
             plan_.parts = all;
             return {};
         }
-        if (session_.SingleWorks())
-            return "단일공사에는 고를 공종이 없습니다.";
+        if (session_.SingleWorks()) return "단일공사에는 고를 공종이 없습니다.";
         for (const std::string& part : request_.parts)
             if (std::find(all.begin(), all.end(), part) == all.end())
                 return "공종 " + Cp949ToUtf8(part) + "이(가) 입찰내역에 없습니다.";
@@ -224,11 +207,13 @@ private:
             for (const std::string& part : plan_.parts)
                 if (std::none_of(rows.begin(), rows.end(),
                                  [&](const AdjustableRow& r) { return r.part == part && hasPrice(r); }))
-                    return "공종 " + Cp949ToUtf8(part) + "에 조정할 단가가 없습니다 (단가고정이 아닌 항목에 고른 단가가 입력되어 있지 "
-                                            "않습니다).";
+                    return "공종 " + Cp949ToUtf8(part) +
+                           "에 조정할 단가가 없습니다 (단가고정이 아닌 항목에 고른 단가가 입력되어 있지 "
+                           "않습니다).";
         }
         if (std::none_of(rows.begin(), rows.end(), hasPrice))
-            return "조정할 단가가 없습니다: 고른 공종에 단가고정이 아닌 항목으로 고른 단가가 입력된 것이 없습니다.";
+            return "조정할 단가가 없습니다: 고른 공종에 단가고정이 아닌 항목으로 고른 단가가 입력된 것이 "
+                   "없습니다.";
         return {};
     }
 
@@ -241,8 +226,9 @@ private:
         const long double target = static_cast<long double>(request_.target);
         const long double unadjusted = TotalAt(0);
         if (target < unadjusted)
-            return "목표 금액 " + Won(target) + "이 조정하지 않는 금액(단가고정 항목과 고르지 않은 단가)만의 합계 " +
-                   Won(unadjusted) + "보다 작습니다.";
+            return "목표 금액 " + Won(target) +
+                   "이 조정하지 않는 금액(단가고정 항목과 고르지 않은 단가)만의 합계 " + Won(unadjusted) +
+                   "보다 작습니다.";
         if (model_->Bounds(unit).slope <= 0)
             return "고른 단가의 합계가 0원 이하여서 조정률로 목표 금액에 맞출 수 없습니다.";
         const long long maxRate = LargestRateWithinLimits(*model_, unit);
@@ -261,8 +247,8 @@ private:
                 total = largest;
                 return {};
             }
-            return "목표 금액 " + Won(target) + "이 단가의 한도 안에서 이를 수 있는 가장 큰 금액 " + Won(largest) +
-                   "(조정률 " + RatePercentText(maxRate) + "%)보다 큽니다.";
+            return "목표 금액 " + Won(target) + "이 단가의 한도 안에서 이를 수 있는 가장 큰 금액 " +
+                   Won(largest) + "(조정률 " + RatePercentText(maxRate) + "%)보다 큽니다.";
         }
         const TargetSearchResult found = FindTargetRate(*model_, unit, target, maxRate);
         plan_.rate = found.rate;
@@ -272,12 +258,12 @@ private:
         return {};
     }
 
-    void PlaceRemainder(std::vector<RowPriceSet>& prices, std::vector<long double>& unitPrices, long double total) {
+    void PlaceRemainder(std::vector<RowPriceSet>& prices, std::vector<long double>& unitPrices,
+                        long double total) {
         const auto& rows = model_->Rows();
         std::vector<std::size_t> candidates;
         for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].qty == 1.0)
-                candidates.push_back(i);
+            if (rows[i].qty == 1.0) candidates.push_back(i);
         std::stable_sort(candidates.begin(), candidates.end(),
                          [&](std::size_t a, std::size_t b) { return prices[a].Total() > prices[b].Total(); });
         for (std::size_t i : candidates)
@@ -285,19 +271,21 @@ private:
                 {rows[i].recNo, rows[i].part, rows[i].seq, rows[i].name, prices[i].Total()});
 
         const long double remainder = static_cast<long double>(request_.target) - total;
-        if (!request_.exact || remainder <= 0)
-            return;
+        if (!request_.exact || remainder <= 0) return;
         plan_.remainderLeft = static_cast<long long>(remainder);
         if (request_.remainderRecNo != 0) {
-            std::erase_if(candidates, [&](std::size_t i) { return rows[i].recNo != request_.remainderRecNo; });
+            std::erase_if(candidates,
+                          [&](std::size_t i) { return rows[i].recNo != request_.remainderRecNo; });
             if (candidates.empty()) {
-                plan_.remainderNote = "고른 항목은 나머지를 넣을 수 있는 항목(수량이 1이고 단가고정이 아닌 항목)이 "
-                                      "아닙니다.";
+                plan_.remainderNote =
+                    "고른 항목은 나머지를 넣을 수 있는 항목(수량이 1이고 단가고정이 아닌 항목)이 "
+                    "아닙니다.";
                 return;
             }
         }
         if (candidates.empty()) {
-            plan_.remainderNote = "고른 공종에 나머지를 넣을 항목(수량이 1이고 단가고정이 아닌 항목)이 없습니다.";
+            plan_.remainderNote =
+                "고른 공종에 나머지를 넣을 항목(수량이 1이고 단가고정이 아닌 항목)이 없습니다.";
             return;
         }
         std::string lastProblem;
@@ -316,14 +304,15 @@ private:
                               ": 이 항목의 금액은 총액에 그대로 더해지지 않습니다.";
                 continue;
             }
-            plan_.remainder = RemainderRow{rows[i].recNo, rows[i].part, rows[i].seq, rows[i].name,
-                                           plan_.remainderLeft,   prices[i].Total(), p.Total()};
+            plan_.remainder = RemainderRow{rows[i].recNo,       rows[i].part,      rows[i].seq, rows[i].name,
+                                           plan_.remainderLeft, prices[i].Total(), p.Total()};
             prices[i] = p;
             unitPrices = std::move(trial);
             plan_.remainderLeft = 0;
             return;
         }
-        plan_.remainderNote = "나머지 " + Won(remainder) + "을 넣을 수 있는 항목이 없습니다 (" + lastProblem + ").";
+        plan_.remainderNote =
+            "나머지 " + Won(remainder) + "을 넣을 수 있는 항목이 없습니다 (" + lastProblem + ").";
     }
 
     // The real calculation of the chosen parts with the new prices, on a fresh copy of the bill:
@@ -336,8 +325,8 @@ private:
             if (run.grandTotal != plan_.totalAfter)
                 throw std::logic_error("the model of the calculation disagrees with the calculation");
         } catch (const TableError& e) {
-            return Refuse("조정률 " + RatePercentText(plan_.rate) + "%의 단가로는 내역서를 계산할 수 없습니다: " +
-                          e.what());
+            return Refuse("조정률 " + RatePercentText(plan_.rate) +
+                          "%의 단가로는 내역서를 계산할 수 없습니다: " + e.what());
         }
         plan_.request = request_;
         return {std::move(plan_), {}};
@@ -361,8 +350,7 @@ std::string WonText(long double won) {
 std::string RowLabel(const std::string& part, long seq, const std::string& name) {
     std::string label = part.empty() ? std::string() : Cp949ToUtf8(part) + "공종 ";
     label += "순번 " + std::to_string(seq);
-    if (!name.empty())
-        label += " (" + name + ")";
+    if (!name.empty()) label += " (" + name + ")";
     return label;
 }
 
@@ -371,8 +359,7 @@ std::string PartLabel(const std::string& part, const std::string& name) {
 }
 
 std::vector<BidPart> PartsOfBid(const BidSession& session) {
-    if (!session.table)
-        throw std::logic_error("no bill is open");
+    if (!session.table) throw std::logic_error("no bill is open");
     return ReadParts(*session.table->MemoryCopy(), session.workType);
 }
 

@@ -62,14 +62,14 @@ struct AdjustPlan {
     std::vector<std::string> parts; // the chosen parts, in part order (calculated when applied)
     long long rate = kRateOne;
     std::vector<PartTotals> partTotals;
-    long double totalBefore = 0; // the total bid amount the calculation of the chosen parts gives now
-    long double totalAfter = 0;  // ... with the new prices
+    long double totalBefore = 0;    // the total bid amount the calculation of the chosen parts gives now
+    long double totalAfter = 0;     // ... with the new prices
     std::vector<RowPrices> changes; // the rows whose prices change, in bill order
     std::optional<RemainderRow> remainder;
     long long remainderLeft = 0; // won short of the target that stayed (an exact total asked)
     std::string remainderNote;   // why it stayed (Korean); "" when none stayed
     std::vector<RemainderCandidate> remainderCandidates; // largest first
-    int evaluations = 0;         // totals the target search worked out
+    int evaluations = 0;                                 // totals the target search worked out
     bool searchExhaustive = true;
 };
 

@@ -8,7 +8,9 @@ namespace {
 
 using Wide = __int128;
 
-Wide Abs(Wide v) { return v < 0 ? -v : v; }
+Wide Abs(Wide v) {
+    return v < 0 ? -v : v;
+}
 
 // The whole units of `unit` won in |price| x rate / 10^6, cut toward zero. In 64 bits where the
 // product fits (every ordinary price and rate: the wide division costs several times more, and the
@@ -17,8 +19,7 @@ Wide Steps(long long price, long long rate, int unit) {
     const unsigned long long p = price < 0 ? 0ULL - static_cast<unsigned long long>(price) : price;
     const unsigned long long r = rate < 0 ? 0ULL - static_cast<unsigned long long>(rate) : rate;
     const unsigned long long d = static_cast<unsigned long long>(kRateOne) * static_cast<unsigned>(unit);
-    if (r == 0 || p <= ~0ULL / r)
-        return (p * r) / d;
+    if (r == 0 || p <= ~0ULL / r) return (p * r) / d;
     return Abs(static_cast<Wide>(price) * rate) / d;
 }
 
@@ -38,20 +39,17 @@ std::optional<long long> ParseRatePercent(std::string_view text) {
             point = true;
         } else if (c >= '0' && c <= '9') {
             if (point) {
-                if (++decimals > 4)
-                    return std::nullopt;
+                if (++decimals > 4) return std::nullopt;
                 fraction = fraction * 10 + (c - '0');
             } else {
-                if (++wholeDigits > 12)
-                    return std::nullopt;
+                if (++wholeDigits > 12) return std::nullopt;
                 whole = whole * 10 + (c - '0');
             }
         } else {
             return std::nullopt;
         }
     }
-    if (wholeDigits == 0 && decimals == 0)
-        return std::nullopt;
+    if (wholeDigits == 0 && decimals == 0) return std::nullopt;
     for (int d = decimals; d < 4; ++d)
         fraction *= 10;
     const long long rate = whole * 10000 + fraction;
@@ -84,19 +82,16 @@ std::optional<long long> ParseWon(std::string_view text) {
     char last = ',';
     for (char c : text) {
         if (c == ',') {
-            if (last == ',')
-                return std::nullopt; // at the start or doubled
+            if (last == ',') return std::nullopt; // at the start or doubled
         } else if (c >= '0' && c <= '9') {
-            if (++digits > 18)
-                return std::nullopt;
+            if (++digits > 18) return std::nullopt;
             value = value * 10 + (c - '0');
         } else {
             return std::nullopt;
         }
         last = c;
     }
-    if (digits == 0 || last == ',')
-        return std::nullopt;
+    if (digits == 0 || last == ',') return std::nullopt;
     return negative ? -value : value;
 }
 
@@ -112,7 +107,8 @@ namespace {
 long long RateReaching(long long price, Wide bound) {
     const Wide p = Abs(price);
     if (bound <= static_cast<Wide>(~0ULL >> 1)) {
-        const unsigned long long b = static_cast<unsigned long long>(bound), q = static_cast<unsigned long long>(p);
+        const unsigned long long b = static_cast<unsigned long long>(bound),
+                                 q = static_cast<unsigned long long>(p);
         return static_cast<long long>((b + q - 1) / q);
     }
     return static_cast<long long>((bound + p - 1) / p);

@@ -27,13 +27,13 @@ enum class AdjustMode { Rate, Target };
 
 struct AdjustRequest {
     AdjustMode mode = AdjustMode::Rate;
-    long long rate = kRateOne;     // AdjustMode::Rate: millionths
-    long long target = 0;          // AdjustMode::Target: the total bid amount wanted, won
-    bool exact = false;            // AdjustMode::Target: the remainder onto one row
+    long long rate = kRateOne;      // AdjustMode::Rate: millionths
+    long long target = 0;           // AdjustMode::Target: the total bid amount wanted, won
+    bool exact = false;             // AdjustMode::Target: the remainder onto one row
     std::vector<std::string> parts; // part characters; empty: every part
     CostComponents components;
-    int unit = 1;                  // 1, 10 or 100 won
-    long remainderRecNo = 0;       // the row for the remainder; 0: the largest that can take it
+    int unit = 1;            // 1, 10 or 100 won
+    long remainderRecNo = 0; // the row for the remainder; 0: the largest that can take it
 };
 
 } // namespace zel

@@ -12,14 +12,12 @@
 namespace zel {
 
 ApplyOutcome ApplyAdjustPlan(BidSession& session, const AdjustPlan& plan) {
-    if (!session.table)
-        throw std::logic_error("no bill is open");
+    if (!session.table) throw std::logic_error("no bill is open");
     TZelTable& table = *session.table;
     ApplyOutcome outcome;
     // The one place where the bid is kept for undo before the adjustment writes.
     outcome.undoEntry = SaveBeforeBulkChange(session, kAdjustChange);
-    if (outcome.undoEntry.empty())
-        return outcome;
+    if (outcome.undoEntry.empty()) return outcome;
 
     const std::string filter = table.QueryExpression();
     TableCommand command(table);

@@ -21,12 +21,13 @@ constexpr int kTopLevel = 9;
 // The level as the calculation reads it: one digit after trimming; anything else stops it.
 int LevelNumber(const std::string& level) {
     const std::string_view text = Trim(level, TrimRule::Controls);
-    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9')
-        return text[0] - '0';
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return text[0] - '0';
     throw std::runtime_error("level is not a digit");
 }
 
-long long WholeWon(double value) { return std::llround(value); }
+long long WholeWon(double value) {
+    return std::llround(value);
+}
 
 // The total line of a row or a level: the value at rate 0, the value at 100 %, and the most the
 // cuts can move the value away from that line.
@@ -48,20 +49,17 @@ std::optional<CostComponents> ParseComponents(std::string_view text) {
     CostComponents c{{false, false, false}};
     for (char letter : text) {
         const std::size_t i = std::string_view("mle").find(letter);
-        if (i == std::string_view::npos || c.chosen[i])
-            return std::nullopt;
+        if (i == std::string_view::npos || c.chosen[i]) return std::nullopt;
         c.chosen[i] = true;
     }
-    if (!c.Any())
-        return std::nullopt;
+    if (!c.Any()) return std::nullopt;
     return c;
 }
 
 std::string ComponentsText(const CostComponents& components) {
     std::string text;
     for (int i = 0; i < 3; ++i)
-        if (components.chosen[i])
-            text += "mle"[i];
+        if (components.chosen[i]) text += "mle"[i];
     return text;
 }
 
@@ -135,8 +133,7 @@ RowPriceSet BillModel::PricesAt(const AdjustableRow& row, long long rate, int un
 }
 
 bool BillModel::Changes(const AdjustableRow& row, const RowPriceSet& prices) const {
-    if (row.onePrice)
-        return prices.part[0] != row.unitPrice;
+    if (row.onePrice) return prices.part[0] != row.unitPrice;
     return !std::equal(prices.part, prices.part + 3, row.price);
 }
 
@@ -156,7 +153,8 @@ std::vector<long double> BillModel::CurrentUnitPrices() const {
     return prices;
 }
 
-long double BillModel::PartTotal(const std::vector<Row>& rows, const std::vector<long double>& unitPrices) const {
+long double BillModel::PartTotal(const std::vector<Row>& rows,
+                                 const std::vector<long double>& unitPrices) const {
     long double acc[kTopLevel + 1] = {};
     long double total = 0;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
@@ -167,7 +165,9 @@ long double BillModel::PartTotal(const std::vector<Row>& rows, const std::vector
         case Kind::Item: {
             // The price as the table holds it: a double read back from its field.
             const long double price =
-                row.adjustable < 0 ? row.price : static_cast<double>(unitPrices[static_cast<std::size_t>(row.adjustable)]);
+                row.adjustable < 0
+                    ? row.price
+                    : static_cast<double>(unitPrices[static_cast<std::size_t>(row.adjustable)]);
             v = TruncWon(static_cast<long double>(row.qty) * price);
             if (row.kind == Kind::OutsideItem) {
                 total += v;
@@ -197,8 +197,7 @@ long double BillModel::PartTotal(const std::vector<Row>& rows, const std::vector
         case Kind::NoLevel:
             break;
         }
-        if (row.top)
-            total += v;
+        if (row.top) total += v;
     }
     return total;
 }
@@ -207,8 +206,7 @@ BillTotals BillModel::Evaluate(const std::vector<long double>& unitPrices) const
     BillTotals totals;
     for (const std::vector<Row>& rows : partRows_)
         totals.parts.push_back(PartTotal(rows, unitPrices));
-    if (parts_.empty())
-        return totals;
+    if (parts_.empty()) return totals;
     if (workType_ == WorkType::Single) {
         totals.grand = totals.parts.back();
         return totals;
@@ -218,12 +216,10 @@ BillTotals BillModel::Evaluate(const std::vector<long double>& unitPrices) const
     totals.grand = totals.parts.back();
     const std::string last = "T" + parts_.back();
     for (const SummaryRow& s : summaryRows_) {
-        if (s.code == last)
-            continue;
+        if (s.code == last) continue;
         long double cost = s.cost;
         for (std::size_t i = 0; i + 1 < parts_.size(); ++i)
-            if (s.code == "T" + parts_[i])
-                cost = totals.parts[i];
+            if (s.code == "T" + parts_[i]) cost = totals.parts[i];
         totals.grand += cost;
     }
     return totals;
@@ -243,8 +239,8 @@ TotalBounds BillModel::Bounds(int unit) const {
                     v.at0 = v.at1 = TruncWon(static_cast<long double>(row.qty) * row.price);
                 } else {
                     const AdjustableRow& a = rows_[static_cast<std::size_t>(row.adjustable)];
-                    const long long comps[3] = {a.onePrice ? a.unitPrice : a.price[0], a.onePrice ? 0 : a.price[1],
-                                                a.onePrice ? 0 : a.price[2]};
+                    const long long comps[3] = {a.onePrice ? a.unitPrice : a.price[0],
+                                                a.onePrice ? 0 : a.price[1], a.onePrice ? 0 : a.price[2]};
                     long double fixed = 0, scaled = 0;
                     int cut = 0;
                     for (int c = 0; c < 3; ++c) {
@@ -284,8 +280,7 @@ TotalBounds BillModel::Bounds(int unit) const {
                 for (int k = l; k <= kTopLevel; ++k)
                     acc[k] = Line{};
             }
-            if (row.top)
-                total += v;
+            if (row.top) total += v;
         }
         partLines.push_back(total);
     }
@@ -294,12 +289,10 @@ TotalBounds BillModel::Bounds(int unit) const {
         if (workType_ == WorkType::Composite) {
             const std::string last = "T" + parts_.back();
             for (const SummaryRow& s : summaryRows_) {
-                if (s.code == last)
-                    continue;
+                if (s.code == last) continue;
                 Line cost{s.cost, s.cost, 0};
                 for (std::size_t i = 0; i + 1 < parts_.size(); ++i)
-                    if (s.code == "T" + parts_[i])
-                        cost = partLines[i];
+                    if (s.code == "T" + parts_[i]) cost = partLines[i];
                 grandLine += cost;
             }
         }
@@ -313,8 +306,7 @@ BillModel::RateSegment BillModel::SegmentAround(long long rate, int unit) const 
         const long long comps[3] = {a.onePrice ? a.unitPrice : a.price[0], a.onePrice ? 0 : a.price[1],
                                     a.onePrice ? 0 : a.price[2]};
         for (int c = 0; c < 3; ++c) {
-            if (!components_.chosen[c] || comps[c] == 0)
-                continue;
+            if (!components_.chosen[c] || comps[c] == 0) continue;
             s.first = std::max(s.first, PriceStepStart(comps[c], rate, unit));
             s.last = std::min(s.last, NextPriceStep(comps[c], rate, unit) - 1);
         }

@@ -26,10 +26,10 @@ class TZelTable;
 // An item row of a chosen part that is not fixed-price: the rows an adjustment may change.
 struct AdjustableRow {
     long recNo = 0;
-    std::string part;    // part character ("" in single works)
-    long seq = 0;        // F_SEQ
-    std::string name;    // F_DES, trimmed, UTF-8
-    double qty = 0;      // F_QQTY
+    std::string part; // part character ("" in single works)
+    long seq = 0;     // F_SEQ
+    std::string name; // F_DES, trimmed, UTF-8
+    double qty = 0;   // F_QQTY
     // Priced as one unit price (F_PRIC is not the sum of F_MA0, F_LA0, F_EQ0): the price counts
     // as material, and is booked as one price again.
     bool onePrice = false;

@@ -41,16 +41,13 @@ private:
             (fits ? lo : hi) = g;
             for (long long step = 1;; step *= 2) {
                 const long long probe = fits ? g + step : g - step;
-                if (probe <= lo || probe >= hi)
-                    break;
+                if (probe <= lo || probe >= hi) break;
                 if (Fits(probe)) {
                     lo = probe;
-                    if (!fits)
-                        break;
+                    if (!fits) break;
                 } else {
                     hi = probe;
-                    if (fits)
-                        break;
+                    if (fits) break;
                 }
             }
         }
@@ -64,8 +61,7 @@ private:
     // Takes the plateau [first, ...] with its total when it is better; a total equal to the best
     // goes to the lower rate.
     void Consider(long long first, long double total) {
-        if (total > target_)
-            return;
+        if (total > target_) return;
         if (total > result_.total || (total == result_.total && first < result_.rate)) {
             result_.total = total;
             result_.rate = first;
@@ -78,7 +74,8 @@ private:
         const long double low = std::floor((result_.total - b.error - b.base) / b.slope) - 1;
         const long double high = std::ceil((target_ + b.error - b.base) / b.slope) + 1;
         const long long first = static_cast<long long>(std::max<long double>(1, low));
-        const long long last = static_cast<long long>(std::min<long double>(static_cast<long double>(maxRate_), high));
+        const long long last =
+            static_cast<long long>(std::min<long double>(static_cast<long double>(maxRate_), high));
         const long double rows = std::max<std::size_t>(1, model_.Rows().size());
         const long long budget = static_cast<long long>(std::min<long double>(kScanBudget / rows, 1e6L));
 
@@ -87,8 +84,10 @@ private:
         for (const AdjustableRow& row : model_.Rows())
             for (int c = 0; c < 3; ++c)
                 if (model_.Components().chosen[c])
-                    steps += std::fabs(static_cast<long double>(row.onePrice ? (c == 0 ? row.unitPrice : 0) : row.price[c]));
-        const long double plateaus = steps * static_cast<long double>(last - first + 1) / (kRateOne * unit_) + 1;
+                    steps += std::fabs(
+                        static_cast<long double>(row.onePrice ? (c == 0 ? row.unitPrice : 0) : row.price[c]));
+        const long double plateaus =
+            steps * static_cast<long double>(last - first + 1) / (kRateOne * unit_) + 1;
 
         long long spent = 0;
         if (plateaus <= budget) {

@@ -17,9 +17,9 @@
 namespace zel {
 
 struct TargetSearchResult {
-    long long rate = 0;     // millionths; the smallest rate of the plateau of the best total
-    long double total = 0;  // the total at that rate (<= the target)
-    int evaluations = 0;    // totals worked out by the search
+    long long rate = 0;      // millionths; the smallest rate of the plateau of the best total
+    long double total = 0;   // the total at that rate (<= the target)
+    int evaluations = 0;     // totals worked out by the search
     bool exhaustive = false; // every plateau where a better total could lie was tried
 };
 

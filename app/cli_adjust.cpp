@@ -26,12 +26,12 @@ namespace zel::cli {
 
 namespace {
 
-const char* const kUsage = "usage: zelbid-cli adjust DIR (--rate PERCENT | --target WON [--exact]) [--parts 1,3] "
-                           "[--components mle] [--unit 1|10|100] [--dry-run]\n";
+const char* const kUsage =
+    "usage: zelbid-cli adjust DIR (--rate PERCENT | --target WON [--exact]) [--parts 1,3] "
+    "[--components mle] [--unit 1|10|100] [--dry-run]\n";
 
 int Usage(const std::string& why = {}) {
-    if (!why.empty())
-        std::fprintf(stderr, "zelbid-cli adjust: %s\n", why.c_str());
+    if (!why.empty()) std::fprintf(stderr, "zelbid-cli adjust: %s\n", why.c_str());
     std::fputs(kUsage, stderr);
     return 1;
 }
@@ -41,10 +41,10 @@ std::vector<std::string> SplitParts(const std::string& text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = text.find(',', start);
-        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         parts.push_back(part);
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
     return parts;
@@ -56,12 +56,13 @@ void PrintPlan(const AdjustPlan& plan, bool singleWorks) {
         const std::string name = singleWorks ? std::string("공사") : PartLabel(p.part, p.name);
         std::printf("%s: %s -> %s\n", name.c_str(), WonText(p.before).c_str(), WonText(p.after).c_str());
     }
-    std::printf("총입찰금액: %s -> %s\n", WonText(plan.totalBefore).c_str(), WonText(plan.totalAfter).c_str());
+    std::printf("총입찰금액: %s -> %s\n", WonText(plan.totalBefore).c_str(),
+                WonText(plan.totalAfter).c_str());
     std::printf("바뀌는 항목: %zu\n", plan.changes.size());
-    if (plan.remainder)
-        std::printf("나머지 항목: %s\n", RemainderText(*plan.remainder).c_str());
+    if (plan.remainder) std::printf("나머지 항목: %s\n", RemainderText(*plan.remainder).c_str());
     if (!plan.remainderNote.empty())
-        std::printf("나머지 %s원은 남습니다: %s\n", WonText(plan.remainderLeft).c_str(), plan.remainderNote.c_str());
+        std::printf("나머지 %s원은 남습니다: %s\n", WonText(plan.remainderLeft).c_str(),
+                    plan.remainderNote.c_str());
 }
 
 } // namespace
@@ -71,8 +72,7 @@ int RunAdjust(const Args& args) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (args.empty() || args[0].starts_with("--"))
-        return Usage();
+    if (args.empty() || args[0].starts_with("--")) return Usage();
     AdjustRequest request;
     bool rateGiven = false, targetGiven = false, dryRun = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -83,28 +83,23 @@ int RunAdjust(const Args& args) {
             name.resize(eq);
         }
         auto flag = [&]() {
-            if (value)
-                throw std::invalid_argument(name + " takes no value");
+            if (value) throw std::invalid_argument(name + " takes no value");
         };
         auto take = [&]() -> std::string {
-            if (value)
-                return *value;
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(name + " needs a value");
+            if (value) return *value;
+            if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value");
             return args[++i];
         };
         try {
             if (name == "--rate") {
                 const auto rate = ParseRatePercent(take());
-                if (!rate)
-                    return Usage("--rate takes a percent with at most four decimals, e.g. 87.5");
+                if (!rate) return Usage("--rate takes a percent with at most four decimals, e.g. 87.5");
                 request.mode = AdjustMode::Rate;
                 request.rate = *rate;
                 rateGiven = true;
             } else if (name == "--target") {
                 const auto won = ParseWon(take());
-                if (!won)
-                    return Usage("--target takes a whole number of won, e.g. 1522718000");
+                if (!won) return Usage("--target takes a whole number of won, e.g. 1522718000");
                 request.mode = AdjustMode::Target;
                 request.target = *won;
                 targetGiven = true;
@@ -119,12 +114,12 @@ int RunAdjust(const Args& args) {
             } else if (name == "--components") {
                 const auto components = ParseComponents(take());
                 if (!components)
-                    return Usage("--components takes some of the letters m, l, e (material, labour, expense)");
+                    return Usage(
+                        "--components takes some of the letters m, l, e (material, labour, expense)");
                 request.components = *components;
             } else if (name == "--unit") {
                 const std::string unit = take();
-                if (unit != "1" && unit != "10" && unit != "100")
-                    return Usage("--unit takes 1, 10 or 100");
+                if (unit != "1" && unit != "10" && unit != "100") return Usage("--unit takes 1, 10 or 100");
                 request.unit = std::stoi(unit);
             } else if (name == "--dry-run") {
                 flag();
@@ -136,17 +131,14 @@ int RunAdjust(const Args& args) {
             return Usage(e.what());
         }
     }
-    if (rateGiven == targetGiven)
-        return Usage("give either --rate or --target");
-    if (request.exact && !targetGiven)
-        return Usage("--exact goes with --target");
+    if (rateGiven == targetGiven) return Usage("give either --rate or --target");
+    if (request.exact && !targetGiven) return Usage("--exact goes with --target");
 
     const std::string dir = std::filesystem::absolute(args[0]).lexically_normal().string();
     BidSession session;
     {
         TerminalProgressScope progress;
-        if (!RunStartup(session, dir))
-            return 1;
+        if (!RunStartup(session, dir)) return 1;
     }
     const PlanOutcome outcome = MakeAdjustPlan(session, request);
     if (!outcome.plan) {
@@ -162,8 +154,7 @@ int RunAdjust(const Args& args) {
             TerminalProgressScope progress;
             applied = ApplyAdjustPlan(session, plan);
         }
-        if (!applied.ok)
-            return 1; // the message has been shown
+        if (!applied.ok) return 1; // the message has been shown
         total = applied.grandTotal;
         std::printf("%s\n", AdjustDoneMessage(total).c_str());
         std::printf("되돌리기 기록: %s (zelbid-cli restore로 되돌립니다)\n", applied.undoEntry.c_str());

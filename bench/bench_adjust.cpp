@@ -61,8 +61,7 @@ struct AdjustBench {
             }
         }
         const zel::CalculationResult r = zel::CalculateAllParts(session);
-        if (!r.ok)
-            throw std::runtime_error("calculation of the sample bid failed");
+        if (!r.ok) throw std::runtime_error("calculation of the sample bid failed");
         total = r.grandTotal;
     }
     long long Target() const { return static_cast<long long>(total * 0.9123L); }
@@ -86,8 +85,7 @@ BENCHMARK(BM_CalculateEveryPartInMemory)->Unit(benchmark::kMillisecond);
 void BM_CalculateAllParts(benchmark::State& state) {
     AdjustBench& b = TheBench();
     for (auto _ : state)
-        if (!zel::CalculateAllParts(b.session).ok)
-            state.SkipWithError("BID.MEM was not saved");
+        if (!zel::CalculateAllParts(b.session).ok) state.SkipWithError("BID.MEM was not saved");
 }
 BENCHMARK(BM_CalculateAllParts)->Unit(benchmark::kMillisecond);
 
@@ -116,8 +114,7 @@ void BM_PlanTarget(benchmark::State& state) {
     std::optional<zel::AdjustPlan> plan;
     for (auto _ : state) {
         plan = zel::MakeAdjustPlan(b.session, request).plan;
-        if (!plan)
-            state.SkipWithError("refused");
+        if (!plan) state.SkipWithError("refused");
     }
     if (plan) {
         state.counters["totals"] = plan->evaluations;

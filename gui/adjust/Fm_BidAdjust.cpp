@@ -25,19 +25,21 @@ namespace zel {
 
 namespace {
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString Q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 QTableWidgetItem* Cell(const QString& text, bool number) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
 
 } // namespace
 
-TFm_BidAdjust::TFm_BidAdjust(const BidSession& session, QWidget* parent) : QDialog(parent), session_(session) {
+TFm_BidAdjust::TFm_BidAdjust(const BidSession& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
     SetUpDialog(this, QStringLiteral("금액 조정"));
     setObjectName(QStringLiteral("Fm_BidAdjust"));
     {
@@ -95,8 +97,7 @@ TFm_BidAdjust::TFm_BidAdjust(const BidSession& session, QWidget* parent) : QDial
     remainderLabel->setBuddy(C_Cmb_Remainder);
     C_Cmb_Remainder->addItem(QStringLiteral("가장 큰 항목"), 0);
     int row = 0;
-    if (!session.SingleWorks())
-        whatGrid->addWidget(C_Lst_Parts, row++, 0, 1, 2);
+    if (!session.SingleWorks()) whatGrid->addWidget(C_Lst_Parts, row++, 0, 1, 2);
     whatGrid->addLayout(components, row++, 0, 1, 2);
     whatGrid->addWidget(unitLabel, row, 0);
     whatGrid->addWidget(C_Cmb_Unit, row++, 1);
@@ -108,11 +109,14 @@ TFm_BidAdjust::TFm_BidAdjust(const BidSession& session, QWidget* parent) : QDial
     // Enter in a field previews once, through the field; no button is the dialog's default.
     C_Bbt_Preview->setAutoDefault(false);
     C_Tbl_Totals = new QTableWidget(0, 3, this);
-    C_Tbl_Totals->setHorizontalHeaderLabels({QStringLiteral("공종"), QStringLiteral("조정 전"), QStringLiteral("조정 후")});
+    C_Tbl_Totals->setHorizontalHeaderLabels(
+        {QStringLiteral("공종"), QStringLiteral("조정 전"), QStringLiteral("조정 후")});
     C_Tbl_Totals->verticalHeader()->hide();
     C_Tbl_Totals->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     C_Tbl_Totals->setMinimumHeight(140);
-    C_Lbl_Plan = new QLabel(QStringLiteral("미리보기를 누르면 조정 결과를 보여 줍니다. 그때까지 아무것도 바뀌지 않습니다."), this);
+    C_Lbl_Plan = new QLabel(
+        QStringLiteral("미리보기를 누르면 조정 결과를 보여 줍니다. 그때까지 아무것도 바뀌지 않습니다."),
+        this);
     C_Lbl_Plan->setWordWrap(true);
     C_Lbl_Plan->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -178,7 +182,8 @@ std::optional<AdjustRequest> TFm_BidAdjust::Request() {
     } else {
         const auto rate = ParseRatePercent(C_Edt_Rate->text().trimmed().toStdString());
         if (!rate) {
-            ShowMessage(MsgKind::Warning, "조정률을 백분율로 입력하십시오 (소수점 아래 넷째 자리까지, 예: 87.5).");
+            ShowMessage(MsgKind::Warning,
+                        "조정률을 백분율로 입력하십시오 (소수점 아래 넷째 자리까지, 예: 87.5).");
             C_Edt_Rate->setFocus();
             return std::nullopt;
         }
@@ -193,8 +198,7 @@ std::optional<AdjustRequest> TFm_BidAdjust::Request() {
             ShowMessage(MsgKind::Warning, "조정할 공종을 하나 이상 고르십시오.");
             return std::nullopt;
         }
-        if (chosen.size() != parts_.size())
-            r.parts = chosen;
+        if (chosen.size() != parts_.size()) r.parts = chosen;
     }
     for (int c = 0; c < 3; ++c)
         r.components.chosen[c] = C_Chk_Component[c]->isChecked();
@@ -205,8 +209,7 @@ std::optional<AdjustRequest> TFm_BidAdjust::Request() {
 void TFm_BidAdjust::Preview() {
     DropPlan();
     const std::optional<AdjustRequest> request = Request();
-    if (!request)
-        return;
+    if (!request) return;
     PlanOutcome outcome;
     {
         WaitCursor wait;
@@ -239,10 +242,10 @@ void TFm_BidAdjust::ShowPlan(const AdjustPlan& plan) {
     QString text = QStringLiteral("조정률: %1%   바뀌는 항목: %2")
                        .arg(Q(RatePercentText(plan.rate)))
                        .arg(plan.changes.size());
-    if (plan.remainder)
-        text += QStringLiteral("\n나머지 항목: ") + Q(RemainderText(*plan.remainder));
+    if (plan.remainder) text += QStringLiteral("\n나머지 항목: ") + Q(RemainderText(*plan.remainder));
     if (!plan.remainderNote.empty())
-        text += QStringLiteral("\n나머지 %1원은 남습니다: ").arg(Q(WonText(plan.remainderLeft))) + Q(plan.remainderNote);
+        text += QStringLiteral("\n나머지 %1원은 남습니다: ").arg(Q(WonText(plan.remainderLeft))) +
+                Q(plan.remainderNote);
     C_Lbl_Plan->setText(text);
 
     // The rows the remainder may go to, to choose another next time.
@@ -254,15 +257,13 @@ void TFm_BidAdjust::ShowPlan(const AdjustPlan& plan) {
         for (const RemainderCandidate& c : plan.remainderCandidates) {
             C_Cmb_Remainder->addItem(Q(RowLabel(c.part, c.seq, c.name) + ": " + WonText(c.priceAtRate)),
                                      static_cast<int>(c.recNo));
-            if (c.recNo == chosen)
-                C_Cmb_Remainder->setCurrentIndex(C_Cmb_Remainder->count() - 1);
+            if (c.recNo == chosen) C_Cmb_Remainder->setCurrentIndex(C_Cmb_Remainder->count() - 1);
         }
     }
 }
 
 void TFm_BidAdjust::DropPlan() {
-    if (!plan_)
-        return;
+    if (!plan_) return;
     plan_.reset();
     C_Bbt_Apply->setEnabled(false);
     C_Tbl_Totals->setRowCount(0);
@@ -270,8 +271,7 @@ void TFm_BidAdjust::DropPlan() {
 }
 
 void TFm_BidAdjust::Apply() {
-    if (!plan_)
-        return;
+    if (!plan_) return;
     accepted_ = std::move(plan_);
     accept();
 }

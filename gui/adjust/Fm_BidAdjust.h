@@ -41,7 +41,7 @@ public:
     QRadioButton* C_Rbt_Target;
     QLineEdit* C_Edt_Target;
     QCheckBox* C_Chk_Exact;
-    QListWidget* C_Lst_Parts; // composite works only
+    QListWidget* C_Lst_Parts;      // composite works only
     QCheckBox* C_Chk_Component[3]; // 재료비, 노무비, 경비
     QComboBox* C_Cmb_Unit;
     QComboBox* C_Cmb_Remainder;

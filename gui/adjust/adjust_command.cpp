@@ -13,13 +13,11 @@ namespace zel {
 
 void RunAdjustCommand(CommandHost& host) {
     BidSession& session = host.Session();
-    if (!host.BidPanel() || !session.table || !session.table->Active())
-        return;
+    if (!host.BidPanel() || !session.table || !session.table->Active()) return;
     std::optional<AdjustPlan> plan;
     {
         TFm_BidAdjust dialog(session, host.DialogParent());
-        if (dialog.exec() != QDialog::Accepted || !dialog.AcceptedPlan())
-            return;
+        if (dialog.exec() != QDialog::Accepted || !dialog.AcceptedPlan()) return;
         plan = dialog.AcceptedPlan();
     }
     ApplyOutcome outcome;
@@ -35,8 +33,7 @@ void RunAdjustCommand(CommandHost& host) {
         throw;
     }
     host.ShowActiveView();
-    if (!outcome.ok)
-        return; // the message has been shown
+    if (!outcome.ok) return; // the message has been shown
     host.SetTotal(outcome.grandTotal);
     ShowMessage(MsgKind::Info, AdjustDoneMessage(outcome.grandTotal));
 }

@@ -55,13 +55,11 @@ struct Bid {
     Bid(const Rows& rows, WorkType workType) {
         test::WriteBill(dir / "BID.DBF", rows);
         test::WriteBidMem(dir.path(), workType == WorkType::Single ? "1" : "2");
-        if (!RunStartup(session, dir.str()))
-            throw std::runtime_error("the test bid does not open");
+        if (!RunStartup(session, dir.str())) throw std::runtime_error("the test bid does not open");
     }
     explicit Bid(const std::string& fixture) {
         test::CopyFixture(fixture, dir.path());
-        if (!RunStartup(session, dir.str()))
-            throw std::runtime_error("the fixture does not open");
+        if (!RunStartup(session, dir.str())) throw std::runtime_error("the fixture does not open");
     }
     TZelTable& table() { return *session.table; }
     double Field(long rec, const char* field) {
@@ -87,7 +85,8 @@ AdjustRequest RateRequest(const char* percent, const char* components = "mle", i
     return r;
 }
 
-AdjustRequest TargetRequest(long long target, bool exact = false, const char* components = "mle", int unit = 1) {
+AdjustRequest TargetRequest(long long target, bool exact = false, const char* components = "mle",
+                            int unit = 1) {
     AdjustRequest r;
     r.mode = AdjustMode::Target;
     r.target = target;
@@ -99,8 +98,7 @@ AdjustRequest TargetRequest(long long target, bool exact = false, const char* co
 
 AdjustPlan Plan(Bid& bid, const AdjustRequest& request) {
     PlanOutcome outcome = MakeAdjustPlan(bid.session, request);
-    if (!outcome.plan)
-        throw std::runtime_error("refused: " + outcome.refusal);
+    if (!outcome.plan) throw std::runtime_error("refused: " + outcome.refusal);
     return *outcome.plan;
 }
 
@@ -131,7 +129,8 @@ TEST(AdjustRate, TextsAndScaling) {
         {7, 1, 1, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ScalePrice(c.price, c.rate, c.unit), c.expected) << c.price << " " << c.rate << " " << c.unit;
+        EXPECT_EQ(ScalePrice(c.price, c.rate, c.unit), c.expected)
+            << c.price << " " << c.rate << " " << c.unit;
     // The steps: the price holds from the step's start to the rate before the next step.
     EXPECT_EQ(PriceStepStart(1234, 875000, 10), 867099); // 1070 / 1234 = 0.8670989..
     EXPECT_EQ(ScalePrice(1234, 867099, 10), 1070);
@@ -144,11 +143,10 @@ TEST(AdjustRate, TextsAndScaling) {
 // A single-works bill with one row of each kind the rate meets.
 Rows RateBill() {
     return {
-        Row("U", 1, "1").Nlvl("2"),
-        Split("U", 2, 2, 1234, 567, 89),        // split
-        One("U", 3, 3, 1000).La0(700),          // one unit price, labour left from earlier
-        Split("U", 4, 4, 250, 50, 0).Fixed(),   // fixed price
-        Split("U", 5, 1.5, -400, 0, 0),         // deduction
+        Row("U", 1, "1").Nlvl("2"),           Split("U", 2, 2, 1234, 567, 89), // split
+        One("U", 3, 3, 1000).La0(700),        // one unit price, labour left from earlier
+        Split("U", 4, 4, 250, 50, 0).Fixed(), // fixed price
+        Split("U", 5, 1.5, -400, 0, 0),       // deduction
     };
 }
 
@@ -156,14 +154,12 @@ TEST(AdjustRate, ScalesTheChosenComponentsToTheUnit) {
     struct Case {
         const char* components;
         int unit;
-        long long split[3];    // row 2's new material, labour, expense
-        long long onePrice;    // row 3's new unit price
-        long long deduction;   // row 5's new material
+        long long split[3];  // row 2's new material, labour, expense
+        long long onePrice;  // row 3's new unit price
+        long long deduction; // row 5's new material
     } cases[] = {
-        {"mle", 1, {1079, 496, 77}, 875, -350},
-        {"mle", 10, {1070, 490, 70}, 870, -350},
-        {"mle", 100, {1000, 400, 0}, 800, -300},
-        {"m", 1, {1079, 567, 89}, 875, -350},
+        {"mle", 1, {1079, 496, 77}, 875, -350},  {"mle", 10, {1070, 490, 70}, 870, -350},
+        {"mle", 100, {1000, 400, 0}, 800, -300}, {"m", 1, {1079, 567, 89}, 875, -350},
         {"l", 1, {1234, 496, 89}, 1000, -400}, // a one-price row counts as material
         {"e", 10, {1234, 567, 70}, 1000, -400},
     };
@@ -241,8 +237,7 @@ std::vector<Plateau> AllTotals(Bid& bid, const CostComponents& comps, int unit, 
             continue;
         Adj a{rec, false, {t.GetInteger("F_MA0"), t.GetInteger("F_LA0"), t.GetInteger("F_EQ0")}};
         const long long pric = t.GetInteger("F_PRIC");
-        if (a.price[0] + a.price[1] + a.price[2] != pric)
-            a = {rec, true, {pric, 0, 0}};
+        if (a.price[0] + a.price[1] + a.price[2] != pric) a = {rec, true, {pric, 0, 0}};
         rows.push_back(a);
     }
     auto scaled = [&](long long c, long long k) {
@@ -257,13 +252,13 @@ std::vector<Plateau> AllTotals(Bid& bid, const CostComponents& comps, int unit, 
         for (const Adj& a : rows)
             for (int c = 0; c < 3; ++c)
                 now.push_back(comps.chosen[c] ? scaled(a.price[c], k) : a.price[c]);
-        if (now == previous)
-            continue;
+        if (now == previous) continue;
         previous = now;
         std::vector<RowPrices> prices;
         for (std::size_t i = 0; i < rows.size(); ++i)
             prices.push_back({rows[i].recNo, rows[i].one, static_cast<long double>(now[3 * i]),
-                              static_cast<long double>(now[3 * i + 1]), static_cast<long double>(now[3 * i + 2])});
+                              static_cast<long double>(now[3 * i + 1]),
+                              static_cast<long double>(now[3 * i + 2])});
         auto copy = t.MemoryCopy();
         PostRowPrices(*copy, prices);
         plateaus.push_back({k, CalculatePartsAmounts(*copy, bid.session.workType, parts).grandTotal});
@@ -294,8 +289,7 @@ TEST(AdjustTarget, FindsTheBestRateThatABruteForceFinds) {
             SCOPED_TRACE(target);
             const Plateau* best = nullptr;
             for (const Plateau& p : plateaus)
-                if (p.total <= target && (!best || p.total > best->total))
-                    best = &p;
+                if (p.total <= target && (!best || p.total > best->total)) best = &p;
             ASSERT_NE(best, nullptr);
             const AdjustPlan plan = Plan(bid, TargetRequest(target, false, s.components, s.unit));
             EXPECT_EQ(plan.totalAfter, best->total);
@@ -353,7 +347,8 @@ TEST(AdjustTarget, RefusesWhatCannotBeDoneAndWritesNothing) {
         {"target beyond every rate", TargetRequest(900000000000000), "가장 큰 금액"},
         {"part without prices", emptyPart, "공종 3에 조정할 단가가 없습니다"},
         {"no such part", noPart, "공종 9이(가) 입찰내역에 없습니다"},
-        {"rate over the amount limit", RateRequest("1000000"), "1공종 순번 2 (항목)의 새 단가가 한도를 넘습니다: 금액이 1조원을 초과했습니다."},
+        {"rate over the amount limit", RateRequest("1000000"),
+         "1공종 순번 2 (항목)의 새 단가가 한도를 넘습니다: 금액이 1조원을 초과했습니다."},
     };
     Rows rows = SearchBill();
     rows.insert(rows.begin() + 2, Row("T3", 3, "1"));

@@ -36,12 +36,13 @@ QAction* AdjustAction(TFm_BidMain& w) {
     for (QAction* menu : w.menuBar()->actions())
         if (menu->text() == QStringLiteral("작업"))
             for (QAction* a : menu->menu()->actions())
-                if (a->objectName() == QStringLiteral("AdjustClick"))
-                    return a;
+                if (a->objectName() == QStringLiteral("AdjustClick")) return a;
     return nullptr;
 }
 
-QString Cell(const QTableWidget* t, int row, int column) { return t->item(row, column)->text(); }
+QString Cell(const QTableWidget* t, int row, int column) {
+    return t->item(row, column)->text();
+}
 
 } // namespace
 
@@ -134,7 +135,8 @@ private slots:
                 d->C_Edt_Rate->setText(b.text);
                 QTest::keyClick(d->C_Edt_Rate, Qt::Key_Return); // Enter previews
                 QCOMPARE(rec.messages.size(), std::size_t(1));
-                QVERIFY2(rec.messages[0].text.find(b.message) != std::string::npos, rec.messages[0].text.c_str());
+                QVERIFY2(rec.messages[0].text.find(b.message) != std::string::npos,
+                         rec.messages[0].text.c_str());
                 QVERIFY(!d->C_Bbt_Apply->isEnabled());
             }
             d->C_Edt_Rate->setText(QStringLiteral("90"));
@@ -150,8 +152,7 @@ private slots:
         OnNextModal<TFm_BidAdjust>([&](TFm_BidAdjust* d) {
             check(d);
             QTest::keyClick(d, Qt::Key_Escape);
-            if (d->isVisible())
-                d->reject();
+            if (d->isVisible()) d->reject();
         });
         AdjustAction(*w)->trigger();
         QVERIFY(checked);
