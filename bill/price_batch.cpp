@@ -36,9 +36,9 @@ std::vector<SavedRowPrices> PostRowPrices(TZelTable& table, const std::vector<Ro
             for (std::size_t i = 0; i < kBookedFields.size(); ++i)
                 old.values[i] = table.GetDouble(kBookedFields[i]);
             if (row.onePrice)
-                PostUnitPrice(table, row.material);
+                BookUnitPrice(table, row.material);
             else
-                PostCostSplit(table, row.material, row.labour, row.expense);
+                BookCostSplit(table, row.material, row.labour, row.expense);
             booked.push_back(old);
         }
     } catch (...) {
@@ -49,8 +49,19 @@ std::vector<SavedRowPrices> PostRowPrices(TZelTable& table, const std::vector<Ro
 }
 
 void BookRowPrices(TZelTable& table, const std::vector<RowPrices>& rows) {
-    TableCommand command(table);
-    PostRowPrices(table, rows);
+    const std::vector<SavedRowPrices> saved = PostRowPrices(table, rows);
+    try {
+        table.Flush();
+    } catch (...) {
+        // A failed write: the rows get their prices back in memory, and in the file as far as it
+        // still takes writes (the journal keeps each record whole either way).
+        try {
+            PutBackRowPrices(table, saved);
+            table.Flush();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 } // namespace zel

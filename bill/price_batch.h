@@ -26,8 +26,9 @@ struct SavedRowPrices {
 };
 
 // Books the prices on their records (physical record numbers; the filter and order do not matter)
-// and flushes once. On an error every row keeps or gets back the prices and amounts it had, and
-// the error is raised. The table's position is left on the last row booked.
+// and flushes once. On an error (a value the table refuses, a failed write) every row keeps or
+// gets back the prices and amounts it had, and the error is raised. The table's position is left
+// on the last row booked.
 void BookRowPrices(TZelTable& table, const std::vector<RowPrices>& rows);
 
 // Books without the flush, for a copy of the bill in memory or a caller that holds the command.

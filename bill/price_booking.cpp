@@ -103,10 +103,15 @@ std::optional<std::string> CheckCostSplitLimit(double qty, long double material,
 
 void ApplyUnitPrice(TZelTable& table, long double price) {
     TableCommand command(table);
-    PostUnitPrice(table, price);
+    BookUnitPrice(table, price);
 }
 
-void PostUnitPrice(TZelTable& table, long double price) {
+void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
+    TableCommand command(table);
+    BookCostSplit(table, material, labour, expense);
+}
+
+void BookUnitPrice(TZelTable& table, long double price) {
     BookRow(table, [&] {
         const long double qty = table.GetDouble("F_QQTY");
         const long double amount = TruncWon(qty * price);
@@ -121,12 +126,7 @@ void PostUnitPrice(TZelTable& table, long double price) {
     });
 }
 
-void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
-    TableCommand command(table);
-    PostCostSplit(table, material, labour, expense);
-}
-
-void PostCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
+void BookCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
     BookRow(table, [&] {
         table.SetDouble("F_MA0", static_cast<double>(material));
         table.SetDouble("F_LA0", static_cast<double>(labour));

@@ -48,10 +48,10 @@ void ApplyUnitPrice(TZelTable& table, long double price);
 // a value that does not fit leaves the row unchanged.
 void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense);
 
-// The same two bookings without the flush, for a command that books many rows and flushes once at
-// its end (it holds the TableCommand).
-void PostUnitPrice(TZelTable& table, long double price);
-void PostCostSplit(TZelTable& table, long double material, long double labour, long double expense);
+// The bookings of ApplyUnitPrice and ApplyCostSplit without the flush, for a command that books
+// many rows and flushes the table once at its end.
+void BookUnitPrice(TZelTable& table, long double price);
+void BookCostSplit(TZelTable& table, long double material, long double labour, long double expense);
 
 // Cuts material, labour and expense to `digits` decimals (0 whole units, 1 tenths, 2 hundredths,
 // anything else thousandths) and hands the units lost by the three cuts back to the parts that

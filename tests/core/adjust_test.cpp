@@ -18,6 +18,7 @@
 #include "tests/support/mem_vars.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/write_fault.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,15 @@ TEST(AdjustApply, BookingIsAllOrNothing) {
     EXPECT_EQ(bid.Field(2, "F_PRIC"), 1890);
     EXPECT_EQ(bid.Field(3, "F_PRIC"), 1000);
     EXPECT_EQ(bid.Field(3, "F_LA0"), 700);
+    EXPECT_EQ(bid.Files(), before);
+
+    // A full disk when the booked rows are written: they get their prices back as well.
+    {
+        test::DiskFullAfter full(0);
+        EXPECT_ANY_THROW(BookRowPrices(bid.table(), {{2, false, 1, 2, 3}, {3, true, 5, 0, 0}}));
+    }
+    EXPECT_EQ(bid.Field(2, "F_PRIC"), 1890);
+    EXPECT_EQ(bid.Field(3, "F_PRIC"), 1000);
     EXPECT_EQ(bid.Files(), before);
 }
 
