@@ -18,6 +18,11 @@ namespace zel {
 
 namespace {
 
+// A fault of this program, never of the bid: the replay of the calculation's rules gave another
+// total than the calculation itself. Nothing has been written when it is raised.
+const char* const kModelDisagrees =
+    "금액 조정의 합계가 내역서 계산과 달라 조정하지 않았습니다 (프로그램 오류).";
+
 std::string Won(long double amount) {
     return WonText(amount) + "원";
 }
@@ -125,8 +130,7 @@ public:
         BillModel model(*work_, session_.workType, plan_.parts, request_.components);
         model_ = &model;
         const BillTotals before = model.Evaluate(model.CurrentUnitPrices());
-        if (before.grand != realBefore)
-            throw std::logic_error("the model of the calculation disagrees with the calculation");
+        if (before.grand != realBefore) throw std::logic_error(kModelDisagrees);
         plan_.totalBefore = before.grand;
 
         if (std::string why = CheckRows(); !why.empty()) return Refuse(why);
@@ -322,8 +326,7 @@ private:
         try {
             PostRowPrices(*copy, plan_.changes);
             const PartsRun run = CalculatePartsAmounts(*copy, session_.workType, plan_.parts);
-            if (run.grandTotal != plan_.totalAfter)
-                throw std::logic_error("the model of the calculation disagrees with the calculation");
+            if (run.grandTotal != plan_.totalAfter) throw std::logic_error(kModelDisagrees);
         } catch (const TableError& e) {
             return Refuse("조정률 " + RatePercentText(plan_.rate) +
                           "%의 단가로는 내역서를 계산할 수 없습니다: " + e.what());

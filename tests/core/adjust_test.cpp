@@ -10,6 +10,7 @@
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
+#include "data/bid_table.h"
 #include "data/dbf_error.h"
 #include "data/mem_file.h"
 #include "history/bill_history.h"
@@ -394,6 +395,61 @@ TEST(AdjustFixtures, PlanAndApplyAgreeWithTheCalculation) {
         EXPECT_EQ(plan.totalAfter, target) << plan.remainderNote;
         ASSERT_TRUE(ApplyAdjustPlan(bid.session, plan).ok);
         EXPECT_EQ(ReadMemVar(bid.dir.str() + "/BID.MEM", "CMN_IPMT"), std::to_string(target));
+    }
+}
+
+// A bill as a calculation may meet it without start-up's passes: a row summed with a multiplier
+// (F_TQTY) whose next level is its own, a row outside the tree (level "0"), nested groups. The
+// plans agree with the real calculation at every rate tried (planning stops otherwise), and the
+// totals applied are the plan's.
+TEST(AdjustModel, AgreesWithTheCalculationOnMultipliersAndRowsOutsideTheTree) {
+    const Rows rows = {
+        Row("U", 1, "1").Nlvl("2"),
+        Row("U", 2, "2").Tqty(3), // summed from the level-3 rows after it, times 3
+        Row("U", 3, "3").Qty(2.5).Ma0(1001).La0(333).Eq0(7).Pric(1341),
+        Row("U", 4, "3").Qty(1).Pric(9000), // quantity 1, but under the multiplier
+        Row("U", 5, "2").Nlvl("3"),
+        Row("U", 6, "3").Qty(4).Ma0(250).La0(120).Pric(370),
+        Row("U", 7, "0").Qty(2).Pric(-90), // outside the tree, straight into the total
+        Split("U", 8, 1, 5000, 0, 0),
+    };
+    for (const char* rate : {"12.5", "87.1234", "100", "250"}) {
+        SCOPED_TRACE(rate);
+        TempDir dir;
+        test::CreateBill(dir / "BID.DBF");
+        {
+            TZelTable t;
+            ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+            test::AppendRows(t, rows);
+            t.IndexTag(kBidTagName, kBidTagKey);
+            t.Close();
+        }
+        test::WriteBidMem(dir.path(), "1");
+        MessageRecorder recorder;
+        BidSession session;
+        session.dataDir = dir.str();
+        session.workType = WorkType::Single;
+        session.table = std::make_unique<TZelTable>();
+        ASSERT_TRUE(session.table->OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+        session.table->SetOrder(1);
+        for (const AdjustRequest& request : {RateRequest(rate, "mle", 10), RateRequest(rate, "le", 1)}) {
+            const PlanOutcome outcome = MakeAdjustPlan(session, request);
+            ASSERT_TRUE(outcome.plan) << outcome.refusal;
+            auto copy = session.table->MemoryCopy();
+            PostRowPrices(*copy, outcome.plan->changes);
+            EXPECT_EQ(CalculateEveryPartAmounts(*copy, WorkType::Single).grandTotal,
+                      outcome.plan->totalAfter);
+        }
+        const long double now = MakeAdjustPlan(session, RateRequest("100")).plan->totalBefore;
+        // Prices in hundreds give totals in tens: a target ending in 7 leaves a remainder.
+        const long long target = static_cast<long long>(now * 0.8L) / 10 * 10 + 7;
+        const PlanOutcome exact = MakeAdjustPlan(session, TargetRequest(target, true, "mle", 100));
+        ASSERT_TRUE(exact.plan) << exact.refusal;
+        EXPECT_EQ(exact.plan->totalAfter, target);
+        // The largest row of quantity 1 is under the multiplier: its won would count three times,
+        // so the next one takes the remainder.
+        ASSERT_TRUE(exact.plan->remainder);
+        EXPECT_EQ(exact.plan->remainder->seq, 8);
     }
 }
 
