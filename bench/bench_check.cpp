@@ -3,14 +3,19 @@
 // The check must stay within 5x of the plain read.
 //
 // The sample is written and started once (start-up keeps the bid as handed out in
-// .zelbid/original), calculated, and then given a few changes so that every comparison has
-// something to report: a name changed, a row removed, a row added. Two measures of the check:
+// .zelbid/original), priced and calculated as a bid about to be handed in, and then given a few
+// changes so that every comparison has something to report: a name changed, a row removed, a row
+// added (the removal leaves its group's amounts stale, so the amount check finds them too). Two measures of
+// the check:
 //   BM_CheckOpenBid    as the window runs it, on the bill it holds open;
 //   BM_CheckFromFiles  as zelbid-cli check runs it: the bid read into memory and brought to the
 //                      state start-up leaves, then checked.
 #include "bench/bench_util.h"
 #include "bill/amount_check.h"
 #include "bill/calculation.h"
+#include "bill/price_booking.h"
+#include "bill/row_kind.h"
+#include "check/original_comparison.h"
 #include "check/submission_check.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
@@ -43,9 +48,17 @@ struct Bench {
         o.rows = kRows;
         o.seed = 1;
         zel::bench::StartSampleBid(session, dir.str(), o);
+        // Priced as a bid about to be handed in: every item row without a price gets one.
+        zel::TZelTable& t = *session.table;
+        for (long rec = 1; rec <= t.RecCount(); ++rec) {
+            t.Go(rec);
+            if (t.GetString("F_PART")[0] == 'U' && zel::RowKind(t) == zel::kKindPriced &&
+                t.GetString("F_3SW") != "*" && t.GetDouble("F_PRIC") == 0 && t.GetDouble("F_MA0") == 0 &&
+                t.GetDouble("F_LA0") == 0 && t.GetDouble("F_EQ0") == 0)
+                zel::ApplyUnitPrice(t, 1000);
+        }
         if (!zel::CalculateAllParts(session).ok)
             throw std::runtime_error("the sample could not be calculated");
-        zel::TZelTable& t = *session.table;
         t.GoTop();
         t.Skip(kRows / 2);
         {
@@ -102,6 +115,25 @@ void BM_CheckOpenBid(benchmark::State& state) {
     state.counters["findings"] = static_cast<double>(b.findings);
 }
 BENCHMARK(BM_CheckOpenBid)->Unit(benchmark::kMillisecond);
+
+// Its two largest parts: the comparison with the original, and the amount check (every part
+// calculated on a copy of the bill in memory).
+void BM_CompareWithOriginal(benchmark::State& state) {
+    Bench& b = TheBench();
+    for (auto _ : state) {
+        std::vector<zel::Finding> found;
+        zel::CompareWithOriginal(b.session.dataDir, *b.session.table->Engine(), found);
+        benchmark::DoNotOptimize(found.size());
+    }
+}
+BENCHMARK(BM_CompareWithOriginal)->Unit(benchmark::kMillisecond);
+
+void BM_AmountCheck(benchmark::State& state) {
+    Bench& b = TheBench();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zel::CheckAmounts(b.session).staleParts.size());
+}
+BENCHMARK(BM_AmountCheck)->Unit(benchmark::kMillisecond);
 
 void BM_CheckFromFiles(benchmark::State& state) {
     Bench& b = TheBench();

@@ -79,11 +79,13 @@ std::vector<RowRef> RowsOf(const DbfTable& t) {
         rows.push_back({std::string(TrimRight(Slice(r, part), TrimRule::BlanksAndNuls)),
                         static_cast<long long>(std::llround(NumberOf(Slice(r, seq)))), rec});
     }
-    std::sort(rows.begin(), rows.end(), KeyLess);
+    // A bill is mostly stored in key order already: checked in one pass before sorting.
+    if (!std::is_sorted(rows.begin(), rows.end(), KeyLess)) std::sort(rows.begin(), rows.end(), KeyLess);
     return rows;
 }
 
 bool SameStored(const FieldPair& f, std::string_view a, std::string_view b) {
+    if (a == b) return true; // nearly every field of nearly every row: no number to read
     if (IsNumber(*f.original) && IsNumber(*f.bill)) {
         double x = 0, y = 0;
         if (ParseFieldNumber(a, x) && ParseFieldNumber(b, y)) return x == y;

@@ -28,6 +28,9 @@ struct BulkChange {
     const char* caption;
 };
 inline constexpr BulkChange kRestoreChange{"restore", "되돌리기"};
+// The bulk changes of the price import and of the adjustment to a target total or rates.
+inline constexpr BulkChange kImportChange{"import", "단가 가져오기"};
+inline constexpr BulkChange kAdjustChange{"adjust", "금액 조정"};
 
 inline constexpr int kHistoryMaxEntries = 20;
 inline constexpr int kHistorySizeFactor = 10;

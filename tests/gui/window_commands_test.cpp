@@ -15,6 +15,7 @@
 #include "gui/bill/Fm_BidFixPrice.h"
 #include "gui/bill/Fm_BidInputType.h"
 #include "gui/bill/Fm_BidLineInsert.h"
+#include "gui/check/Fm_BidCheck.h"
 #include "gui/disk/Fm_BidDisk.h"
 #include "gui/gui_setup.h"
 #include "gui/project/Fm_BidFilter.h"
@@ -315,6 +316,8 @@ private slots:
             } else if (auto* disk = qobject_cast<TFm_BidDisk*>(modal); disk && !report) {
                 ++dialogs;
                 disk->C_BBT_ConfirmCancel->click();
+            } else if (auto* check = qobject_cast<TFm_BidCheck*>(modal); check && !report) {
+                check->C_Bbt_Yes->click(); // the fixture's unpriced rows: copy all the same
             }
         });
         watch.start();
