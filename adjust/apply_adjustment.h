@@ -20,9 +20,6 @@ struct ApplyOutcome {
     std::string undoEntry;      // the history entry that holds the bid as it was before
 };
 
-// The adjustment as the history of bulk changes names it.
-inline constexpr BulkChange kAdjustChange{"adjust", "금액 조정"};
-
 // Applies the plan worked out for the session's bill (MakeAdjustPlan) with nothing changed in
 // between. Not ok, with the message shown, when the bid cannot be saved in the history (then
 // nothing is written) or BID.MEM cannot be rewritten (the bill holds the new prices and amounts).
