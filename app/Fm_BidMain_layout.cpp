@@ -90,6 +90,7 @@ void TFm_BidMain::BuildWindow() {
         {"ImportFromBidClick", "이전 입찰 단가 가져오기…", nullptr},
         {"CheckClick", "제출 전 검사", "F9"},
         {"HistoryClick", "되돌리기…", "Ctrl+Z"},
+        {"AdjustClick", "금액 조정…", nullptr},
     };
     for (int i = 0; i < kCommandCount; ++i) {
         auto* a = new QAction(QString::fromUtf8(kCommands[i].text), this);
@@ -316,6 +317,7 @@ void TFm_BidMain::BuildMenus() {
     work->addAction(detailAction_);
     work->addSeparator();
     work->addAction(CommandAction(Command::CalculateAll));
+    work->addAction(CommandAction(Command::Adjust));
     work->addSeparator();
     work->addAction(CommandAction(Command::Check));
     work->addAction(CommandAction(Command::Diskette));

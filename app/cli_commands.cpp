@@ -17,6 +17,7 @@ int RunImport(const ParsedArgs& args);
 int RunCheck(const ParsedArgs& args);
 int RunHistory(const ParsedArgs& args);
 int RunRestore(const ParsedArgs& args);
+int RunAdjust(const ParsedArgs& args);
 
 namespace {
 
@@ -62,6 +63,16 @@ constexpr OptionSpec kImportOptions[] = {
     {"--dry-run", "", "print the plan only; the bid is read, never written"},
 };
 
+constexpr OptionSpec kAdjustOptions[] = {
+    {"--rate", "PERCENT", "multiply the chosen unit prices by this percent (at most four decimals)"},
+    {"--target", "WON", "find the rate whose total comes closest to this amount without exceeding it"},
+    {"--exact", "", "with --target: put the remaining won onto one row of quantity 1"},
+    {"--parts", "1,3", "the parts to adjust, by their characters (default: every part)"},
+    {"--components", "mle", "the components to scale: m material, l labour, e expense (default mle)"},
+    {"--unit", "1|10|100", "cut the new prices toward zero to this many won (default 1)"},
+    {"--dry-run", "", "print the plan only; nothing is written"},
+};
+
 constexpr Command kCommands[] = {
     {"sample", "DIR [--type 1|2] [--parts K] [--rows N] [--seed S]",
      "Writes a sample bid (BID.DBF and BID.MEM) into DIR; a bid already there is never overwritten.",
@@ -100,6 +111,11 @@ constexpr Command kCommands[] = {
     {"history", "DIR", "Lists the states of the bid in DIR saved before bulk changes, newest first.", {},
      RunHistory},
     {"restore", "DIR ENTRY", "Puts a saved state back; the state it replaces is saved first.", {}, RunRestore},
+    {"adjust", "DIR (--rate PERCENT | --target WON [--exact]) [--parts 1,3] [--components mle] [--unit 1|10|100] "
+               "[--dry-run]",
+     "Adjusts the unit prices of the bid in DIR to a rate or a target total; the last line is the total bid "
+     "amount.",
+     kAdjustOptions, RunAdjust},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/wire_commands.h"
 
 #include "gui/CommandHost.h"
+#include "gui/adjust/adjust_command.h"
 #include "gui/bill/bill_commands.h"
 #include "gui/check/check_command.h"
 #include "gui/disk/diskette_command.h"
@@ -19,6 +20,7 @@ void WireCommands(CommandHost& host) {
     WireExchangeCommands(host);
     WireCheckCommand(host);
     WireHistoryCommand(host);
+    WireAdjustCommand(host);
 }
 
 } // namespace zel

@@ -435,8 +435,10 @@ namespace {
 // Every part in part order, each under its own filter, with one search for the summary rows.
 // A run on the bill itself (noteParts) names each part in the bill's note before its first post,
 // as a single part's calculation does; a run on a copy in memory leaves the note alone.
+// only: the parts to calculate (in part order; every part when null); the others count in the
+// total with the amounts of their last calculation.
 PartsRun RunEveryPart(TZelTable& table, WorkType workType, RowSteps* steps, bool goOnAfterErrors,
-                      bool noteParts) {
+                      bool noteParts, const std::vector<std::string>* only = nullptr) {
     PartsRun run;
     std::vector<SummaryRow> summaryRows;
     if (workType == WorkType::Single) {
@@ -445,6 +447,10 @@ PartsRun RunEveryPart(TZelTable& table, WorkType workType, RowSteps* steps, bool
         summaryRows = FindSummaryRows(table, workType);
         run.parts = PartsOf(summaryRows);
     }
+    if (only)
+        std::erase_if(run.parts, [only](const std::string& part) {
+            return std::find(only->begin(), only->end(), part) == only->end();
+        });
     for (const std::string& part : run.parts) {
         table.Query(SetViewFilterExpression(BillView::Construction, workType, part));
         if (noteParts)
@@ -471,7 +477,15 @@ PartsRun CalculateEveryPartAmounts(TZelTable& table, WorkType workType) {
     return RunEveryPart(table, workType, nullptr, true, false);
 }
 
+PartsRun CalculatePartsAmounts(TZelTable& table, WorkType workType, const std::vector<std::string>& parts) {
+    return RunEveryPart(table, workType, nullptr, false, false, &parts);
+}
+
 CalculationResult CalculateAllParts(BidSession& session) {
+    return CalculateParts(session, nullptr);
+}
+
+CalculationResult CalculateParts(BidSession& session, const std::vector<std::string>* only) {
     if (!session.table)
         throw std::logic_error("no bill is open");
     TZelTable& table = *session.table;
@@ -485,7 +499,7 @@ CalculationResult CalculateAllParts(BidSession& session) {
         ShowProgress(static_cast<int>(std::min<long>(table.RecCount(), INT_MAX - 1)), kCalculateAllHeadline);
         RowSteps steps(table.RecCount());
         try {
-            const PartsRun run = RunEveryPart(table, session.workType, &steps, false, true);
+            const PartsRun run = RunEveryPart(table, session.workType, &steps, false, true, only);
             result.grandTotal = run.grandTotal;
             for (const std::string& part : run.parts)
                 notedParts.push_back(CalculatedPart(session.workType, part));

@@ -60,6 +60,10 @@ std::vector<std::string> BillParts(TZelTable& table, WorkType workType);
 // before keep their new amounts, the row being worked on is left as it was, BID.MEM is not touched.
 CalculationResult CalculateAllParts(BidSession& session);
 
+// The same for the parts named in `only` (part characters, "" for single works; every part when
+// null): the other parts count in the total with the amounts of their last calculation.
+CalculationResult CalculateParts(BidSession& session, const std::vector<std::string>* only);
+
 // The calculation of every part in part order as CalculateAllParts runs it, saving nothing: the
 // posts stay in the table until its next flush, BID.MEM is not touched, the table is left under
 // the filter of the last part. A part whose calculation ends with a table error (an amount too
@@ -71,6 +75,11 @@ struct PartsRun {
     long double grandTotal = 0;           // after the last part that was calculated
 };
 PartsRun CalculateEveryPartAmounts(TZelTable& table, WorkType workType);
+
+// The calculation of the named parts only (in part order), saving nothing, as above; the first
+// table error (an amount too wide for its field) ends it and is raised. PartsRun::parts holds the
+// parts calculated.
+PartsRun CalculatePartsAmounts(TZelTable& table, WorkType workType, const std::vector<std::string>& parts);
 
 // "전체금액계산 완료 ( 총입찰금액: " + the total in "#,###" + " )" (UTF-8). A total of 0 shows
 // nothing between ": " and " )", as "#,###" writes 0.

@@ -45,8 +45,9 @@ public:
         ImportFromBid,   // ImportFromBidClick: unit prices from an earlier bid (파일 > 이전 입찰 단가 가져오기…)
         Check,           // CheckClick: the check before submission (작업 > 제출 전 검사, F9)
         History,         // HistoryClick: put back a state saved before a bulk change (편집 > 되돌리기…, Ctrl+Z)
+        Adjust,          // AdjustClick: adjust the unit prices to a rate or a target total
     };
-    static constexpr int kCommandCount = 13;
+    static constexpr int kCommandCount = 14;
 
     virtual ~CommandHost() = default;
 
