@@ -67,9 +67,11 @@ int RunImport(const ParsedArgs& args) {
         return 0;
     }
     const ImportResult result = ApplyImport(session, plan);
+    if (result.undoEntry.empty()) return 1; // the bill could not be saved for undo: the message has been shown
     if (!result.calculation.ok) return 1; // BID.MEM could not be written: the message has been shown
     std::printf("%ld행의 단가를 가져왔습니다.\n%s\n", result.changedRows,
                 CalculationDoneMessage(result.calculation.grandTotal).c_str());
+    std::printf("되돌리기 기록: %s (zelbid-cli restore로 되돌립니다)\n", result.undoEntry.c_str());
     session.table->Close();
     std::fflush(stdout);
     return 0;

@@ -1,11 +1,12 @@
 #include "exchange/price_import.h"
 
 #include "base/num_text.h"
-#include "bill/price_booking.h"
+#include "bill/price_batch.h"
 #include "bill/row_kind.h"
 #include "data/ZelTable.h"
 #include "data/bid_session.h"
 #include "exchange/bill_sheet.h"
+#include "history/bill_history.h"
 
 #include <algorithm>
 #include <optional>
@@ -236,14 +237,6 @@ private:
     std::unordered_map<std::size_t, Booking> booked_;
 };
 
-// The price fields of one row as they were before the import.
-struct SavedPrices {
-    long recNo;
-    double values[8];
-};
-constexpr const char* kPriceFields[8] = {"F_MA0", "F_LA0", "F_EQ0", "F_PRIC",
-                                         "F_MA",  "F_LA",  "F_EQ",  "F_COST"};
-
 } // namespace
 
 std::string PriceText(long double v) {
@@ -267,44 +260,31 @@ ImportResult ApplyImport(BidSession& session, const ImportPlan& plan) {
     const std::string filter = table.QueryExpression();
     const FieldId fPart = table.FieldHandle("F_PART"), fSeq = table.FieldHandle("F_SEQ");
 
-    // The one place a bulk change of prices is made: saving the bill for undo belongs here,
-    // before the first row is booked.
-    std::vector<SavedPrices> saved;
-    saved.reserve(plan.changes.size());
-    try {
-        for (const PriceChange& c : plan.changes) {
-            table.Go(c.recNo);
-            if (table.Eof() || VarToTrimStr(table.GetString(fPart)) != c.partCode ||
-                static_cast<long>(table.GetDouble(fSeq)) != c.seq)
-                throw std::runtime_error("내역이 단가를 맞춘 뒤에 바뀌었습니다 (" + c.partCode + " " +
-                                         std::to_string(c.seq) + "): 다시 가져오십시오.");
-            SavedPrices s{c.recNo, {}};
-            for (int f = 0; f < 8; ++f)
-                s.values[f] = table.GetDouble(kPriceFields[f]);
-            saved.push_back(s);
-            if (c.split)
-                BookCostSplit(table, c.newSplit[0], c.newSplit[1], c.newSplit[2]);
-            else
-                BookUnitPrice(table, c.newPrice);
-        }
-        table.Flush();
-    } catch (...) {
-        // Every row booked so far gets its prices back, in memory and in the file.
-        try {
-            table.Cancel();
-            for (const SavedPrices& s : saved) {
-                table.Go(s.recNo);
-                for (int f = 0; f < 8; ++f)
-                    table.SetDouble(kPriceFields[f], s.values[f]);
-                table.Post();
-            }
-            table.Flush();
-        } catch (...) {
-        }
-        throw;
+    // Every row must still be the one the plan saw before anything is saved or booked.
+    std::vector<RowPrices> rows;
+    rows.reserve(plan.changes.size());
+    for (const PriceChange& c : plan.changes) {
+        table.Go(c.recNo);
+        if (table.Eof() || VarToTrimStr(table.GetString(fPart)) != c.partCode ||
+            static_cast<long>(table.GetDouble(fSeq)) != c.seq)
+            throw std::runtime_error("내역이 단가를 맞춘 뒤에 바뀌었습니다 (" + c.partCode + " " +
+                                     std::to_string(c.seq) + "): 다시 가져오십시오.");
+        if (c.split)
+            rows.push_back({c.recNo, false, c.newSplit[0], c.newSplit[1], c.newSplit[2]});
+        else
+            rows.push_back({c.recNo, true, c.newPrice, 0, 0});
     }
 
     ImportResult result;
+    // The bill as it stands goes into the history first (편집 > 되돌리기… puts it back); when it
+    // cannot be saved the user has been told why, and no price is changed.
+    result.undoEntry = SaveBeforeBulkChange(session, kImportChange);
+    if (result.undoEntry.empty()) {
+        table.Query(filter);
+        return result;
+    }
+    BookRowPrices(table, rows); // every row or none, one flush
+
     result.changedRows = static_cast<long>(plan.changes.size());
     const std::string currentPart = session.currentPart;
     for (const PriceChange& c : plan.changes) {

@@ -70,13 +70,17 @@ struct ImportPlan {
 ImportPlan PlanImport(const BillSheet& bill, const PriceSource& source);
 
 struct ImportResult {
+    // The history entry the bill was saved into before the change; "" when it could not be saved
+    // (the user has been told why) and nothing was changed.
+    std::string undoEntry;
     long changedRows = 0;
     std::vector<std::string> calculatedParts; // the part codes calculated afterwards
     CalculationResult calculation;            // of the last part calculated
 };
 
-// Books the plan's changes on the session's bill as one command: every row or none. The rows are
-// booked with BookUnitPrice / BookCostSplit and the table is flushed once; an error half-way (a
+// Books the plan's changes on the session's bill as one command: every row or none. The bill is
+// saved into the history of bulk changes first (kImportChange); when it cannot be, nothing is
+// changed and undoEntry stays "". The rows are booked with BookRowPrices, flushed once; an error half-way (a
 // row that no longer is what the plan saw, a value the table refuses, a failed write) puts back the
 // prices of the rows already booked, flushes them and is raised. Then every part with a changed
 // row is calculated (CalculateCurrentPart; BID.MEM gets the new total). The session's current

@@ -90,6 +90,7 @@ void RunImportCommand(CommandHost& host, const PriceSource& source) {
         throw;
     }
     host.ShowActiveView();
+    if (result.undoEntry.empty()) return; // the bill could not be saved for undo: nothing was changed
     if (!result.calculation.ok) return; // BID.MEM could not be written: the message has been shown
     host.SetTotal(result.calculation.grandTotal);
     ShowMessage(MsgKind::Info, std::to_string(result.changedRows) + "행의 단가를 가져왔습니다.\n" +

@@ -196,9 +196,20 @@ TEST(CliExchange, ImportFromAnEarlierBidAndRefusals) {
     const CliRun dry =
         RunCli({"import", (dir / "new").string(), "--from-bid", (dir / "old").string(), "--dry-run"});
     ASSERT_EQ(dry.status, 0) << dry.err;
+    const std::string unpriced = test::ReadFileBytes(dir / "new" / "BID.DBF");
     const CliRun run = RunCli({"import", (dir / "new").string(), "--from-bid", (dir / "old").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("행의 단가를 가져왔습니다."), std::string::npos) << run.out;
+    // The import saved the unpriced bill first: restoring that entry takes every price away again.
+    const std::string marker = "되돌리기 기록: ";
+    const std::size_t at = run.out.find(marker);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string entry = run.out.substr(at + marker.size(), run.out.find(' ', at + marker.size()) - at - marker.size());
+    EXPECT_NE(RunCli({"history", (dir / "new").string()}).out.find("단가 가져오기"), std::string::npos);
+    const CliRun undo = RunCli({"restore", (dir / "new").string(), entry});
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(test::ReadFileBytes(dir / "new" / "BID.DBF"), unpriced);
+    ASSERT_EQ(RunCli({"import", (dir / "new").string(), "--from-bid", (dir / "old").string()}).status, 0);
 
     struct Case {
         std::vector<std::string> args;
