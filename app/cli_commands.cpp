@@ -13,7 +13,7 @@ int RunReport(const Args& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"sample", "DIR [--type 1|2] [--parts K] [--rows N] [--seed S]", RunSample},
+        {"sample", "DIR [--type 1|2] [--parts K] [--rows N] [--seed S] [--shuffled]", RunSample},
         {"open", "DIR", RunOpen},
         {"mem", "FILE", RunMem},
         {"dump", "FILE.DBF [--order EXPR] [--filter EXPR]", RunDump},

@@ -1,6 +1,6 @@
-// zelbid-cli sample DIR [--type 1|2] [--parts K] [--rows N] [--seed S]: writes a sample bid
-// (BID.DBF and BID.MEM) into DIR, the same files for the same options. A directory that already
-// holds a bid is left alone.
+// zelbid-cli sample DIR [--type 1|2] [--parts K] [--rows N] [--seed S] [--shuffled]: writes a
+// sample bid (BID.DBF and BID.MEM) into DIR, the same files for the same options; --shuffled stores
+// its records out of key order. A directory that already holds a bid is left alone.
 #include "app/cli_commands.h"
 #include "data/sample_bid.h"
 #include "data/work_type.h"
@@ -20,7 +20,7 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
 
 int Usage(const char* why) {
     std::fprintf(stderr, "zelbid-cli sample: %s\nusage: zelbid-cli sample DIR [--type 1|2] [--parts K] [--rows N] "
-                         "[--seed S]\n",
+                         "[--seed S] [--shuffled]\n",
                  why);
     return 1;
 }
@@ -36,6 +36,10 @@ int RunSample(const Args& args) {
             if (!dir.empty())
                 return Usage("one directory only");
             dir = a;
+            continue;
+        }
+        if (a == "--shuffled") {
+            options.shuffled = true;
             continue;
         }
         if (i + 1 >= args.size())
