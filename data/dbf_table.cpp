@@ -3,6 +3,7 @@
 #include "base/ascii_case.h"
 #include "base/byte_order.h"
 #include "base/file_read.h"
+#include "base/text_trim.h"
 #include "data/atomic_file.h"
 #include "data/cdx_reader.h"
 #include "data/cdx_writer.h"
@@ -426,20 +427,43 @@ bool DbfTable::Visible(const char* record) const {
     return !hasFilter_ || filter_.EvalLogical(record);
 }
 
+// The positions of the order a filter can match at all. For `field = "text"` under an order whose
+// key begins with that field, the rows it takes are among the keys that begin with the text (its
+// trailing blanks dropped, cut to the field's width), under either rule of comparing texts: one
+// stretch of the order, found by two searches, so a part of the bill is found without reading the
+// rows of the others. Otherwise the whole order.
+std::pair<std::size_t, std::size_t> DbfTable::FilterRange(const Tag& tag) const {
+    const std::vector<std::uint32_t>& recs = tag.order.Records();
+    const auto equality = filter_.AsFieldEqualsText();
+    const auto leading = tag.key.LeadingField();
+    if (!equality || !leading || equality->field.offset != leading->offset ||
+        equality->field.width != leading->width)
+        return {0, recs.size()};
+    std::string_view prefix = TrimRight(equality->text, TrimRule::Blanks);
+    prefix = prefix.substr(0, std::min(prefix.size(), static_cast<std::size_t>(leading->width)));
+    const std::size_t first = tag.order.LowerBoundKey(prefix);
+    const auto end =
+        std::partition_point(recs.begin() + static_cast<std::ptrdiff_t>(first), recs.end(),
+                             [&](std::uint32_t r) { return tag.keys[r - 1].starts_with(prefix); });
+    return {first, static_cast<std::size_t>(end - recs.begin())};
+}
+
 void DbfTable::RebuildView() const {
-    const std::vector<std::uint32_t>& source =
-        order_ == 0 ? natural_ : tags_[static_cast<std::size_t>(order_ - 1)]->order.Records();
+    const Tag* tag = order_ == 0 ? nullptr : tags_[static_cast<std::size_t>(order_ - 1)].get();
+    const std::vector<std::uint32_t>& source = tag ? tag->order.Records() : natural_;
+    const auto [first, last] =
+        tag && hasFilter_ ? FilterRange(*tag) : std::pair<std::size_t, std::size_t>{0, source.size()};
     view_.SetKeys(CurrentKeys());
     auto& recs = view_.Records();
     recs.clear();
-    recs.reserve(source.size());
+    recs.reserve(last - first);
     visible_.assign(recordCount_, 0);
     const bool hideDeleted = DeletedHidden();
-    for (std::size_t i = 0; i < source.size(); ++i) {
+    for (std::size_t i = first; i < last; ++i) {
         const std::uint32_t r = source[i];
         // The deleted mark and the filtered fields of a row some rows ahead are fetched into the
         // cache while this one is looked at.
-        if (i + 8 < source.size()) PrefetchRecord(source[i + 8]);
+        if (i + 8 < last) PrefetchRecord(source[i + 8]);
         const char* record = Record(r);
         if ((hideDeleted && record[0] == '*') || (hasFilter_ && !filter_.EvalLogical(record))) continue;
         visible_[r - 1] = 1;

@@ -243,6 +243,7 @@ private:
     void BuildTag(Tag& tag);
     const std::vector<std::string>* CurrentKeys() const;
     bool Visible(const char* record) const;
+    std::pair<std::size_t, std::size_t> FilterRange(const Tag& tag) const;
     void EnsureOrders() const;
     void RebuildView() const;
     void EnsureView() const;

@@ -735,6 +735,23 @@ Expression::Type Expression::ResultType() const {
     return root_ ? root_->type : Type::Logical;
 }
 
+std::optional<Expression::FieldSpan> Expression::LeadingField() const {
+    if (!root_ || root_->type != Type::Text) return std::nullopt;
+    const Node* n = root_.get();
+    while (n->op == Op::Concat)
+        n = n->args[0].get();
+    if (n->op != Op::Field) return std::nullopt;
+    return FieldSpan{n->fieldOffset, n->fieldWidth};
+}
+
+std::optional<Expression::FieldEqualsText> Expression::AsFieldEqualsText() const {
+    if (!root_ || root_->op != Op::Eq || root_->args.size() != 2) return std::nullopt;
+    const Node& l = *root_->args[0];
+    const Node& r = *root_->args[1];
+    if (l.op != Op::Field || l.type != Type::Text || r.op != Op::Text) return std::nullopt;
+    return FieldEqualsText{{l.fieldOffset, l.fieldWidth}, r.text};
+}
+
 bool Expression::Uses(int fieldIndex) const {
     return std::find(fieldsUsed_.begin(), fieldsUsed_.end(), fieldIndex) != fieldsUsed_.end();
 }
