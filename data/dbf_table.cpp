@@ -459,6 +459,21 @@ void DbfTable::RebuildView() const {
     recs.reserve(last - first);
     visible_.assign(recordCount_, 0);
     const bool hideDeleted = DeletedHidden();
+    if (last - first == recordCount_ && source.size() == recordCount_) {
+        // Every row is looked at: in the order the rows are stored, one after the other, and the
+        // rows found are then taken in the order's sequence from their marks. Walking the records
+        // in key order instead jumps through memory in a bill stored out of that order.
+        for (std::uint32_t r = 1; r <= recordCount_; ++r) {
+            const char* record = Record(r);
+            visible_[r - 1] = !(hideDeleted && record[0] == '*') && (!hasFilter_ || filter_.EvalLogical(record));
+        }
+        for (const std::uint32_t r : source)
+            if (visible_[r - 1]) recs.push_back(r);
+        viewValid_ = true;
+        viewGeneration_ = EnvironmentGeneration();
+        posHint_ = 0;
+        return;
+    }
     for (std::size_t i = first; i < last; ++i) {
         const std::uint32_t r = source[i];
         // The deleted mark and the filtered fields of a row some rows ahead are fetched into the
