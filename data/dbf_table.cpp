@@ -127,7 +127,6 @@ DbfTable::DbfTable(const DbfTable& source, MemoryCopyTag)
       writable_(true), layout_(source.layout_), fieldSlots_(source.fieldSlots_),
       headerLength_(source.headerLength_), recordLength_(source.recordLength_),
       recordCount_(source.recordCount_), flushedCount_(source.recordCount_), headerCount_(source.headerCount_),
-      data_(source.data_),
       blank_(source.blank_), dirtyFlag_(source.recordCount_, 0), memoryOnly_(true), natural_(source.natural_),
       order_(source.order_), filterText_(source.filterText_), hasFilter_(source.hasFilter_),
       watched_(source.watched_), visible_(source.visible_), viewValid_(source.viewValid_),
@@ -153,7 +152,16 @@ DbfTable::DbfTable(const DbfTable& source, MemoryCopyTag)
 }
 
 std::unique_ptr<DbfTable> DbfTable::MemoryCopy() const {
-    return std::unique_ptr<DbfTable>(new DbfTable(*this, MemoryCopyTag{}));
+    auto copy = std::unique_ptr<DbfTable>(new DbfTable(*this, MemoryCopyTag{}));
+    copy->data_ = data_;
+    return copy;
+}
+
+std::unique_ptr<DbfTable> DbfTable::MoveIntoMemory() {
+    auto copy = std::unique_ptr<DbfTable>(new DbfTable(*this, MemoryCopyTag{}));
+    Close(); // what is pending reaches the file first, as a copy followed by Close leaves it
+    copy->data_ = std::move(data_);
+    return copy;
 }
 
 std::string_view DbfTable::RecordBytes(long recNo) const {

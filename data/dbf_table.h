@@ -82,6 +82,9 @@ public:
     // working out what a command would change without changing the table. A pending edit of the
     // table is not part of the copy.
     std::unique_ptr<DbfTable> MemoryCopy() const;
+    // MemoryCopy() followed by Close(), with the image of the file moved into the copy instead of
+    // copied: a whole bill is never held twice. This table is closed afterwards.
+    std::unique_ptr<DbfTable> MoveIntoMemory();
     bool MemoryOnly() const { return memoryOnly_; }
     // Records whose bytes were changed by posts since the last Flush (of a memory copy: since it
     // was made), each once, in no particular order.
