@@ -68,31 +68,34 @@ void RenumberNextLevels(TZelTable& table) {
         return;
     const FieldId lvl = table.FieldHandle("F_LVL"), nlvl = table.FieldHandle("F_NLVL"),
                   partField = table.FieldHandle("F_PART");
-    const long first = table.RecNo();
-    table.GoBottom();
-    // A value the row holds already begins no edit, so posting it writes nothing.
-    auto setNext = [&](const std::string& next) {
+    const DbfTable& engine = *table.Engine();
+    const DbfField& levelField = engine.FieldAt(lvl);
+    const DbfField& nextField = engine.FieldAt(nlvl);
+    const DbfField& partBytes = engine.FieldAt(partField);
+    // The rows as the walk from the top visits them, read where they stand: most rows hold their
+    // next level already (every start after the first), and only a row whose F_NLVL differs is
+    // moved to and posted.
+    const std::vector<std::uint32_t> rows = engine.VisibleRecords();
+    const long first = static_cast<long>(rows.front());
+    auto setNext = [&](std::uint32_t recNo, const std::string& next) {
+        if (nextField.width == levelField.width && FieldBytes(engine.RecordBytes(recNo), nextField) == next)
+            return; // holds it already: SetString would begin no edit
+        table.Go(recNo);
         table.SetString(nlvl, next);
         table.Post();
     };
-    std::string part = table.GetString(partField);
-    std::string level = table.GetString(lvl);
-    setNext(level);
-    while (table.RecNo() != first) {
+    std::string part, level;
+    for (std::size_t i = rows.size(); i-- > 0;) {
+        const std::string_view record = engine.RecordBytes(rows[i]);
         const std::string below = level;
-        table.Skip(-1);
-        if (table.Bof())
-            break; // cannot happen while the first row is in view; never loop on it
-        const std::string here = table.GetString(partField);
-        level = table.GetString(lvl);
-        if (here != part) {
-            // The last row of the part above: nothing of its part follows it.
-            setNext(level);
-            part = here;
-        } else {
-            setNext(below);
-        }
+        const std::string here(FieldBytes(record, partBytes));
+        level = std::string(FieldBytes(record, levelField));
+        // The last row of a part: nothing of its part follows it.
+        const bool lastOfPart = i + 1 == rows.size() || here != part;
+        setNext(rows[i], lastOfPart ? level : below);
+        part = here;
     }
+    table.Go(first); // where the walk up from the bottom ends
 }
 
 void ResetGroupQuantities(TZelTable& table) {

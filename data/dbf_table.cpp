@@ -754,6 +754,11 @@ long DbfTable::Count() const {
     return static_cast<long>(view_.size());
 }
 
+const std::vector<std::uint32_t>& DbfTable::VisibleRecords() const {
+    EnsureView();
+    return view_.Records();
+}
+
 bool DbfTable::Seek(std::string_view key) {
     if (order_ == 0) throw TableError(path_ + ": 인덱스 순서를 고르지 않아 찾을 수 없습니다.");
     AutoPost();

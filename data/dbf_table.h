@@ -135,6 +135,9 @@ public:
     void Go(long recNo);
     long OrderRecNo() const;
     long Count() const;
+    // The record numbers of the visible rows in the current order (what a walk from GoTop
+    // visits), valid until the next post, order, filter or settings change.
+    const std::vector<std::uint32_t>& VisibleRecords() const;
     long RecCount() const { return static_cast<long>(recordCount_); }
     // The record count the file's header gave when the table was opened. Lower than RecCount()
     // when the file held whole records beyond it: they are read, and the header is put right by the
