@@ -435,20 +435,21 @@ bool DbfTable::Visible(const char* record) const {
     return !hasFilter_ || filter_.EvalLogical(record);
 }
 
-// The positions of the order a filter can match at all. For `field = "text"` under an order whose
-// key begins with that field, the rows it takes are among the keys that begin with the text (its
-// trailing blanks dropped, cut to the field's width), under either rule of comparing texts: one
-// stretch of the order, found by two searches, so a part of the bill is found without reading the
-// rows of the others. Otherwise the whole order.
+// The positions of the order a filter can match at all. For `field = "text"` (or its first bytes,
+// SubStr(field, 1, n) = "text") under an order whose key begins with that field, the rows it takes
+// are among the keys that begin with the text (its trailing blanks dropped, cut to the bytes
+// compared), under either rule of comparing texts: one stretch of the order, found by two
+// searches, so a part of the bill is found without reading the rows of the others. Otherwise the
+// whole order.
 std::pair<std::size_t, std::size_t> DbfTable::FilterRange(const Tag& tag) const {
     const std::vector<std::uint32_t>& recs = tag.order.Records();
     const auto equality = filter_.AsFieldEqualsText();
     const auto leading = tag.key.LeadingField();
     if (!equality || !leading || equality->field.offset != leading->offset ||
-        equality->field.width != leading->width)
+        equality->field.width > leading->width)
         return {0, recs.size()};
     std::string_view prefix = TrimRight(equality->text, TrimRule::Blanks);
-    prefix = prefix.substr(0, std::min(prefix.size(), static_cast<std::size_t>(leading->width)));
+    prefix = prefix.substr(0, std::min(prefix.size(), static_cast<std::size_t>(equality->field.width)));
     const std::size_t first = tag.order.LowerBoundKey(prefix);
     const auto end =
         std::partition_point(recs.begin() + static_cast<std::ptrdiff_t>(first), recs.end(),

@@ -71,8 +71,9 @@ public:
     // The field whose bytes begin every value of this text expression: a field alone, or a field
     // joined by "+" in front of anything (the key F_PART + str(F_SEQ,6)); nullopt otherwise.
     std::optional<FieldSpan> LeadingField() const;
-    // The filter `field = "text"` (a text field on the left, a literal on the right): the field and
-    // the literal; nullopt for any other expression.
+    // The filter `field = "text"` or `SubStr(field, 1, n) = "text"` (a text field or its first n
+    // bytes on the left, a literal on the right): the bytes compared and the literal; nullopt for
+    // any other expression.
     struct FieldEqualsText {
         FieldSpan field;
         std::string text;

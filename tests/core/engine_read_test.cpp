@@ -186,6 +186,12 @@ TEST(EngineRead, FiltersVisitOnlyMatchingRowsInIndexOrder) {
         {"composite", "F_PART=\"U1X\"", false, [](auto&, auto) { return false; }},
         {"composite", "F_PART=\"\"", false, [](auto&, auto) { return true; }},
         {"composite", "F_PART=\"\"", true, [](auto&, auto) { return false; }},
+        {"composite", "SubStr(F_PART,1,1)=\"U\"", true,
+         [&](auto& raw, auto r) { return part(raw, r)[0] == 'U'; }},
+        {"composite", "SubStr(F_PART,1,1)=\"U1\"", false, [](auto&, auto) { return false; }},
+        {"composite", "SubStr(F_PART,1,2)=\"T\"", true, [](auto&, auto) { return false; }},
+        {"composite", "SubStr(F_PART,1,2)=\"T\"", false,
+         [&](auto& raw, auto r) { return part(raw, r)[0] == 'T'; }},
         {"single", "f_part = \"U \" .and. .not. F_LVL = \"9\"", true,
          [](auto& raw, auto r) { return raw.Field(r, "F_LVL") != "9"; }},
     };
