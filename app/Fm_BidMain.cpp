@@ -7,26 +7,29 @@
 #include "data/ZelTable.h"
 #include "data/bid_startup.h"
 #include "data/code_page.h"
-#include "data/executable_dir.h"
+#include "data/file_routines.h"
 #include "data/mem_file.h"
 #include "data/work_type.h"
 #include "gui/bill/BidPanel.h"
 #include "gui/help_viewer.h"
+#include "gui/open/Fm_BidOpen.h"
 #include "gui/qt_text.h"
 #include "gui/wait_cursor.h"
+#include "open/recent_bids.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QScreen>
-#include <QShowEvent>
+#include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace zel {
@@ -42,7 +45,8 @@ TFm_BidMain::TFm_BidMain(const std::string& dataDir, QWidget* parent) : QMainWin
     setWindowTitle(QString::fromUtf8(kDesignCaption));
     BuildWindow();
     BuildMenus();
-    FormCreate(dataDir);
+    if (!FormCreate(dataDir))
+        EndStart();
 }
 
 TFm_BidMain::~TFm_BidMain() {
@@ -50,16 +54,20 @@ TFm_BidMain::~TFm_BidMain() {
     delete panel_.data();
 }
 
+QString TFm_BidMain::WindowTitle(const QString& workName, const std::string& dataDir) {
+    const QString folder = QFile::decodeName(QByteArray::fromStdString(dataDir.empty() ? "/" : dataDir));
+    QString title = workName.isEmpty() ? folder : workName + QStringLiteral(" - ") + folder;
+    return title + QStringLiteral(" - ") + QString::fromUtf8(kCaption);
+}
+
 int TFm_BidMain::PageRowsForScreenWidth(int width) { return width > 1000 ? 28 : 21; }
 
 // ---- creation and first show
 
-void TFm_BidMain::FormCreate(const std::string& dataDir) {
+bool TFm_BidMain::FormCreate(const std::string& dataDir) {
     session_.closeConfirmation = true;
-    if (!PrepareBidData(session_, dataDir)) {
-        EndStart();
-        return;
-    }
+    if (!PrepareBidData(session_, dataDir))
+        return false;
     session_.unitPriceMode = true;
     ShowInputMode();
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -69,6 +77,7 @@ void TFm_BidMain::FormCreate(const std::string& dataDir) {
     SetPartLabel(QString());
     if (session_.SingleWorks())
         SelectTabQuietly(C_Tsh_Nae);
+    return true;
 }
 
 void TFm_BidMain::FillInformation() {
@@ -94,31 +103,38 @@ void TFm_BidMain::FillInformation() {
     }
 }
 
-void TFm_BidMain::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    // The show steps run once the window is on the screen, so the progress display stands over it.
-    if (event->spontaneous() || !session_.closeConfirmation || startFailed_ || showQueued_)
-        return;
-    showQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        showQueued_ = false;
-        RunCommand([this] { FormShow(); });
-    });
+void TFm_BidMain::setVisible(bool visible) {
+    if (visible && !firstShowDone_ && !isVisible()) {
+        // The bill is opened, checked and laid out before the window appears: meanwhile only the
+        // progress display is on the screen, never a black or half-built window.
+        firstShowDone_ = true;
+        if (!startFailed_ && session_.closeConfirmation) {
+            RunCommand([this] { FormShow(); });
+            if (!startFailed_ && !panel_)
+                EndStart(); // an error the show steps did not report themselves
+        }
+        if (startFailed_)
+            return;
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void TFm_BidMain::FormShow() {
+    if (!ShowSteps())
+        EndStart();
+}
+
+bool TFm_BidMain::ShowSteps() {
     if (!SetInit(session_)) {
         ShowMessage(MsgKind::Plain, kDataErrorText);
-        EndStart();
-        return;
+        return false;
     }
     C_PNL_Confirm->show();
     C_PNL_Info->setEnabled(false);
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(WindowTitle(project_.workName, session_.dataDir));
     if (!RunLevelPasses(session_)) {
         ShowMessage(MsgKind::Plain, kDataErrorText);
-        EndStart();
-        return;
+        return false;
     }
     session_.currentPartNo = 1;
 
@@ -141,10 +157,10 @@ void TFm_BidMain::FormShow() {
         }
     } catch (const std::exception& e) {
         ShowMessage(MsgKind::Error, e.what());
-        EndStart();
-        return;
+        return false;
     }
     emit Shown();
+    return true;
 }
 
 void TFm_BidMain::EndStart() {
@@ -152,6 +168,9 @@ void TFm_BidMain::EndStart() {
     session_.closeConfirmation = false;
     if (isVisible())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    else if (firstShowDone_)
+        // The window was to appear and never will: the program ends once its event loop runs.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 // ---- closing
@@ -166,6 +185,50 @@ void TFm_BidMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFm_BidMain::C_Sbt_CloseClick() { close(); }
+
+// ---- another bid
+
+void TFm_BidMain::OpenOtherBidClick() {
+    TFm_BidOpen chooser(ReadRecentBids(RecentBidsFile()), this);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    OpenBid(chooser.ChosenFolder());
+}
+
+void TFm_BidMain::OpenBid(const std::string& folder) {
+    const std::string previous = session_.dataDir;
+    if (NormalizeDir(folder) == previous)
+        return; // that bid is open already
+    CloseBid();
+    if (FormCreate(folder) && ShowSteps())
+        return;
+    // The other bid could not be opened (its messages have been shown): the one that was open
+    // comes back, as it was left.
+    CloseBid();
+    if (!FormCreate(previous) || !ShowSteps())
+        EndStart();
+}
+
+void TFm_BidMain::CloseBid() {
+    // The panel reads the table: it goes first, then the bill is closed as at the end of the
+    // program (journal removed, index written, lock given back).
+    if (panel_) {
+        panel_->hide();
+        confirmLayout_->removeWidget(panel_);
+        delete panel_.data();
+    }
+    Pnl_DisMon->hide();
+    C_PNL_Confirm->hide();
+    std::unique_ptr<TZelTable> table = std::move(session_.table);
+    session_ = BidSession{};
+    project_ = ShownProject{};
+    for (QLabel* label : {C_Lbl_MTNo, C_Lbl_CdNo, C_Lbl_Auth, C_Lbl_Name, C_Lbl_Tel, C_Lbl_Des, C_Lbl_Path,
+                          C_LBL_Type, C_LBL_Part, lbl_tot, C_LBL_Bimok, C_LBL_Position})
+        label->clear();
+    setWindowTitle(QString::fromUtf8(kCaption));
+    if (table && table->Active())
+        table->Close(); // an error here ends the command with its message; the bid is closed
+}
 
 // ---- opening the data again
 
@@ -280,7 +343,12 @@ void TFm_BidMain::WireCommand(Command command, std::function<void()> handler) {
     action->setEnabled(true);
 }
 
-void TFm_BidMain::ShowHelp() { zel::ShowHelp(kHelpMainWindow); }
+void TFm_BidMain::ShowHelp() { zel::ShowHelp(kHelpMainWindow, this); }
+
+void TFm_BidMain::GoToNextUnpricedClick() {
+    if (panel_ && session_.table && session_.table->Active())
+        panel_->GoToNextUnpriced();
+}
 
 // ---- what the commands ask of the window
 
@@ -291,6 +359,8 @@ void TFm_BidMain::SetTotal(long double grandTotal) {
 void TFm_BidMain::SetWorkName(const QString& workName) {
     project_.workName = workName;
     C_Lbl_Des->setText(workName);
+    if (C_PNL_Confirm->isVisible())
+        setWindowTitle(WindowTitle(workName, session_.dataDir));
 }
 
 // ---- what the panel asks of the window
@@ -307,6 +377,17 @@ void TFm_BidMain::ShowRowPrices(const std::array<std::string, 8>& values) {
     QLabel* labels[8] = {Ma_Unit, La_Unit, Eq_Unit, Tot_Unit, Ma_Pric, La_Pric, Eq_Pric, Tot_Pric};
     for (int i = 0; i < 8; ++i)
         labels[i]->setText(QString::fromStdString(values[static_cast<std::size_t>(i)]));
+}
+
+void TFm_BidMain::ShowUnpricedCounts(long inPart, long inBid) {
+    C_LBL_Unpriced->setText(QStringLiteral("단가 없는 항목: 이 공사 %1건 / 전체 %2건").arg(inPart).arg(inBid));
+}
+
+void TFm_BidMain::ShowStatus(const QString& text) {
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
 }
 
 QMenu* TFm_BidMain::PopupMenuOf(BillView view) {

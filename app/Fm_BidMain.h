@@ -48,6 +48,14 @@ public:
     // build a new bill panel and show the first view. Run when the window is shown while the
     // close confirmation is set (the first show, and again after the medium was written).
     void FormShow();
+    // 파일 > 다른 입찰 열기…: the folder chooser, then OpenBid with the folder chosen.
+    void OpenOtherBidClick();
+    // Closes the open bid and opens the one in folder with the creation and show steps, without
+    // a restart. When that bid cannot be opened (its messages are shown), the bid that was open
+    // is opened again; when that fails too, the program ends. Nothing when folder is open already.
+    void OpenBid(const std::string& folder);
+    // The window's title over an open bid: the work name, the folder and the program's caption.
+    static QString WindowTitle(const QString& workName, const std::string& dataDir);
 
     QAction* CommandAction(Command command) const { return commands_[static_cast<std::size_t>(command)]; }
     // Runs a command; an error that ends it is shown as an error message.
@@ -64,8 +72,10 @@ public:
     void MenuItem21Click();
     void MenuItem22Click();
     void MenuItem23Click();
-    // Opens the help document at the main window's topic; nothing when it cannot be opened.
+    // Opens the help window at the main window's topic.
     void ShowHelp();
+    // The next item row without a price (F8), on the detail of its part.
+    void GoToNextUnpricedClick();
 
     // CommandHost
     void WireCommand(Command command, std::function<void()> handler) override;
@@ -90,6 +100,8 @@ public:
     void SetPartLabel(const QString& text) override;
     void SetPricePanelVisible(bool visible) override;
     void ShowRowPrices(const std::array<std::string, 8>& values) override;
+    void ShowUnpricedCounts(long inPart, long inBid) override;
+    void ShowStatus(const QString& text) override;
     QMenu* PopupMenuOf(BillView view) override;
     void ActivateTab(BillView view) override;
     void CloseMainWindow() override;
@@ -100,15 +112,26 @@ signals:
     // The show steps have built the panel and shown the first view.
     void Shown();
 
+public:
+    // Shown for the first time, the window first runs the show steps (only the progress display
+    // is on the screen meanwhile) and appears once the bill is laid out; when they fail it never
+    // appears and the program ends.
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildWindow();
     void BuildMenus();
     QToolButton* CommandButton(QWidget* parent, const QString& caption, const QString& hint, QAction* action);
-    void FormCreate(const std::string& dataDir);
+    // The creation steps over the bid in dataDir; false (messages shown) when its data cannot be
+    // prepared.
+    bool FormCreate(const std::string& dataDir);
+    // The show steps; false (messages shown) when they failed.
+    bool ShowSteps();
+    // Closes the bid: the panel goes, the bill is closed, the labels are emptied.
+    void CloseBid();
     void FillInformation();
     void EndStart();
     void TabChangedByUser(int index);
@@ -157,15 +180,18 @@ private:
     QLabel* La_Pric = nullptr;
     QLabel* Eq_Pric = nullptr;
     QLabel* Tot_Pric = nullptr;
+    QLabel* C_LBL_Unpriced = nullptr; // the status line's count of item rows without a price
     QMenu* C_Mnu_Chong = nullptr;
     QMenu* C_Mnu_Head = nullptr;
     QMenu* C_Mnu_Detail = nullptr;
     // Actions of the commands built here, each named after its handler.
     QAction* closeAction_ = nullptr;           // C_Sbt_CloseClick
+    QAction* openOtherAction_ = nullptr;       // OpenOtherBidClick
     QAction* switchInputModeAction_ = nullptr; // C_Sbt_LMEClick
     QAction* summaryAction_ = nullptr;         // MenuItem21Click
     QAction* constructionAction_ = nullptr;    // MenuItem22Click
     QAction* detailAction_ = nullptr;          // MenuItem23Click
+    QAction* nextUnpricedAction_ = nullptr;    // GoToNextUnpricedClick
 
     BidSession session_;
     QPointer<TBidPanel> panel_;
@@ -173,7 +199,7 @@ private:
     QVBoxLayout* confirmLayout_ = nullptr;
     std::array<QAction*, kCommandCount> commands_{};
     bool startFailed_ = false;
-    bool showQueued_ = false;
+    bool firstShowDone_ = false; // the show steps ran before the window first appeared
     bool quietTabs_ = false; // the program switches the tab itself
     int lastTab_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -84,6 +85,9 @@ void TFm_BidMain::BuildWindow() {
         // Shift+F3: beside F3 and clashing with no key of the program; Ctrl+F3 switches the
         // virtual desktop under some Linux desktops.
         {"CalculateAllClick", "전체 계산", "Shift+F3"},
+        {"ExportClick", "내보내기…", nullptr},
+        {"ImportPricesClick", "단가 가져오기…", nullptr},
+        {"ImportFromBidClick", "이전 입찰 단가 가져오기…", nullptr},
     };
     for (int i = 0; i < kCommandCount; ++i) {
         auto* a = new QAction(QString::fromUtf8(kCommands[i].text), this);
@@ -105,9 +109,16 @@ void TFm_BidMain::BuildWindow() {
     summaryAction_ = command("공사총괄집계", "MenuItem21Click", &TFm_BidMain::MenuItem21Click);
     constructionAction_ = command("해당공사집계", "MenuItem22Click", &TFm_BidMain::MenuItem22Click);
     detailAction_ = command("해당공사내역", "MenuItem23Click", &TFm_BidMain::MenuItem23Click);
+    openOtherAction_ = command("다른 입찰 열기…", "OpenOtherBidClick", &TFm_BidMain::OpenOtherBidClick);
+    openOtherAction_->setShortcut(QKeySequence::Open);
+    addAction(openOtherAction_);
     auto* help = command("도움말", "HelpClick", &TFm_BidMain::ShowHelp);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
+    // F8: beside F7 (price entry), the key that takes the estimator to the next row to price.
+    nextUnpricedAction_ = command("다음 미입력 단가", "GoToNextUnpricedClick", &TFm_BidMain::GoToNextUnpricedClick);
+    nextUnpricedAction_->setShortcut(QKeySequence(Qt::Key_F8));
+    addAction(nextUnpricedAction_);
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);
@@ -279,11 +290,24 @@ void TFm_BidMain::BuildWindow() {
     centralLayout->addWidget(Pnl_DisMon);
     Pnl_DisMon->hide();
 
+    // Status line: passing notes on the left, the item rows still without a price on the right.
+    C_LBL_Unpriced = Value(this, "C_LBL_Unpriced");
+    statusBar()->addPermanentWidget(C_LBL_Unpriced);
+
     connect(C_Pct_Main, &QTabWidget::currentChanged, this, &TFm_BidMain::TabChangedByUser);
     lastTab_ = C_Pct_Main->currentIndex();
 }
 
 void TFm_BidMain::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("파일"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    file->addAction(openOtherAction_);
+    file->addSeparator();
+    file->addAction(CommandAction(Command::Export));
+    file->addSeparator();
+    file->addAction(CommandAction(Command::ImportPrices));
+    file->addAction(CommandAction(Command::ImportFromBid));
+
     QMenu* work = menuBar()->addMenu(QStringLiteral("작업"));
     work->addAction(summaryAction_);
     work->addAction(constructionAction_);
@@ -299,6 +323,7 @@ void TFm_BidMain::BuildMenus() {
     edit->addAction(CommandAction(Command::Calculate));
     edit->addSeparator();
     edit->addAction(CommandAction(Command::Find));
+    edit->addAction(nextUnpricedAction_);
     edit->addSeparator();
     edit->addAction(CommandAction(Command::ProjectInfo));
     edit->addAction(CommandAction(Command::InputModeDialog));

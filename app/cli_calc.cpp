@@ -20,29 +20,17 @@
 
 namespace zel::cli {
 
-namespace {
+int RunCalc(const ParsedArgs& args) {
+    ExpectOperands(args, 1, 1, "DIR");
+    const bool all = args.Has("--all");
+    const std::string part = args.Value("--part").value_or("");
+    if (all == args.Has("--part"))
+        throw UsageError("--part P와 --all 가운데 하나만 지정하십시오");
+    if (!all && part.empty())
+        throw UsageError("--part 옵션에 공사를 지정하십시오");
 
-int Usage() {
-    std::fprintf(stderr, "usage: zelbid-cli calc DIR (--part P | --all)\n");
-    return 1;
-}
-
-} // namespace
-
-int RunCalc(const Args& args) {
-    if (args.size() < 2)
-        return Usage();
-    bool all = false;
-    std::string part;
-    if (args.size() == 2 && args[1] == "--all")
-        all = true;
-    else if (args.size() == 3 && args[1] == "--part" && !args[2].empty())
-        part = args[2];
-    else
-        return Usage();
-
-    // The program's data directory is always absolute (its own directory).
-    const std::string dir = std::filesystem::absolute(args[0]).lexically_normal().string();
+    // The program's data directory is always absolute.
+    const std::string dir = std::filesystem::absolute(args.operands[0]).lexically_normal().string();
     BidSession session;
     {
         TerminalProgressScope progress;
@@ -53,7 +41,7 @@ int RunCalc(const Args& args) {
     CalculationResult result;
     if (all) {
         if (!session.SingleWorks() && BillParts(*session.table, session.workType).empty()) {
-            std::fprintf(stderr, "zelbid-cli calc: the bid in %s has no summary rows\n", dir.c_str());
+            std::fprintf(stderr, "zelbid-cli calc: %s의 입찰에 총괄집계 행이 없습니다\n", dir.c_str());
             return 1;
         }
         TerminalProgressScope progress;
@@ -62,7 +50,7 @@ int RunCalc(const Args& args) {
         if (!session.SingleWorks()) {
             const std::vector<std::string> known = BillParts(*session.table, session.workType);
             if (std::find(known.begin(), known.end(), part) == known.end()) {
-                std::fprintf(stderr, "zelbid-cli calc: the bid in %s has no part \"%s\"\n", dir.c_str(),
+                std::fprintf(stderr, "zelbid-cli calc: %s의 입찰에 공사 \"%s\"이(가) 없습니다\n", dir.c_str(),
                              part.c_str());
                 return 1;
             }

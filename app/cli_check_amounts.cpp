@@ -14,12 +14,9 @@
 
 namespace zel::cli {
 
-int RunCheckAmounts(const Args& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: zelbid-cli check-amounts DIR\n");
-        return 1;
-    }
-    const std::string dir = std::filesystem::absolute(args[0]).lexically_normal().string();
+int RunCheckAmounts(const ParsedArgs& args) {
+    ExpectOperands(args, 1, 1, "DIR");
+    const std::string dir = std::filesystem::absolute(args.operands[0]).lexically_normal().string();
     BidSession session;
     if (!OpenBidForChecking(session, dir))
         return 1;

@@ -1,10 +1,15 @@
-// zelbid-cli dump FILE.DBF [--order EXPR] [--filter EXPR]: the visible rows of a DBF table (rows
-// marked as deleted hidden) as UTF-8 tab-separated text: a header line RECNO and the field names,
-// then one line per row with its record number and each field as stored, trailing blanks removed.
+// zelbid-cli dump FILE.DBF [--order EXPR] [--filter EXPR] [--format tsv|csv|json]: the visible rows
+// of a DBF table (rows marked as deleted hidden) as UTF-8 text: a header with RECNO and the field
+// names, then one row per record with its record number and each field as stored, trailing blanks
+// removed. tsv (the default) separates fields by tabs and escapes tab, line feed, carriage return
+// and backslash in the texts; csv writes RFC 4180 lines; json writes an array with one object per
+// row, numeric fields as numbers (null when blank), logical fields as true, false or null.
 // --order walks the rows in the order of a key expression, built in memory (equal keys by record
 // number); --filter applies a query expression under the exact-comparison rule. The table is
 // opened read-only under a shared lock and its index is neither read nor written.
 #include "app/cli_commands.h"
+#include "app/cli_output.h"
+#include "base/record_formats.h"
 #include "base/text_trim.h"
 #include "data/code_page.h"
 #include "data/dbf_environment.h"
@@ -13,11 +18,22 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace zel::cli {
 
 namespace {
+
+enum class DumpFormat { Tsv, Csv, Json };
+
+DumpFormat FormatOption(const ParsedArgs& args) {
+    const std::string format = args.Value("--format").value_or("tsv");
+    if (format == "tsv") return DumpFormat::Tsv;
+    if (format == "csv") return DumpFormat::Csv;
+    if (format == "json") return DumpFormat::Json;
+    throw UsageError("--format 옵션의 값은 tsv, csv, json 가운데 하나입니다: \"" + format + "\"");
+}
 
 // Errors of the engine may hold line breaks (an invalid expression); the CLI prints one line.
 std::string OneLine(std::string s) {
@@ -31,56 +47,113 @@ int Fail(const std::string& what) {
     return 1;
 }
 
+// A logical field's value in JSON.
+std::string JsonLogical(const std::string& stored) {
+    const char c = stored.empty() ? ' ' : stored[0];
+    if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return "true";
+    if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return "false";
+    return "null";
+}
+
+// Writes the rows in one format: the header and the separators around rows and fields.
+class RowWriter {
+public:
+    explicit RowWriter(DumpFormat format) : format_(format) {}
+
+    void Begin(const std::vector<DbfField>& fields) {
+        if (format_ == DumpFormat::Json) {
+            out_ = "[\n";
+            return;
+        }
+        out_ = "RECNO";
+        for (const DbfField& f : fields)
+            out_ += Separator() + (format_ == DumpFormat::Csv ? CsvField(f.name) : TsvEscape(f.name));
+        out_ += LineEnd();
+    }
+
+    // One row: its record number and the fields' texts (UTF-8, trailing blanks removed).
+    void Row(long recNo, const std::vector<DbfField>& fields, const std::vector<std::string>& values) {
+        if (format_ == DumpFormat::Json) {
+            out_ += rows_ ? ",\n{" : "{";
+            out_ += "\"RECNO\":" + std::to_string(recNo);
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                out_ += "," + JsonString(fields[i].name) + ":" + JsonValue(fields[i], values[i]);
+            out_ += "}";
+        } else {
+            out_ += std::to_string(recNo);
+            for (const std::string& v : values)
+                out_ += Separator() + (format_ == DumpFormat::Csv ? CsvField(v) : TsvEscape(v));
+            out_ += LineEnd();
+        }
+        ++rows_;
+    }
+
+    void End() {
+        if (format_ == DumpFormat::Json)
+            out_ += rows_ ? "\n]\n" : "]\n";
+    }
+
+    // Writes what has gathered once it is large (or always); false when standard output failed.
+    bool Flush(bool always) {
+        if (!always && out_.size() < (1 << 16)) return true;
+        const bool written = WriteStandardOutput(out_);
+        out_.clear();
+        return written;
+    }
+
+private:
+    static std::string JsonValue(const DbfField& field, const std::string& value) {
+        if (field.type == 'N' || field.type == 'F') {
+            if (Trim(value, TrimRule::BlanksAndNuls).empty()) return "null";
+            // A number the field cannot hold ("****") is shown as stored.
+            return JsonNumber(value).value_or(JsonString(value));
+        }
+        if (field.type == 'L') return JsonLogical(value);
+        return JsonString(value);
+    }
+    const char* Separator() const { return format_ == DumpFormat::Csv ? "," : "\t"; }
+    const char* LineEnd() const { return format_ == DumpFormat::Csv ? "\r\n" : "\n"; }
+
+    DumpFormat format_;
+    std::string out_;
+    long rows_ = 0;
+};
+
 } // namespace
 
-int RunDump(const Args& args) {
-    std::string file, order, filter;
-    bool hasOrder = false, hasFilter = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--order" || args[i] == "--filter") && i + 1 < args.size()) {
-            (args[i] == "--order" ? order : filter) = args[i + 1];
-            (args[i] == "--order" ? hasOrder : hasFilter) = true;
-            ++i;
-        } else if (file.empty() && args[i].rfind("--", 0) != 0) {
-            file = args[i];
-        } else {
-            return Fail("usage: zelbid-cli dump FILE.DBF [--order EXPR] [--filter EXPR]");
-        }
-    }
-    if (file.empty()) return Fail("usage: zelbid-cli dump FILE.DBF [--order EXPR] [--filter EXPR]");
+int RunDump(const ParsedArgs& args) {
+    ExpectOperands(args, 1, 1, "FILE.DBF");
+    const DumpFormat format = FormatOption(args);
+    const std::string& file = args.operands[0];
     std::string path = ResolvePathNoCase(file);
     if (path.empty()) return Fail(file + ": 화일이 없습니다");
+    RowWriter writer(format);
     try {
         SetDeleted(true);
         SetExact(true);
         DbfTable table(path, DbfOpenMode::ReadOnly, 2, false);
-        if (hasOrder) {
+        if (const std::optional<std::string> order = args.Value("--order")) {
             // Expressions come as UTF-8 from the command line; the table's texts are CP949.
-            table.IndexTag("DUMP", Utf8ToCp949(order));
+            table.IndexTag("DUMP", Utf8ToCp949(*order));
             table.SetOrder(1);
         }
-        if (hasFilter) table.Query(Utf8ToCp949(filter));
-        std::string out = "RECNO";
-        for (const DbfField& f : table.Fields())
-            out += "\t" + f.name;
-        out += "\n";
+        if (const std::optional<std::string> filter = args.Value("--filter")) table.Query(Utf8ToCp949(*filter));
+        const std::vector<DbfField>& fields = table.Fields();
+        writer.Begin(fields);
+        std::vector<std::string> values(fields.size());
         for (table.GoTop(); !table.Eof(); table.Skip(1)) {
-            out += std::to_string(table.RecNo());
-            for (const DbfField& f : table.Fields()) {
-                std::string v = table.GetString(f.name);
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                std::string v = table.GetString(fields[i].name);
                 v.resize(TrimRight(v, TrimRule::Blanks).size());
-                out += "\t" + Cp949ToUtf8(v);
+                values[i] = Cp949ToUtf8(v);
             }
-            out += "\n";
-            if (out.size() > (1 << 16)) {
-                std::fwrite(out.data(), 1, out.size(), stdout);
-                out.clear();
-            }
+            writer.Row(table.RecNo(), fields, values);
+            if (!writer.Flush(false)) return 1; // main says why
         }
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
+        writer.End();
+        writer.Flush(true);
     } catch (const std::exception& e) {
-        std::fflush(stdout);
+        writer.Flush(true);
         return Fail(e.what());
     }
     return 0;

@@ -10,14 +10,12 @@
 
 namespace zel::cli {
 
-int RunMem(const Args& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: zelbid-cli mem FILE\n");
-        return 1;
-    }
-    std::string path = ResolvePathNoCase(args[0]);
+int RunMem(const ParsedArgs& args) {
+    ExpectOperands(args, 1, 1, "FILE");
+    const std::string& file = args.operands[0];
+    std::string path = ResolvePathNoCase(file);
     if (path.empty())
-        path = args[0]; // let the open name the missing file
+        path = file; // let the open name the missing file
     std::string problem;
     std::vector<MemVar> vars;
     try {

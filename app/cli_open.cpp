@@ -82,13 +82,10 @@ void PrintSummary(BidSession& session) {
 
 } // namespace
 
-int RunOpen(const Args& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: zelbid-cli open DIR\n");
-        return 1;
-    }
-    // The program's data directory is always absolute (its own directory).
-    std::string dir = std::filesystem::absolute(args[0]).lexically_normal().string();
+int RunOpen(const ParsedArgs& args) {
+    ExpectOperands(args, 1, 1, "DIR");
+    // The program's data directory is always absolute.
+    std::string dir = std::filesystem::absolute(args.operands[0]).lexically_normal().string();
     BidSession session;
     {
         TerminalProgressScope progress;

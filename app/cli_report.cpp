@@ -22,11 +22,9 @@
 #include "report/report_context.h"
 #include "report/report_state.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
-#include <map>
+#include <optional>
 
 namespace zel::cli {
 
@@ -43,99 +41,35 @@ struct ReportOptions {
     bool portrait = false;
 };
 
-bool ParseInt(const std::string& text, int& out) {
-    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
+// Reads the options; a value the command cannot take is a UsageError.
+ReportOptions Parse(const ParsedArgs& args) {
+    ExpectOperands(args, 1, 1, "DIR");
+    ReportOptions o;
+    o.dir = args.operands[0];
+    if (!args.Has("--kind")) throw UsageError("--kind 옵션이 필요합니다");
 #ifdef ZELBID_CLI_PDF
-const char* const kPdfUsage =
-    "       [--pdf FILE [--from A] [--to B] [--portrait]]; --kind 4 (cover page) with --pdf\n";
+    o.kind = static_cast<int>(IntegerOption(args, "--kind", kReportLedger, kReportCover, 0));
 #else
-const char* const kPdfUsage = "";
+    o.kind = static_cast<int>(IntegerOption(args, "--kind", kReportLedger, kReportItemisedSplit, 0));
 #endif
-
-int Usage(const std::string& why) {
-    std::fprintf(
-        stderr,
-        "zelbid-cli report: %s\nusage: zelbid-cli report DIR --kind 0-3 [--first-page 0-900] [--part P]\n%s",
-        why.c_str(), kPdfUsage);
-    return 1;
-}
-
-// Each option takes one value; the handler returns "" or what is wrong with the value.
-using OptionHandler = std::function<std::string(ReportOptions&, const std::string&)>;
-
-const std::map<std::string, OptionHandler>& Options() {
-    static const std::map<std::string, OptionHandler> options = {
-        {"--kind",
-         [](ReportOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.kind) || o.kind < kReportLedger || o.kind > kReportCover)
-                 return "--kind takes 0, 1, 2 or 3 (4 with --pdf), not \"" + v + "\"";
-             return {};
-         }},
-        {"--first-page",
-         [](ReportOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.firstPage) || o.firstPage < 0 || o.firstPage > 900)
-                 return "--first-page takes a whole number from 0 to 900, not \"" + v + "\"";
-             return {};
-         }},
-        {"--part",
-         [](ReportOptions& o, const std::string& v) -> std::string {
-             if (v.size() != 1 || v[0] == ' ') return "--part takes one part character, not \"" + v + "\"";
-             o.part = v;
-             return {};
-         }},
-#ifdef ZELBID_CLI_PDF
-        {"--pdf",
-         [](ReportOptions& o, const std::string& v) -> std::string {
-             o.pdf = v;
-             return v.empty() ? "--pdf takes a file name" : "";
-         }},
-        {"--from",
-         [](ReportOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.from) || o.from < 1 || o.from > 9999)
-                 return "--from takes a page number from 1 to 9999, not \"" + v + "\"";
-             return {};
-         }},
-        {"--to",
-         [](ReportOptions& o, const std::string& v) -> std::string {
-             if (!ParseInt(v, o.to) || o.to < 1 || o.to > 9999)
-                 return "--to takes a page number from 1 to 9999, not \"" + v + "\"";
-             return {};
-         }},
-#endif
-    };
-    return options;
-}
-
-// Parses the arguments; "" when they are fine, else what is wrong.
-std::string Parse(const Args& args, ReportOptions& o) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            if (!o.dir.empty()) return "one directory only";
-            o.dir = a;
-            continue;
-        }
-#ifdef ZELBID_CLI_PDF
-        if (a == "--portrait") {
-            o.portrait = true;
-            continue;
-        }
-#endif
-        auto it = Options().find(a);
-        if (it == Options().end()) return "unknown option " + a;
-        if (i + 1 >= args.size()) return "a value is missing after " + a;
-        std::string bad = it->second(o, args[++i]);
-        if (!bad.empty()) return bad;
+    o.firstPage = static_cast<int>(IntegerOption(args, "--first-page", 0, 900, o.firstPage));
+    if (const std::optional<std::string> part = args.Value("--part")) {
+        if (part->size() != 1 || (*part)[0] == ' ')
+            throw UsageError("--part 옵션의 값은 공사를 나타내는 글자 하나입니다: \"" + *part + "\"");
+        o.part = *part;
     }
-    if (o.dir.empty()) return "the directory is missing";
-    if (o.kind < 0) return "--kind is missing";
+#ifdef ZELBID_CLI_PDF
+    o.pdf = args.Value("--pdf").value_or("");
+    if (args.Has("--pdf") && o.pdf.empty()) throw UsageError("--pdf 옵션에 화일 이름을 지정하십시오");
+    o.from = static_cast<int>(IntegerOption(args, "--from", 1, 9999, 0));
+    o.to = static_cast<int>(IntegerOption(args, "--to", 1, 9999, 0));
+    o.portrait = args.Has("--portrait");
     if (o.kind == kReportCover && o.pdf.empty())
-        return "--kind 4 (the cover page) is only printed, with --pdf";
-    if (o.pdf.empty() && (o.from || o.to || o.portrait)) return "--from, --to and --portrait go with --pdf";
-    return {};
+        throw UsageError("--kind 4(표지)는 --pdf로 인쇄할 때만 쓸 수 있습니다");
+    if (o.pdf.empty() && (o.from || o.to || o.portrait))
+        throw UsageError("--from, --to, --portrait는 --pdf와 함께 씁니다");
+#endif
+    return o;
 }
 
 // Makes part (or the first part when empty) the session's current part, with its number among the
@@ -158,7 +92,7 @@ bool ChoosePart(BidSession& session, const std::string& part) {
         }
     }
     bill.GoTop();
-    std::fprintf(stderr, "zelbid-cli report: the bid has no part \"%s\"\n", part.c_str());
+    std::fprintf(stderr, "zelbid-cli report: 입찰에 공사 \"%s\"이(가) 없습니다\n", part.c_str());
     return false;
 }
 
@@ -195,12 +129,10 @@ int PrintPdf(const ReportOptions& o, const BidSession& session, long firstPage, 
 
 } // namespace
 
-int RunReport(const Args& args) {
-    ReportOptions o;
-    std::string bad = Parse(args, o);
-    if (!bad.empty()) return Usage(bad);
+int RunReport(const ParsedArgs& args) {
+    const ReportOptions o = Parse(args);
 
-    // The program's data directory is always absolute (its own directory).
+    // The program's data directory is always absolute.
     const std::string dir = std::filesystem::absolute(o.dir).lexically_normal().string();
     BidSession session;
     {

@@ -11,10 +11,23 @@
 
 namespace zel::cli {
 
+namespace {
+
+// Qt's notes on its surroundings ("XDG_RUNTIME_DIR not set", "QPainter::begin(): Returned false"
+// for a PDF that cannot be written) are not for the user of a batch command: the command says
+// itself, in Korean, what failed. Only Qt's critical and fatal messages still reach standard error.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
 int WriteReportPdf(const ReportPdfJob& job, const ReportTexts& texts) {
     // Drawing needs a Qt application; a batch command has no display.
     std::unique_ptr<QGuiApplication> app;
     if (!QCoreApplication::instance()) {
+        qInstallMessageHandler(QuietQtMessages);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "zelbid-cli";

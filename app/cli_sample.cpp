@@ -5,69 +5,28 @@
 #include "data/sample_bid.h"
 #include "data/work_type.h"
 
-#include <charconv>
-#include <cstdio>
+#include <climits>
 #include <optional>
 
 namespace zel::cli {
 
-namespace {
-
-template <class T> bool ParseNumber(const std::string& text, T& out) {
-    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
-int Usage(const char* why) {
-    std::fprintf(stderr, "zelbid-cli sample: %s\nusage: zelbid-cli sample DIR [--type 1|2] [--parts K] [--rows N] "
-                         "[--seed S] [--shuffled]\n",
-                 why);
-    return 1;
-}
-
-} // namespace
-
-int RunSample(const Args& args) {
+int RunSample(const ParsedArgs& args) {
+    ExpectOperands(args, 1, 1, "DIR");
     SampleBidOptions options;
-    std::string dir;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            if (!dir.empty())
-                return Usage("one directory only");
-            dir = a;
-            continue;
-        }
-        if (a == "--shuffled") {
-            options.shuffled = true;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return Usage(("a value is missing after " + a).c_str());
-        const std::string& v = args[++i];
-        bool ok = true;
-        if (a == "--type") {
-            const std::optional<WorkType> type = ParseWorkType(v);
-            if (!type)
-                return Usage("the work type must be 1 (single works) or 2 (composite works)");
-            options.workType = *type;
-        } else if (a == "--parts")
-            ok = ParseNumber(v, options.parts);
-        else if (a == "--rows")
-            ok = ParseNumber(v, options.rows);
-        else if (a == "--seed")
-            ok = ParseNumber(v, options.seed);
-        else
-            return Usage(("unknown option " + a).c_str());
-        if (!ok)
-            return Usage((a + " takes a whole number, not \"" + v + "\"").c_str());
+    if (const std::optional<std::string> code = args.Value("--type")) {
+        const std::optional<WorkType> type = ParseWorkType(*code);
+        if (!type)
+            throw UsageError("--type 옵션의 값은 1(단일공사) 또는 2(복합공사)입니다: \"" + *code + "\"");
+        options.workType = *type;
     }
-    if (dir.empty())
-        return Usage("the directory is missing");
-    std::string bad = CheckSampleBidOptions(options);
+    options.parts = static_cast<int>(IntegerOption(args, "--parts", 1, 35, options.parts));
+    options.rows = static_cast<long>(IntegerOption(args, "--rows", 1, LONG_MAX, options.rows));
+    options.seed = static_cast<std::uint64_t>(IntegerOption(args, "--seed", 0, LLONG_MAX, 1));
+    options.shuffled = args.Has("--shuffled");
+    const std::string bad = CheckSampleBidOptions(options);
     if (!bad.empty())
-        return Usage(bad.c_str());
-    WriteSampleBid(dir, options); // errors reach the command boundary in main
+        throw UsageError(bad);
+    WriteSampleBid(args.operands[0], options); // errors reach the command boundary in main
     return 0;
 }
 

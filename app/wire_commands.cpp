@@ -3,6 +3,7 @@
 #include "gui/CommandHost.h"
 #include "gui/bill/bill_commands.h"
 #include "gui/disk/diskette_command.h"
+#include "gui/exchange/exchange_commands.h"
 #include "gui/project/project_commands.h"
 #include "gui/report/report_command.h"
 
@@ -13,6 +14,7 @@ void WireCommands(CommandHost& host) {
     WireProjectCommands(host);
     WireDisketteCommand(host);
     WireReportCommand(host);
+    WireExchangeCommands(host);
 }
 
 } // namespace zel

@@ -57,7 +57,7 @@ std::string GeneralFloatText(double value) {
 
 double ParseGeneralFloat(std::string_view text) {
     auto fail = [&]() -> double {
-        throw std::invalid_argument("\"" + std::string(text) + "\" is not a valid number");
+        throw std::invalid_argument("\"" + std::string(text) + "\"은(는) 올바른 숫자가 아닙니다");
     };
     std::size_t b = 0;
     std::size_t e = text.size();

@@ -183,7 +183,7 @@ long double ParseNumber(std::string_view t) {
     long double v = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-        throw std::invalid_argument("\"" + std::string(t) + "\" is not a valid number");
+        throw std::invalid_argument("\"" + std::string(t) + "\"은(는) 올바른 숫자가 아닙니다");
     return negative ? -v : v;
 }
 
@@ -280,7 +280,7 @@ long double TextToNum(std::string_view s) {
     if (!IsNumText(copy))
         return 0;
     if (std::none_of(t.begin(), t.end(), IsDigit))
-        throw std::invalid_argument("\"" + std::string(t) + "\" is not a valid number");
+        throw std::invalid_argument("\"" + std::string(t) + "\"은(는) 올바른 숫자가 아닙니다");
     return ParseNumber(t);
 }
 

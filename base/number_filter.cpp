@@ -240,6 +240,13 @@ NumberKeyResult FilterNumberKey(std::u16string_view text, int selStart, int selL
     }
 
     double value = ParseNumberEditText(typed);
+    // Beyond the bound away from zero (one digit too many): refused, the text kept.
+    if ((value > s.max && s.max >= 0) || (value < s.min && s.min <= 0)) {
+        r.action = NumberKeyAction::Refuse;
+        r.showError = true;
+        r.beep = true;
+        return r;
+    }
     if (value < s.min || value > s.max) {
         r.action = NumberKeyAction::Replace;
         r.text = Widen(FormatNumberEditValue(value < s.min ? s.min : s.max, s.isComa, s.digits));
@@ -274,6 +281,48 @@ bool NumberEditAccepts(std::u16string_view before, std::u16string_view after, co
         return false;
     double value = ParseNumberEditText(after);
     return value >= s.min && value <= s.max;
+}
+
+namespace {
+
+bool IsPastedBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u00A0' ||
+           c == u'\u3000' || c == u'\u2007' || c == u'\u202F';
+}
+
+bool IsWonSign(char16_t c) { return c == u'\u20A9' || c == u'\uFFE6' || c == u'\\'; }
+
+// The inserted run without its blanks and the won sign in front of it (or behind its "-").
+std::u16string CleanPastedRun(std::u16string_view run) {
+    std::u16string out;
+    for (char16_t c : run)
+        if (!IsPastedBlank(c))
+            out += c;
+    const std::size_t at = !out.empty() && out[0] == u'-' ? 1 : 0;
+    if (out.size() > at && IsWonSign(out[at]))
+        out.erase(at, 1);
+    return out;
+}
+
+} // namespace
+
+std::optional<PastedNumber> PasteIntoNumberEdit(std::u16string_view before, std::u16string_view after,
+                                                int insertedEnd, const NumberEditSettings& s) {
+    if (NumberEditAccepts(before, after, s))
+        return PastedNumber{std::u16string(after), std::clamp(insertedEnd, 0, static_cast<int>(after.size()))};
+    // The run that replaced part of the old text: it ends where the cursor stands, and begins
+    // after the old text's head that the new text still holds.
+    const std::size_t end = std::min(static_cast<std::size_t>(std::max(insertedEnd, 0)), after.size());
+    const std::size_t tail = std::min(after.size() - end, before.size());
+    std::size_t head = 0;
+    while (head < end && head + tail < before.size() && before[head] == after[head])
+        ++head;
+    const std::size_t runEnd = after.size() - tail;
+    const std::u16string cleaned = CleanPastedRun(after.substr(head, runEnd - head));
+    std::u16string text = std::u16string(after.substr(0, head)) + cleaned + std::u16string(after.substr(runEnd));
+    if (!NumberEditAccepts(before, text, s))
+        return std::nullopt;
+    return PastedNumber{std::move(text), static_cast<int>(head + cleaned.size())};
 }
 
 } // namespace zel

@@ -1,6 +1,7 @@
 #include "bill/price_booking.h"
 
 #include "base/num_text.h"
+#include "bill/row_kind.h"
 #include "data/ZelTable.h"
 
 #include <cmath>
@@ -8,7 +9,13 @@
 
 namespace zel {
 
-const char* const kAmountAboveLimitMessage = "금액이 1조원을 초과했습니다.\n\r금액은 1조원억을 초과할 수없습니다";
+bool PriceEntryAllowed(const TZelTable& table, BillView view) {
+    const bool fixedPrice =
+        (view == BillView::Construction || view == BillView::Detail) && VarToTrimStr(table.GetString("F_3SW")) == "*";
+    return TakesPrice(RowKind(table)) && !fixedPrice;
+}
+
+const char* const kAmountAboveLimitMessage = "금액이 1조원을 초과했습니다.\n\r금액은 1조원을 초과할 수없습니다";
 const char* const kAmountBelowLimitMessage = "금액이 -1조원보다 적습니다.\n\r금액은 -1조원이상이어야 합니다.";
 
 namespace {
@@ -16,7 +23,6 @@ namespace {
 // Runs the booking of one row; on any error the pending edit is dropped so the row stays as it was.
 template <class F>
 void BookRow(TZelTable& table, F&& book) {
-    TableCommand command(table);
     try {
         table.Edit();
         book();
@@ -103,6 +109,16 @@ std::optional<std::string> CheckCostSplitLimit(double qty, long double material,
 }
 
 void ApplyUnitPrice(TZelTable& table, long double price) {
+    TableCommand command(table);
+    BookUnitPrice(table, price);
+}
+
+void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
+    TableCommand command(table);
+    BookCostSplit(table, material, labour, expense);
+}
+
+void BookUnitPrice(TZelTable& table, long double price) {
     BookRow(table, [&] {
         const long double qty = table.GetDouble("F_QQTY");
         const long double amount = TruncWon(qty * price);
@@ -117,7 +133,7 @@ void ApplyUnitPrice(TZelTable& table, long double price) {
     });
 }
 
-void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
+void BookCostSplit(TZelTable& table, long double material, long double labour, long double expense) {
     BookRow(table, [&] {
         table.SetDouble("F_MA0", static_cast<double>(material));
         table.SetDouble("F_LA0", static_cast<double>(labour));

@@ -3,6 +3,8 @@
 // is cut toward zero to whole won with TruncDigit; nothing is rounded half-up.
 #pragma once
 
+#include "bill/bill_view.h"
+
 #include <optional>
 #include <string>
 
@@ -15,6 +17,10 @@ class TZelTable;
 // The text round trip is only taken where the fraction comes that close to 1; elsewhere the whole
 // part is the answer, which keeps the calculation of a large bill fast. Never a negative zero.
 long double TruncWon(long double value);
+
+// Whether the table's current row takes a price entry in this view: only rows of kinds 3 and 7, and
+// on the construction summary and the detail not a row whose unit price is fixed (F_3SW "*").
+bool PriceEntryAllowed(const TZelTable& table, BillView view);
 
 // The largest amount (in magnitude) an entered price may give with the row's quantity.
 inline constexpr long double kAmountLimit = 999999999999.0L;
@@ -47,6 +53,11 @@ void ApplyUnitPrice(TZelTable& table, long double price);
 // back by SpreadTruncation so that they add up to F_COST. Posts and flushes as ApplyUnitPrice;
 // a value that does not fit leaves the row unchanged.
 void ApplyCostSplit(TZelTable& table, long double material, long double labour, long double expense);
+
+// The bookings of ApplyUnitPrice and ApplyCostSplit without the flush, for a command that books
+// many rows and flushes the table once at its end.
+void BookUnitPrice(TZelTable& table, long double price);
+void BookCostSplit(TZelTable& table, long double material, long double labour, long double expense);
 
 // Cuts material, labour and expense to `digits` decimals (0 whole units, 1 tenths, 2 hundredths,
 // anything else thousandths) and hands the units lost by the three cuts back to the parts that

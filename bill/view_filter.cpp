@@ -45,4 +45,6 @@ std::string SetViewFilterExpression(BillView view, WorkType workType, const std:
     UnknownView(view);
 }
 
+std::string BidDetailFilterExpression() { return "SubStr(F_PART,1,1)=\"U\""; }
+
 } // namespace zel

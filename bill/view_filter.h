@@ -28,4 +28,8 @@ std::string ViewFilterExpression(BillView view, WorkType workType, const std::st
 // mark is not part of it). A value outside the enumeration throws std::invalid_argument.
 std::string SetViewFilterExpression(BillView view, WorkType workType, const std::string& part);
 
+// The detail rows of every part of the bid (F_PART beginning with "U"): what a search of the whole
+// bid looks through.
+std::string BidDetailFilterExpression();
+
 } // namespace zel

@@ -14,7 +14,7 @@ class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
+            throw std::runtime_error(std::string("문자 변환기가 없습니다: ") + from + " → " + to);
     }
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;
@@ -104,8 +104,8 @@ std::string Utf8ToCp949(std::string_view utf8) {
     std::size_t left = utf8.size();
     if (!ToCp949().Run(in, left, out)) {
         std::size_t len = std::min(left, Utf8SeqLength(static_cast<unsigned char>(*in)));
-        throw std::invalid_argument("the character \"" + std::string(in, len) +
-                                    "\" cannot be written in the Korean code page (CP949)");
+        throw std::invalid_argument("문자 \"" + std::string(in, len) +
+                                    "\"은(는) 한글 코드(CP949)로 쓸 수 없습니다");
     }
     return out;
 }

@@ -2,7 +2,11 @@
 
 #include "data/file_routines.h"
 
+#include "zelbid_version.h"
+
 #include <climits>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zel {
@@ -24,6 +28,21 @@ std::string ExecutableDirectory() {
         return {};
     // An executable in the root gives "", so the data paths read "/BID.DBF".
     return NormalizeDir(buf.substr(0, slash + 1));
+}
+
+std::vector<std::string> HelpFileCandidates(const std::string& exeDir) {
+    // Named without "..", as the user reads it in zelbid --help.
+    const std::string installed = std::filesystem::path(exeDir + "/" ZELBID_DATA_FROM_BIN "/help.html").lexically_normal().string();
+    return {exeDir + "/docs/help.html", installed};
+}
+
+std::string FindHelpFile(const std::string& exeDir) {
+    for (const std::string& path : HelpFileCandidates(exeDir)) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return path;
+    }
+    return std::string();
 }
 
 } // namespace zel

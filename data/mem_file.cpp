@@ -182,7 +182,7 @@ std::vector<MemVar> ReadBidMem(const std::string& dataDir) {
 WorkType BidWorkType(const std::vector<MemVar>& vars) {
     const std::string code = MemVarValue(vars, "CMN_TYPE");
     const std::optional<WorkType> type = ParseWorkType(code);
-    if (!type) throw std::invalid_argument("CMN_TYPE \"" + code + "\" is not a work type");
+    if (!type) throw std::invalid_argument("CMN_TYPE \"" + code + "\"은(는) 공사 구분(1 또는 2)이 아닙니다");
     return *type;
 }
 
@@ -198,8 +198,8 @@ std::string BuildMemFile(const MemValues& values) {
         if (def.type == 'C') {
             const std::size_t len = value.size() + 1;
             if (len > 0xFFFF)
-                throw std::invalid_argument(std::string(def.name) + ": a text of " + std::to_string(value.size()) +
-                                            " bytes does not fit the project information file");
+                throw std::invalid_argument(std::string(def.name) + ": " + std::to_string(value.size()) +
+                                            "바이트의 글은 공사정보 화일에 들어가지 않습니다");
             PutLe16(header + 16, static_cast<std::uint16_t>(len));
             out.append(header, kHeaderSize);
             out += value;
@@ -210,7 +210,7 @@ std::string BuildMemFile(const MemValues& values) {
                 number = ParseGeneralFloat(value);
             } catch (const std::invalid_argument&) {
                 throw std::invalid_argument(std::string(def.name) + ": \"" + Cp949ToUtf8(value) +
-                                            "\" is not a valid number");
+                                            "\"은(는) 올바른 숫자가 아닙니다");
             }
             out.append(header, kHeaderSize);
             AppendLittleEndianDouble(out, number);

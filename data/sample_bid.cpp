@@ -132,7 +132,8 @@ BillRecord BlankRecord(const std::string& part, long seq, int level) {
     return r;
 }
 
-// The text of a remark with "*" as its 12th character (shown on the construction summary).
+// The text of a remark with "*" as its 12th byte (shown on the construction summary); head is
+// CP949, so a Korean remark counts two bytes a character as the field does.
 std::string SummaryRemark(const std::string& head) {
     std::string r = head;
     r.resize(11, ' ');
@@ -209,7 +210,7 @@ void MakePart(Random& rnd, const std::string& part, long count, std::vector<Bill
             r.tqty = rnd.Chance(85) ? 1 : static_cast<double>(rnd.Pick(std::array<int, 4>{2, 3, 4, 12}));
             r.qqty = r.tqty;
             if (level == 1 || (level == 2 && rnd.Chance(50)))
-                r.remk = SummaryRemark(rnd.Chance(30) ? rnd.Pick(kRemarks) : "");
+                r.remk = SummaryRemark(rnd.Chance(30) ? Cp(rnd.Pick(kRemarks)) : std::string());
         } else {
             const WorkItem& w = rnd.Pick(kItems);
             r.des = Cp(w.name);
@@ -245,7 +246,7 @@ void MakePart(Random& rnd, const std::string& part, long count, std::vector<Bill
             if (rnd.Chance(6))
                 r.bigo = Cp(rnd.Pick(kBigo));
             if (rnd.Chance(8))
-                r.remk = rnd.Pick(kRemarks);
+                r.remk = Cp(rnd.Pick(kRemarks));
         }
         out.push_back(std::move(r));
     }
@@ -308,7 +309,7 @@ std::vector<std::size_t> StorageOrder(const SampleBidOptions& o, std::size_t cou
 
 void WriteTable(const std::string& dir, const SampleBidOptions& o, std::vector<BillRecord>& rows) {
     if (!CreateBidTable(dir, "BID", ttSXFOX))
-        throw std::runtime_error(dir + "/BID.DBF: the table cannot be created");
+        throw std::runtime_error(dir + "/BID.DBF: 표를 만들 수 없습니다");
     TZelTable table;
     if (!table.OpenTableExclusive(dir, "BID.DBF", "CDX"))
         throw std::runtime_error(dir + "/BID.DBF: " + table.LastError());
@@ -350,15 +351,15 @@ MemValues MakeMem(const SampleBidOptions& o, Random& rnd) {
 std::string CheckSampleBidOptions(const SampleBidOptions& o) {
     const bool composite = o.workType == WorkType::Composite;
     if (composite && (o.parts < 1 || o.parts > 35))
-        return "composite works have 1 to 35 parts";
+        return "복합공사의 공사 수는 1에서 35까지입니다";
     const long least = composite ? 2L * o.parts : 1L;
     if (o.rows < least)
-        return "the bid needs at least " + std::to_string(least) + " rows";
+        return "입찰 내역서에는 적어도 " + std::to_string(least) + "개의 행이 있어야 합니다";
     // The largest part: the rows are shared out evenly, the summary rows apart.
     const long billRows = composite ? o.rows - o.parts : o.rows;
     const long parts = composite ? o.parts : 1;
     if ((billRows + parts - 1) / parts > kSampleMaxPartRows)
-        return "a part can have at most " + std::to_string(kSampleMaxPartRows) + " rows (F_SEQ has six digits)";
+        return "한 공사의 행은 " + std::to_string(kSampleMaxPartRows) + "개까지입니다 (F_SEQ는 여섯 자리)";
     return {};
 }
 
@@ -369,7 +370,7 @@ void WriteSampleBid(const std::string& dir, const SampleBidOptions& options) {
     std::filesystem::create_directories(dir);
     for (const char* name : {"BID.DBF", "BID.MEM"})
         if (!ResolvePathNoCase(dir + "/" + name).empty())
-            throw std::runtime_error(dir + " already holds a bid (" + name + "); it is not overwritten");
+            throw std::runtime_error(dir + "에 이미 입찰 자료(" + name + ")가 있습니다. 덮어쓰지 않습니다");
     Random rnd(options.seed);
     std::vector<BillRecord> rows = MakeRows(options, rnd);
     MemValues mem = MakeMem(options, rnd);

@@ -118,8 +118,19 @@ std::string DriveDirectory(char drive) {
     return b ? "/media/floppy1" : "/media/floppy0";
 }
 
-bool MakeSubmissionCopy(BidSession& session, char drive) {
-    const std::string dir = DriveDirectory(drive);
+bool TargetDirectoryExists(const std::string& dir) {
+    struct stat st;
+    return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeSubmissionCopy(BidSession& session, char drive) { return MakeSubmissionCopyTo(session, DriveDirectory(drive)); }
+
+bool MakeSubmissionCopyTo(BidSession& session, const std::string& target) {
+    const std::string dir = NormalizeDir(target);
+    if (!TargetDirectoryExists(dir)) {
+        ShowMessage(MsgKind::Error, kTargetMissingText + dir);
+        return false;
+    }
     ShowProgress(2, "전산입찰 제출디스켓을 만들고 있습니다.");
     StepProgress(1);
     // The old copies on the medium are not deleted first: they are replaced only once both new
@@ -152,9 +163,9 @@ bool MakeSubmissionCopy(BidSession& session, char drive) {
             return false;
         }
 
-        struct stat st;
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            Refuse(ENOENT, dir + ": 매체를 찾을 수 없습니다");
+        // Gone since it was checked (a medium pulled out meanwhile).
+        if (!TargetDirectoryExists(dir))
+            Refuse(ENOENT, kTargetMissingText + dir);
         StagedCopy bill(dir, "BID.DBF", dbfBytes);
         StepProgress(1);
         StagedCopy info(dir, "BID.MEM", memBytes);

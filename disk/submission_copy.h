@@ -18,6 +18,11 @@ namespace zel {
 // empty, else /media/floppy0 / /media/floppy1 (where the system mounts floppy drives).
 std::string DriveDirectory(char drive);
 
+// Whether dir is a directory that exists (a medium mounted there, a folder chosen).
+bool TargetDirectoryExists(const std::string& dir);
+// The message of a target directory that is not there, followed by the directory.
+inline constexpr const char* kTargetMissingText = "저장할 위치를 찾을 수 없습니다: ";
+
 // The message of a medium that ran out of space.
 inline constexpr const char* kMediumFullText = "매체에 공간이 부족합니다";
 // The message of any other failure to write the medium.
@@ -31,5 +36,9 @@ inline constexpr const char* kMediumFaultText = "디스켓용량이 부족하거
 // the caller reopens the data through the start-up steps, whatever happened. Returns true when
 // both files were copied.
 bool MakeSubmissionCopy(BidSession& session, char drive);
+// The same into any directory (a USB stick's mount point chosen in the dialog). A directory that
+// is not there is reported as kTargetMissingText + dir before anything is done (the bill stays
+// open).
+bool MakeSubmissionCopyTo(BidSession& session, const std::string& dir);
 
 } // namespace zel

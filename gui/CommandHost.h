@@ -40,8 +40,11 @@ public:
         Report,          // C_Sbt_ReportClick: the report dialog (Ctrl+P)
         Diskette,        // C_SBT_DiskMakeClick: the submission diskette (Ctrl+D)
         CalculateAll,    // CalculateAllClick: calculate every part at once (Shift+F3)
+        Export,          // ExportClick: the bill to a spreadsheet (파일 > 내보내기…)
+        ImportPrices,    // ImportPricesClick: unit prices from a spreadsheet (파일 > 단가 가져오기…)
+        ImportFromBid,   // ImportFromBidClick: unit prices from an earlier bid (파일 > 이전 입찰 단가 가져오기…)
     };
-    static constexpr int kCommandCount = 8;
+    static constexpr int kCommandCount = 11;
 
     virtual ~CommandHost() = default;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zel {
 
@@ -16,17 +17,25 @@ const QString TNumberEdit::kNoText = QStringLiteral("[No Text]");
 
 // Judges every change of the text that did not come through the key filter: paste, drop,
 // middle-click and any key the line edit handles itself. Removing characters always stands, as
-// Backspace does; anything else must leave a number text within the range.
+// Backspace does; a pasted number loses the blanks, line ends and won sign a spreadsheet cell
+// carries around it; anything else must leave a number text within the range, or the change is
+// undone (and the box beeps).
 class TNumberEdit::Validator : public QValidator {
 public:
     explicit Validator(TNumberEdit* edit) : QValidator(edit), edit_(edit) {}
 
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int& pos) const override {
         if (edit_->typing_)
             return Acceptable;
-        return NumberEditAccepts(edit_->lastText_.toStdU16String(), input.toStdU16String(), edit_->settings_)
-                   ? Acceptable
-                   : Invalid;
+        const std::optional<PastedNumber> pasted =
+            PasteIntoNumberEdit(edit_->lastText_.toStdU16String(), input.toStdU16String(), pos, edit_->settings_);
+        if (!pasted)
+            return Invalid;
+        if (pasted->text != input.toStdU16String()) {
+            input = QString::fromStdU16String(pasted->text);
+            pos = pasted->cursor;
+        }
+        return Acceptable;
     }
 
 private:
@@ -48,6 +57,7 @@ TNumberEdit::TNumberEdit(QWidget* parent) : QLineEdit(parent) {
     setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { lastText_ = text; });
     setValidator(new Validator(this));
+    connect(this, &QLineEdit::inputRejected, this, [] { Beep(); });
     SetValue(0);
 }
 
@@ -98,8 +108,10 @@ void TNumberEdit::SetMax(double max) {
     SetValue(Value());
 }
 
+bool TNumberEdit::HasErrorMessage() const { return errorMessage_ != kNoText && !errorMessage_.isEmpty(); }
+
 void TNumberEdit::ShowError() const {
-    if (errorMessage_ != kNoText && !errorMessage_.isEmpty())
+    if (HasErrorMessage())
         ShowMessage(MsgKind::Plain, errorMessage_.toStdString());
 }
 
@@ -108,12 +120,19 @@ void TNumberEdit::RewriteFromValue() {
 }
 
 void TNumberEdit::TypeChar(char32_t key) {
+    if (isReadOnly() && key != U'\r')
+        return; // shown, not entered: only Enter moves on
     int start = hasSelectedText() ? selectionStart() : cursorPosition();
     int length = hasSelectedText() ? selectionLength() : 0;
     NumberKeyResult r = FilterNumberKey(text().toStdU16String(), start, length, key, settings_);
     switch (r.action) {
     case NumberKeyAction::Pass:
+        break;
     case NumberKeyAction::Refuse:
+        if (r.showError && HasErrorMessage())
+            ShowError();
+        else if (r.beep)
+            Beep();
         break;
     case NumberKeyAction::NextControl:
         focusNextChild();
@@ -130,6 +149,16 @@ void TNumberEdit::TypeChar(char32_t key) {
         setSelection(r.selStart, r.selLength);
         break;
     }
+}
+
+void TNumberEdit::TypeText(const QString& text) {
+    entered_ = true;
+    // Typed before the focus arrives (a dialog being shown): the focus arriving must not select
+    // what was typed, or the next key would replace it.
+    typedAhead_ = !hasFocus();
+    selectAll();
+    for (char32_t c : text.toUcs4())
+        TypeChar(c);
 }
 
 void TNumberEdit::keyPressEvent(QKeyEvent* event) {
@@ -169,10 +198,17 @@ void TNumberEdit::focusInEvent(QFocusEvent* event) {
         RewriteFromValue();
         selectAll();
     }
+    const int cursor = cursorPosition();
     QLineEdit::focusInEvent(event);
+    if (typedAhead_) {
+        typedAhead_ = false;
+        deselect();
+        setCursorPosition(cursor);
+    }
 }
 
 void TNumberEdit::focusOutEvent(QFocusEvent* event) {
+    typedAhead_ = false;
     if (MovesBetweenControls(event->reason())) {
         entered_ = false;
         RewriteFromValue();

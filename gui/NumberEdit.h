@@ -51,6 +51,12 @@ public:
 
     const NumberEditSettings& Settings() const { return settings_; }
 
+    // Types text over the whole box, one character at a time through the key filter, as if the
+    // user had entered the box and typed it: an entry begun elsewhere (a digit typed on the bill
+    // grid) goes on here. The box counts as entered, so the focus arriving afterwards does not
+    // select the text again.
+    void TypeText(const QString& text);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -61,6 +67,7 @@ private:
     class Validator;
 
     void TypeChar(char32_t key);
+    bool HasErrorMessage() const;
     void ShowError() const;
     void RewriteFromValue();
 
@@ -69,6 +76,7 @@ private:
     QString formatStr_ = QStringLiteral("%12.0n");
     QString lastText_;    // the text as it stood before the change being validated
     bool typing_ = false; // a character the key filter accepted is being inserted
+    bool typedAhead_ = false; // TypeText ran before the focus came: keep the caret where it is
     bool entered_ = false; // the focus came in from another control and has not left to one
 };
 

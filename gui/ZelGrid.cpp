@@ -8,10 +8,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace zel {
@@ -30,6 +32,10 @@ constexpr BillColumn kBillColumns[TZelGrid::kLogicalColumnCount] = {
 };
 
 constexpr int kBillRowCount = 24;
+// Fitted columns shrink to no less than this part of their widths; the fill column keeps at least
+// this many pixels.
+constexpr double kMinFitScale = 0.8;
+constexpr int kMinFillWidth = 60;
 constexpr int kBillTitleHeight = 18;
 
 QString WithoutBlanks(QString text) { return text.remove(QLatin1Char(' ')); }
@@ -98,7 +104,7 @@ TZelGrid::TZelGrid(QWidget* parent) : QTableWidget(parent) {
     viewport()->setMouseTracking(true);
 
     connect(header, &QHeaderView::sectionMoved, this, &TZelGrid::HeaderSectionMoved);
-    connect(header, &QHeaderView::sectionResized, this, [this] { HeaderSectionResized(); });
+    connect(header, &QHeaderView::sectionResized, this, [this](int section) { HeaderSectionResized(section); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit OnTopLeftChanged(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit OnTopLeftChanged(); });
 
@@ -559,8 +565,94 @@ void TZelGrid::MoveColumn(int from, int to) {
     ColWidthsChanged();
 }
 
-void TZelGrid::HeaderSectionResized() {
-    if (!internalResize_) ColWidthsChanged();
+void TZelGrid::HeaderSectionResized(int section) {
+    if (internalResize_)
+        return;
+    ColWidthsChanged();
+    if (!fitting_ || !columns_[fill_].shown)
+        return;
+    const int fillPos = columns_[fill_].position;
+    if (section == fillPos)
+        return; // the user sized the fill column itself: the columns may run wider than the grid
+    // The sized column keeps its width, as a share at the present scale; the fill column gives or
+    // takes the difference.
+    for (int i = 0; i < kLogicalColumnCount; ++i)
+        if (columns_[i].shown && columns_[i].position == section)
+            shares_[i] = ColWidths(section) / scale_;
+    const int others = TotalColumnWidth() - horizontalHeader()->sectionSize(fillPos);
+    const int fillWidth = std::max(kMinFillWidth, maximumViewportSize().width() - others - LineWidth());
+    internalResize_ = true;
+    horizontalHeader()->resizeSection(fillPos, fillWidth + LineWidth());
+    internalResize_ = false;
+    ColWidthsChanged();
+}
+
+// ---- fitting the columns and the rows to the grid's size
+
+int TZelGrid::TotalColumnWidth() const {
+    int total = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        total += horizontalHeader()->sectionSize(c);
+    return total;
+}
+
+void TZelGrid::FitColumns(LogicalColumn fill) {
+    fitting_ = true;
+    fill_ = fill;
+    for (int i = 0; i < kLogicalColumnCount; ++i)
+        shares_[i] = columns_[i].shown ? columns_[i].width : 0;
+    scale_ = 1;
+    ApplyFit();
+}
+
+void TZelGrid::ApplyFit() {
+    if (!fitting_ || !columns_[fill_].shown)
+        return;
+    const int line = LineWidth();
+    const int room = maximumViewportSize().width();
+    if (room <= 0)
+        return;
+    double total = 0;
+    int shown = 0;
+    for (int i = 0; i < kLogicalColumnCount; ++i)
+        if (columns_[i].shown) {
+            total += shares_[i];
+            ++shown;
+        }
+    if (total <= 0)
+        return;
+    scale_ = std::max(kMinFitScale, (room - shown * line) / total);
+    std::array<int, kLogicalColumnCount> widths{};
+    int others = 0;
+    for (int i = 0; i < kLogicalColumnCount; ++i) {
+        if (!columns_[i].shown || i == fill_)
+            continue;
+        widths[i] = std::max(1, static_cast<int>(std::lround(shares_[i] * scale_)));
+        others += widths[i] + line;
+    }
+    widths[fill_] = std::max({kMinFillWidth, static_cast<int>(std::lround(shares_[fill_] * kMinFitScale)),
+                              room - others - line});
+    internalResize_ = true;
+    for (int i = 0; i < kLogicalColumnCount; ++i)
+        if (columns_[i].shown)
+            horizontalHeader()->resizeSection(columns_[i].position, widths[i] + line);
+    internalResize_ = false;
+    ColWidthsChanged();
+}
+
+int TZelGrid::RowsThatFit() const {
+    int height = maximumViewportSize().height();
+    // Columns wider than the grid bring the sideways scroll bar, which takes a row's room.
+    if ((scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) && TotalColumnWidth() > maximumViewportSize().width())
+        height -= horizontalScrollBar()->sizeHint().height();
+    const int pitch = std::max(1, defaultRowHeight_ + LineWidth());
+    return std::max(1, height / pitch);
+}
+
+void TZelGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    ApplyFit();
+    emit OnResized();
 }
 
 // ---- mouse

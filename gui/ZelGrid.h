@@ -165,6 +165,17 @@ public:
     // A string grid has no type-ahead search.
     void keyboardSearch(const QString&) override {}
 
+    // Fitting the columns to the grid: from now on the shown columns share the grid's width in
+    // the proportions of their present widths, and fill (the name column of the bill) takes what
+    // is left over, each time the grid is resized. A column the user sizes keeps its new width,
+    // the fill column giving or taking the difference; when the user sizes the fill column itself
+    // the columns may run wider than the grid until its next resize. Below 80 % of their widths
+    // the columns shrink no more and the grid scrolls sideways instead.
+    void FitColumns(LogicalColumn fill);
+    bool FitsColumns() const { return fitting_; }
+    // Data rows whose whole height fits in the grid as it is sized now (at least 1).
+    int RowsThatFit() const;
+
 signals:
     // The current cell has moved (any change, also by program).
     void OnSelectCell(int col, int row);
@@ -188,6 +199,8 @@ signals:
     void OnMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
     void OnClick();
     void OnDblClick();
+    // The grid's size changed (its columns are fitted by then).
+    void OnResized();
 
 protected:
     // Raises OnDrawCell; a subclass may paint here instead.
@@ -205,6 +218,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -226,11 +240,13 @@ private:
     void FillItems();
     void SetCurrentQuietly(int col, int row);
     void HeaderSectionMoved(int logical, int oldVisual, int newVisual);
-    void HeaderSectionResized();
+    void HeaderSectionResized(int section);
     void MoveColumn(int from, int to);
     bool TitleMouseEvent(QEvent* event);
     void SpecialKey(int& key);
     QPoint ViewportToGrid(const QPoint& p) const;
+    void ApplyFit();
+    int TotalColumnWidth() const;
 
     int kind_ = 0;
     bool colChanged_ = false;
@@ -253,6 +269,11 @@ private:
     bool internalResize_ = false; // sizes set by the grid itself, not by the user
     bool undoingMove_ = false;    // restoring the header's visual order after a drag
     QPointer<QMenu> popupMenu_;
+
+    bool fitting_ = false;
+    LogicalColumn fill_ = ColName;
+    std::array<double, kLogicalColumnCount> shares_{}; // widths at scale 1, by logical column
+    double scale_ = 1;                                   // of the last fit
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TZelGrid::GridOptions)

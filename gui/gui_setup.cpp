@@ -1,5 +1,6 @@
 #include "gui/gui_setup.h"
 
+#include "base/message.h"
 #include "gui/Fm_Progress.h"
 #include "gui/QtMessagePresenter.h"
 
@@ -9,6 +10,8 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
+
+#include <cstdio>
 
 namespace zel {
 
@@ -58,6 +61,20 @@ void SetUpApplication(QApplication& app) {
         QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { delete progress.data(); });
     }
     SetProgressSink(progress.data());
+}
+
+bool WarnWhenNoHangulFont() {
+    if (!QFontDatabase::families(QFontDatabase::Korean).isEmpty())
+        return false;
+    static bool warned = false;
+    if (warned)
+        return true;
+    warned = true;
+    // Without a Hangul font the box itself draws its Korean as empty boxes: the package name
+    // stays readable, and the terminal hears it too.
+    std::fprintf(stderr, "zelbid: %s\n", kNoHangulFontText);
+    ShowMessage(MsgKind::Warning, kNoHangulFontText);
+    return true;
 }
 
 } // namespace zel

@@ -12,6 +12,12 @@ namespace zel {
 // routines. Safe to call more than once.
 void SetUpApplication(QApplication& app);
 
+inline constexpr const char* kNoHangulFontText = "한글 글꼴이 없습니다: fonts-nanum-coding 패키지를 설치하십시오.";
+
+// At start-up: when no installed font has Hangul, says so once ("경고", and on standard error)
+// instead of letting every text be drawn as empty boxes. True when there is no such font.
+bool WarnWhenNoHangulFont();
+
 // Maps "굴림체" and "GulimChe" to the installed Nanum coding face (part of SetUpApplication; also
 // for programs that draw reports without the window program's set-up).
 void SubstituteGulimChe();

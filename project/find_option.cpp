@@ -1,12 +1,12 @@
 #include "project/find_option.h"
 
 #include "base/ascii_case.h"
+#include "base/config_dir.h"
 #include "base/file_read.h"
 #include "base/text_trim.h"
 #include "data/code_page.h"
 #include "data/file_routines.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
@@ -39,12 +39,8 @@ std::string FoundPath(const std::string& dir) {
 
 std::vector<std::string> FindOptionDirs(const std::string& dataDir) {
     std::vector<std::string> dirs;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg && xdg[0] == '/')
-        dirs.push_back(std::string(xdg) + "/zelbid");
-    else if (home && home[0] == '/')
-        dirs.push_back(std::string(home) + "/.config/zelbid");
+    if (const std::string config = ProgramConfigDir(); !config.empty())
+        dirs.push_back(config);
     dirs.push_back(dataDir.empty() ? std::string("/") : dataDir);
     return dirs;
 }

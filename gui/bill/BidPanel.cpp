@@ -9,7 +9,10 @@
 #include "data/bid_session.h"
 #include "data/code_page.h"
 #include "gui/ZelGrid.h"
+#include "bill/price_booking.h"
 #include "gui/bill/BidPanelHost.h"
+#include "gui/bill/GridPriceEditor.h"
+#include "gui/bill/price_entry.h"
 #include "gui/fitted_text.h"
 #include "gui/qt_text.h"
 #include "gui/wait_cursor.h"
@@ -21,6 +24,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <charconv>
@@ -38,6 +42,11 @@ static_assert(static_cast<int>(TZelGrid::ColLvl) == kColLvl && static_cast<int>(
 constexpr int kRowHeight = 20;
 constexpr int kScrollPanelWidth = 16;
 constexpr int kScrollBarWidth = 15;
+// Rows the page moves for one notch of the mouse wheel (one notch is 120 eighths of a degree).
+constexpr int kWheelRows = 3;
+constexpr int kWheelNotch = 120;
+// Rows shown above a row the panel jumps to, so its headings are in view.
+constexpr int kContextRows = 3;
 const QColor kNavy(0, 0, 128);
 
 // Runs one reaction to the user; an error of the table ends it with a message instead of
@@ -92,6 +101,8 @@ TBidPanel::TBidPanel(BidSession& session, BidPanelHost& host, QWidget* parent)
     grid_->SetGridLineWidth(1);
     grid_->SetCtl3D(true);
     grid_->SetRowCount(pageRows_ + 1);
+    // The columns share the width, the name taking what is left; the rows follow the height.
+    grid_->FitColumns(TZelGrid::ColName);
 
     // The rows scroll with a bar of the panel's own: the grid holds one page only.
     auto* scrollPanel = new QWidget(this);
@@ -122,7 +133,10 @@ TBidPanel::TBidPanel(BidSession& session, BidPanelHost& host, QWidget* parent)
     connect(grid_, &TZelGrid::OnRkSelectRow, this, [this](int, int row) {
         if (quiet_) return;
         rowChanged_ = true;
-        Guarded([&] { ShowRowPrices(row); });
+        Guarded([&] {
+            ShowRowPrices(row);
+            ShowUnpricedCounts();
+        });
         emit RowShown(row);
     });
     connect(grid_, &TZelGrid::OnDblClick, this, [this] {
@@ -137,6 +151,14 @@ TBidPanel::TBidPanel(BidSession& session, BidPanelHost& host, QWidget* parent)
             });
     connect(scroll_, &QScrollBar::actionTriggered, this, &TBidPanel::ScrollAction);
     connect(scroll_, &QScrollBar::sliderReleased, this, &TBidPanel::ThumbReleased);
+    connect(grid_, &TZelGrid::OnResized, this, [this] { Guarded([&] { SetPageRows(grid_->RowsThatFit()); }); });
+    // The wheel over the rows and over the bar moves the rows of the page.
+    grid_->viewport()->installEventFilter(this);
+    scroll_->installEventFilter(this);
+
+    editor_ = new TGridPriceEditor(
+        grid_->viewport(), [this](TGridPriceEditor::Move move) { return BookTypedPrice(static_cast<int>(move)); },
+        [this] { DropTypedPrice(); });
 }
 
 TBidPanel::~TBidPanel() = default;
@@ -155,6 +177,7 @@ long TBidPanel::CurrentRecNo() const { return List(grid_->Row()).recNo; }
 // ---- views
 
 void TBidPanel::ShowView(BillView view, const std::string& part) {
+    CloseEditor();
     TZelTable& t = Bid();
     const int previousPart = PartNumber(part_);
     const bool composite = !session_.SingleWorks();
@@ -186,7 +209,10 @@ void TBidPanel::ShowView(BillView view, const std::string& part) {
         t.SetSoftSeek(true);
         if (!t.Seek(startKey_))
             t.GoTop();
+        viewShown_ = true;
         LoadPage(1);
+        // Once per view shown: whatever command ran before may have priced many rows.
+        unpriced_.Recount(t);
     }
     grid_->setFocus();
     ShowCursorRow();
@@ -210,6 +236,9 @@ void TBidPanel::AttachPopupMenu(QMenu* menu) {
 // ---- pages and rows
 
 void TBidPanel::LoadPage(int fromRow) {
+    // A price typed in the grid is booked before anything the user does can change the page; one
+    // still open here (a command run by the program itself) is dropped, never booked mid-command.
+    CloseEditor();
     TZelTable& t = Bid();
     const long count = t.Count();
     {
@@ -250,6 +279,7 @@ int TBidPanel::VisibleRows() const {
 }
 
 void TBidPanel::ScrollRowDown() {
+    CloseEditor();
     TZelTable& t = Bid();
     const long rec = List(pageRows_).recNo;
     if (rec <= 0)
@@ -266,6 +296,7 @@ void TBidPanel::ScrollRowDown() {
 }
 
 void TBidPanel::ScrollRowUp() {
+    CloseEditor();
     TZelTable& t = Bid();
     const long rec = List(1).recNo;
     if (rec <= 0)
@@ -395,7 +426,19 @@ void TBidPanel::ShowCursorRow() {
     const int row = grid_->Row();
     ShowRowPrices(row);
     SelectCellLabels(row);
+    ShowUnpricedCounts();
     emit RowShown(row);
+}
+
+void TBidPanel::ShowUnpricedCounts() {
+    // The part of the cursor row; on the overall summary its summary row "T" + part stands for
+    // the detail rows "U" + part.
+    std::string code(Trim(List(grid_->Row()).part, TrimRule::Blanks));
+    if (code.empty())
+        code = session_.SingleWorks() ? std::string("U") : "U" + part_;
+    else if (code[0] == 'T')
+        code[0] = 'U';
+    host_.ShowUnpricedCounts(unpriced_.InPart(code), unpriced_.InBid());
 }
 
 // ---- keys, scroll bar, drill-down
@@ -470,6 +513,11 @@ void TBidPanel::GridKeyDown(int& key, Qt::KeyboardModifiers shift) {
                 DrillDown();
             break;
         default:
+            if (k >= Qt::Key_0 && k <= Qt::Key_9 && view_ == BillView::Detail &&
+                !(shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                key = 0;
+                TypePrice(QString(QChar(u'0' + (k - Qt::Key_0))));
+            }
             break;
         }
     });
@@ -571,6 +619,285 @@ void TBidPanel::DrillDown() {
         if (TakesPrice(RowKind(t)))
             host_.EditCommand();
     }
+}
+
+// ---- the page follows the grid's size; the wheel
+
+void TBidPanel::SetPageRows(int rows) {
+    rows = std::max(1, rows);
+    if (rows == pageRows_)
+        return;
+    // A price being typed survives the resize: the page keeps its row and the cell opens again.
+    const bool editing = editor_ && editor_->IsOpen();
+    const long editRec = editRecNo_;
+    const QString typed = editing ? editor_->text() : QString();
+    CloseEditor();
+    const long first = List(1).recNo;
+    const long cursorRec = CurrentRecNo();
+    const int cursorRow = grid_->Row();
+    {
+        QuietScope quiet(quiet_);
+        pageRows_ = rows;
+        session_.pageRows = rows;
+        list_.assign(static_cast<std::size_t>(pageRows_) + 2, PageRecord());
+        grid_->SetRowCount(pageRows_ + 1);
+        scroll_->setPageStep(pageRows_);
+        if (!viewShown_ || !session_.table || !session_.table->Active())
+            return;
+        TZelTable& t = Bid();
+        if (cursorRow > rows && cursorRec > 0) {
+            // The cursor row would fall below the smaller page: it becomes the page's last row.
+            t.Go(cursorRec);
+            t.Skip(-(rows - 1));
+        } else {
+            t.Go(first);
+        }
+        if (first <= 0 || t.Eof())
+            t.GoTop();
+        LoadPage(1);
+        PlaceCursorOn(cursorRec, std::min(cursorRow, rows));
+    }
+    ShowCursorRow();
+    if (editing && CurrentRecNo() == editRec) {
+        OpenEditorOnCursorRow(QString());
+        editor_->setText(typed);
+        editor_->end(false);
+    }
+}
+
+void TBidPanel::OpenEditorOnCursorRow(const QString& typed) {
+    const int col = grid_->ColumnOf(TZelGrid::ColPrice);
+    const QModelIndex cell = grid_->model()->index(grid_->Row() - 1, col);
+    grid_->scrollTo(cell);
+    editRecNo_ = CurrentRecNo();
+    editor_->Open(grid_->visualRect(cell), typed);
+}
+
+// Puts the cursor on the row of the page holding the record; when it is not on the page, on
+// fallbackRow, or on the last row holding a record when fewer follow.
+void TBidPanel::PlaceCursorOn(long recNo, int fallbackRow) {
+    QuietScope quiet(quiet_);
+    for (int r = 1; r <= pageRows_; ++r)
+        if (recNo > 0 && List(r).recNo == recNo) {
+            grid_->SetRow(r);
+            return;
+        }
+    int row = std::clamp(fallbackRow, 1, pageRows_);
+    while (row > 1 && !List(row).HoldsRecord())
+        --row;
+    grid_->SetRow(row);
+}
+
+void TBidPanel::ScrollRows(int n) {
+    const long first = List(1).recNo;
+    if (n == 0 || first <= 0)
+        return;
+    TZelTable& t = Bid();
+    t.Go(first);
+    const long top = t.OrderRecNo();
+    // Down, the page stops once the last row of the view is on its last row (a page that already
+    // starts lower, after Ctrl+End, does not move down); up, at the first row.
+    const long lastTop = std::max(top, t.Count() - VisibleRows() + 1);
+    const long target = n > 0 ? std::min(top + n, lastTop) : std::max(1L, top + n);
+    if (target == top)
+        return;
+    const int row = grid_->Row();
+    {
+        QuietScope quiet(quiet_);
+        t.Skip(target - top);
+        if (t.Eof())
+            t.GoBottom();
+        LoadPage(1);
+        PlaceCursorOn(0, row);
+    }
+    ShowCursorRow();
+}
+
+bool TBidPanel::WheelScroll(QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    if (delta.y() == 0)
+        return false; // sideways: the grid scrolls its columns
+    event->accept();
+    wheelDelta_ += delta.y();
+    const int notches = wheelDelta_ / kWheelNotch;
+    wheelDelta_ -= notches * kWheelNotch;
+    if (notches != 0)
+        Guarded([&] { ScrollRows(-notches * kWheelRows); });
+    return true;
+}
+
+bool TBidPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && (watched == grid_->viewport() || watched == scroll_))
+        return WheelScroll(static_cast<QWheelEvent*>(event));
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---- unpriced rows
+
+void TBidPanel::NoteRowPriced(long recNo) { unpriced_.Update(Bid(), recNo); }
+
+void TBidPanel::ShowInDetail(long recNo) {
+    TZelTable& t = Bid();
+    t.Go(recNo);
+    if (t.Eof())
+        return;
+    const std::string code(Trim(t.GetString("F_PART"), TrimRule::Blanks));
+    const std::string part = !session_.SingleWorks() && code.size() >= 2 ? code.substr(1, 1) : std::string();
+    if (view_ != BillView::Detail || part != session_.currentPart || List(1).recNo <= 0) {
+        host_.ActivateTab(BillView::Detail);
+        WaitCursor wait;
+        ShowView(BillView::Detail, part);
+    }
+    // On the page already: only the cursor moves.
+    for (int r = 1; r <= pageRows_; ++r)
+        if (List(r).recNo == recNo) {
+            grid_->SetRow(r);
+            ShowCursorRow();
+            return;
+        }
+    {
+        QuietScope quiet(quiet_);
+        t.Go(recNo);
+        t.Skip(-std::min(kContextRows, VisibleRows() - 1));
+        LoadPage(1);
+        PlaceCursorOn(recNo, 1);
+    }
+    grid_->setFocus();
+    ShowCursorRow();
+}
+
+void TBidPanel::GoToNextUnpriced() {
+    CloseEditor();
+    const TZelTable& t = Bid();
+    NextUnpriced next;
+    if (view_ == BillView::Summary || CurrentRecNo() <= 0) {
+        std::string code(Trim(List(grid_->Row()).part, TrimRule::Blanks));
+        if (code.empty())
+            code = session_.SingleWorks() ? std::string("U") : "U" + session_.currentPart;
+        code[0] = 'U';
+        next = FindFirstUnpricedOfPart(t, code);
+    } else {
+        next = FindNextUnpriced(t, CurrentRecNo());
+    }
+    if (next.recNo <= 0) {
+        host_.ShowStatus(QString());
+        ShowMessage(MsgKind::Info, "단가가 없는 항목이 없습니다.");
+        return;
+    }
+    ShowInDetail(next.recNo);
+    host_.ShowStatus(next.wrapped ? QStringLiteral("내역의 끝에 이르러 처음부터 다시 찾았습니다.") : QString());
+}
+
+// ---- prices typed in the grid
+
+void TBidPanel::TypePrice(const QString& typed) {
+    const long rec = CurrentRecNo();
+    if (rec <= 0 || view_ != BillView::Detail)
+        return;
+    TZelTable& t = Bid();
+    t.Go(rec);
+    if (!PriceEntryAllowed(t, view_)) {
+        Beep();
+        host_.ShowStatus(List(grid_->Row()).FixedPrice()
+                             ? QStringLiteral("단가고정 항목은 단가를 입력할 수 없습니다.")
+                             : QStringLiteral("단가를 입력하는 항목이 아닙니다."));
+        return;
+    }
+    host_.ShowStatus(QString());
+    if (!session_.unitPriceMode) {
+        EditCostSplit(*this, typed);
+        return;
+    }
+    OpenEditorOnCursorRow(typed);
+}
+
+void TBidPanel::CloseEditor() {
+    if (!editor_ || !editor_->IsOpen())
+        return;
+    const bool focused = editor_->hasFocus();
+    editor_->Close();
+    editRecNo_ = 0;
+    if (focused)
+        grid_->setFocus();
+}
+
+void TBidPanel::DropTypedPrice() {
+    CloseEditor();
+    grid_->viewport()->update();
+}
+
+bool TBidPanel::BookTypedPrice(int moveCode) {
+    const auto move = static_cast<TGridPriceEditor::Move>(moveCode);
+    const long rec = editRecNo_;
+    bool booked = false;
+    try {
+        booked = BookUnitPrice(*this, rec, editor_->Value());
+    } catch (const std::exception& e) {
+        // The table refused the row: nothing was written; the entry is dropped with the message.
+        CloseEditor();
+        ShowMessage(MsgKind::Error, e.what());
+        return true;
+    }
+    if (!booked)
+        return false; // the amount-limit warning was shown; the field stays for a correction
+    CloseEditor();
+    Guarded([&] {
+        const int row = grid_->Row();
+        {
+            QuietScope quiet(quiet_);
+            TZelTable& t = Bid();
+            t.Go(List(1).recNo);
+            if (t.Eof())
+                t.GoTop();
+            LoadPage(1);
+            PlaceCursorOn(rec, row);
+        }
+        switch (move) {
+        case TGridPriceEditor::Move::NextItem:
+            MoveToNextItemRow();
+            break;
+        case TGridPriceEditor::Move::Down:
+            CursorDown();
+            break;
+        case TGridPriceEditor::Move::Up:
+            if (grid_->Row() <= 1)
+                ScrollRowUp();
+            else
+                grid_->SetRow(grid_->Row() - 1);
+            break;
+        case TGridPriceEditor::Move::Stay:
+            break;
+        }
+        ShowCursorRow();
+    });
+    return true;
+}
+
+// The next row below the cursor that takes a price; the page scrolls to show it. At the end of
+// the view the cursor stays.
+void TBidPanel::MoveToNextItemRow() {
+    const long from = CurrentRecNo();
+    if (from <= 0)
+        return;
+    TZelTable& t = Bid();
+    t.Go(from);
+    for (t.Skip(1); !t.Eof(); t.Skip(1))
+        if (PriceEntryAllowed(t, view_))
+            break;
+    if (t.Eof())
+        return;
+    const long next = t.RecNo();
+    for (int r = grid_->Row() + 1; r <= pageRows_; ++r)
+        if (List(r).recNo == next) {
+            grid_->SetRow(r);
+            return;
+        }
+    // Below the page: it scrolls so that the row is its last one.
+    QuietScope quiet(quiet_);
+    t.Go(next);
+    t.Skip(-(VisibleRows() - 1));
+    LoadPage(1);
+    PlaceCursorOn(next, VisibleRows());
 }
 
 // ---- drawing

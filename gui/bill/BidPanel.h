@@ -17,6 +17,7 @@
 
 #include "bill/bill_view.h"
 #include "bill/page_rows.h"
+#include "bill/unpriced_rows.h"
 
 #include <QFrame>
 
@@ -25,10 +26,12 @@
 
 class QMenu;
 class QScrollBar;
+class QWheelEvent;
 
 namespace zel {
 
 class BidPanelHost;
+class TGridPriceEditor;
 class TZelGrid;
 class TZelTable;
 struct BidSession;
@@ -65,6 +68,34 @@ public:
     void CursorDown();
     // Shows the prices of a grid row in the window's price panel and sets the scroll bar.
     void ShowRowPrices(int row);
+
+    // Moves the rows of the page by n (down when positive) as the mouse wheel does, three rows a
+    // notch: the first row of the page moves by n within the view, stopping when the last row of
+    // the view is on the last row of the page (or at the first row); the cursor keeps its grid
+    // row. Costs one page load, whatever the size of the bill.
+    void ScrollRows(int n);
+    // The number of rows a page holds: follows the height of the grid (recomputed whenever the
+    // grid is resized). The first row of the page stays; the cursor keeps its row when it is
+    // still on the page. At least 1.
+    void SetPageRows(int rows);
+
+    // Shows record recNo of the bill on the detail of its part (switching tab and part when
+    // needed), with up to three rows above it for context, and puts the cursor on it.
+    void ShowInDetail(long recNo);
+    // The next item row without a price (UnpricedTally), across parts, after the cursor row (on
+    // the overall summary: from the first row of the selected part); going past the end of the
+    // bill says so in the status line; with none at all, "단가가 없는 항목이 없습니다.".
+    void GoToNextUnpriced();
+    // A price was booked on the record: the counts of unpriced rows follow.
+    void NoteRowPriced(long recNo);
+    const UnpricedTally& Unpriced() const { return unpriced_; }
+
+    // A digit typed on the grid: on the detail, in unit-price mode, the 단가 cell of an item row
+    // is edited in place (TGridPriceEditor); in split mode the split dialog opens with the digit
+    // as the material price. A row that takes no price (a heading, a fixed unit price) refuses
+    // the key with a beep.
+    void TypePrice(const QString& typed);
+    TGridPriceEditor* PriceEditor() const { return editor_; }
 
     // The record of the cursor row (0 when the row is empty).
     long CurrentRecNo() const;
@@ -112,6 +143,15 @@ private:
     void ScrollAction(int action);
     void ThumbReleased();
     void DrawCell(QPainter* painter, int col, int row, const QRect& rect, unsigned state);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool WheelScroll(QWheelEvent* event);
+    bool BookTypedPrice(int move);
+    void DropTypedPrice();
+    void CloseEditor();
+    void OpenEditorOnCursorRow(const QString& typed);
+    void MoveToNextItemRow();
+    void ShowUnpricedCounts();
+    void PlaceCursorOn(long recNo, int fallbackRow);
 
     BidSession& session_;
     BidPanelHost& host_;
@@ -124,6 +164,11 @@ private:
     std::string filter_;
     std::string startKey_;
     QMenu* popup_ = nullptr;
+    TGridPriceEditor* editor_ = nullptr;
+    long editRecNo_ = 0; // the record whose price is being typed in the grid
+    UnpricedTally unpriced_;
+    int wheelDelta_ = 0;      // wheel turn not yet worth a notch (fine-grained wheels and pads)
+    bool viewShown_ = false;  // ShowView has run: the page shows rows of the table
     bool quiet_ = false;      // while the panel moves the cursor itself
     bool rowChanged_ = false; // the grid reported a change of row since the last key release
 };

@@ -29,6 +29,11 @@ public:
     virtual void SetPricePanelVisible(bool visible) = 0;
     virtual void ShowRowPrices(const std::array<std::string, 8>& values) = 0;
 
+    // The status line: how many item rows of the cursor row's part and of the whole bid still have
+    // no price, and a passing note (empty clears it).
+    virtual void ShowUnpricedCounts(long inPart, long inBid) = 0;
+    virtual void ShowStatus(const QString& text) = 0;
+
     // The pop-up menu of a view; null for none.
     virtual QMenu* PopupMenuOf(BillView view) = 0;
     // Makes the tab of a view the active one without running the window's tab-change rule (the

@@ -61,6 +61,11 @@ void Tfm_BidFixPrice::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         accepted_ = false;
         CentreOnScreen(this);
+        if (!typedMaterial_.isEmpty()) {
+            C_NED_ma->setFocus(Qt::OtherFocusReason);
+            C_NED_ma->TypeText(typedMaterial_);
+            typedMaterial_.clear();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 namespace zel {
 
@@ -14,6 +15,10 @@ class Tfm_BidFixPrice : public QDialog {
     Q_OBJECT
 public:
     Tfm_BidFixPrice(double& material, double& labour, double& expense, bool& accepted, QWidget* parent = nullptr);
+
+    // What the bidder typed on the bill grid to open the dialog: typed into the material field
+    // once the dialog is on the screen, as if typed there.
+    void StartWithMaterial(const QString& typed) { typedMaterial_ = typed; }
 
     TNumberEdit* C_NED_ma;
     TNumberEdit* C_NED_La;
@@ -31,6 +36,7 @@ private:
     double& labour_;
     double& expense_;
     bool& accepted_;
+    QString typedMaterial_;
 };
 
 } // namespace zel

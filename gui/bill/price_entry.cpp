@@ -9,6 +9,7 @@
 #include "gui/bill/BidPanel.h"
 #include "gui/bill/Fm_BidFixPrice.h"
 #include "gui/bill/Fm_BidLineInsert.h"
+#include "gui/NumberEdit.h"
 
 #include <optional>
 #include <string>
@@ -25,32 +26,45 @@ long PriceableCursorRecord(TBidPanel& panel) {
         return 0;
     TZelTable& t = panel.Bid();
     t.Go(rec);
-    const bool fixedPrice = (panel.View() == BillView::Construction || panel.View() == BillView::Detail) &&
-                            VarToTrimStr(t.GetString("F_3SW")) == "*";
-    if (!TakesPrice(RowKind(t)) || fixedPrice) {
+    if (!PriceEntryAllowed(t, panel.View())) {
         panel.CursorDown();
         return 0;
     }
     return rec;
 }
 
-// After the dialog: the entry is refused with its warning, or booked; then the page shows the row
-// as it now stands and the cursor moves on.
+// After the dialog: a cancelled entry leaves the row and the cursor where they were. An entry is
+// refused with its warning, or booked; either way the page then shows the row as it now stands
+// and the cursor moves on.
 template <class Book>
 void FinishEntry(TBidPanel& panel, long rec, bool accepted, const std::optional<std::string>& refusal, Book book) {
-    if (accepted) {
-        if (refusal) {
-            ShowMessage(MsgKind::Warning, *refusal);
-        } else {
-            panel.Bid().Go(rec);
-            book(panel.Bid());
-        }
+    if (!accepted)
+        return;
+    if (refusal) {
+        ShowMessage(MsgKind::Warning, *refusal);
+    } else {
+        panel.Bid().Go(rec);
+        book(panel.Bid());
+        panel.NoteRowPriced(rec);
     }
     panel.RefreshTotals();
     panel.CursorDown();
 }
 
 } // namespace
+
+bool BookUnitPrice(TBidPanel& panel, long rec, long double price) {
+    TZelTable& t = panel.Bid();
+    t.Go(rec);
+    if (const std::optional<std::string> refusal = CheckUnitPriceLimit(t.GetDouble("F_QQTY"), price)) {
+        ShowMessage(MsgKind::Warning, *refusal);
+        return false;
+    }
+    t.Go(rec);
+    ApplyUnitPrice(t, price);
+    panel.NoteRowPriced(rec);
+    return true;
+}
 
 void EditUnitPrice(TBidPanel& panel) {
     const long rec = PriceableCursorRecord(panel);
@@ -68,7 +82,7 @@ void EditUnitPrice(TBidPanel& panel) {
     FinishEntry(panel, rec, accepted, refusal, [&](TZelTable& table) { ApplyUnitPrice(table, price); });
 }
 
-void EditCostSplit(TBidPanel& panel) {
+void EditCostSplit(TBidPanel& panel, const QString& typedMaterial) {
     const long rec = PriceableCursorRecord(panel);
     if (rec <= 0)
         return;
@@ -80,6 +94,7 @@ void EditCostSplit(TBidPanel& panel) {
     bool accepted = false;
     {
         Tfm_BidFixPrice dialog(material, labour, expense, accepted, panel.window());
+        dialog.StartWithMaterial(typedMaterial);
         dialog.exec();
     }
     const std::optional<std::string> refusal =

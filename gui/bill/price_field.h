@@ -14,5 +14,7 @@ inline constexpr int kPriceFieldWidth = 109;
 
 // A TNumberEdit named objectName, 109 px wide, showing "0".
 TNumberEdit* NewPriceField(QWidget* parent, const char* objectName);
+// Gives a numeric edit box the rules of a money field (no width set), showing "0".
+void SetUpPriceField(TNumberEdit* edit);
 
 } // namespace zel

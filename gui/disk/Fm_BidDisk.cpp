@@ -1,8 +1,12 @@
 #include "gui/disk/Fm_BidDisk.h"
 
+#include "base/message.h"
+#include "disk/submission_copy.h"
 #include "gui/help_viewer.h"
 
+#include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +15,26 @@
 #include <QVBoxLayout>
 
 namespace zel {
+
+namespace {
+
+// The folder beside its choice, marked when nothing is there (no medium mounted).
+QString FolderText(const std::string& dir) {
+    QString text = QString::fromStdString(dir);
+    if (!dir.empty() && !TargetDirectoryExists(dir))
+        text += QStringLiteral(" (찾을 수 없음)");
+    return text;
+}
+
+QLabel* FolderLabel(QWidget* parent, const char* name, const std::string& dir) {
+    auto* label = new QLabel(FolderText(dir), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
 
 TFm_BidDisk::TFm_BidDisk(QWidget* parent) : QDialog(parent) {
     setObjectName("TFm_BidDisk");
@@ -29,12 +53,27 @@ TFm_BidDisk::TFm_BidDisk(QWidget* parent) : QDialog(parent) {
     C_Rbt_A->setChecked(true);
     C_Rbt_B = new QRadioButton("B 드라이브", drivePanel);
     C_Rbt_B->setObjectName("C_Rbt_B");
+    C_Rbt_Other = new QRadioButton("다른 위치", drivePanel);
+    C_Rbt_Other->setObjectName("C_Rbt_Other");
+    C_Rbt_Other->setEnabled(false);
+    C_LBL_DirA = FolderLabel(drivePanel, "C_LBL_DirA", DriveDirectory('A'));
+    C_LBL_DirB = FolderLabel(drivePanel, "C_LBL_DirB", DriveDirectory('B'));
+    C_LBL_DirOther = FolderLabel(drivePanel, "C_LBL_DirOther", std::string());
+    C_BBT_Other = new QPushButton("다른 위치…", drivePanel);
+    C_BBT_Other->setObjectName("C_BBT_Other");
+    C_BBT_Other->setAutoDefault(false);
     auto* panelLayout = new QVBoxLayout(drivePanel);
     panelLayout->addWidget(text);
-    auto* radios = new QHBoxLayout;
-    radios->addWidget(C_Rbt_A);
-    radios->addWidget(C_Rbt_B);
-    panelLayout->addLayout(radios);
+    auto* choices = new QGridLayout;
+    choices->addWidget(C_Rbt_A, 0, 0);
+    choices->addWidget(C_LBL_DirA, 0, 1);
+    choices->addWidget(C_Rbt_B, 1, 0);
+    choices->addWidget(C_LBL_DirB, 1, 1);
+    choices->addWidget(C_Rbt_Other, 2, 0);
+    choices->addWidget(C_LBL_DirOther, 2, 1);
+    choices->addWidget(C_BBT_Other, 3, 0);
+    choices->setColumnStretch(1, 1);
+    panelLayout->addLayout(choices);
 
     C_BBT_ConfirmRun = new QPushButton("확인", this);
     C_BBT_ConfirmRun->setObjectName("C_BBT_ConfirmRun");
@@ -43,6 +82,7 @@ TFm_BidDisk::TFm_BidDisk(QWidget* parent) : QDialog(parent) {
     C_BBT_ConfirmCancel->setObjectName("C_BBT_ConfirmCancel");
     connect(C_BBT_ConfirmRun, &QPushButton::clicked, this, &TFm_BidDisk::C_BBT_ConfirmRunClick);
     connect(C_BBT_ConfirmCancel, &QPushButton::clicked, this, &TFm_BidDisk::C_BBT_ConfirmCancelClick);
+    connect(C_BBT_Other, &QPushButton::clicked, this, &TFm_BidDisk::C_BBT_OtherClick);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -51,11 +91,42 @@ TFm_BidDisk::TFm_BidDisk(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(drivePanel);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint());
+    // The folder names may be long: the form grows with them, never below its first size.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TFm_BidDisk::C_BBT_OtherClick() {
+    QFileDialog chooser(this, QStringLiteral("저장할 위치 선택"),
+                        QString::fromStdString(other_.empty() ? std::string("/media") : other_));
+    chooser.setObjectName("C_DLG_Folder");
+    chooser.setFileMode(QFileDialog::Directory);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    // The program's own chooser: it looks the same everywhere and answers the keyboard the same.
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return;
+    other_ = chooser.selectedFiles().front().toStdString();
+    C_LBL_DirOther->setText(FolderText(other_));
+    C_Rbt_Other->setEnabled(true);
+    C_Rbt_Other->setChecked(true);
+    C_BBT_ConfirmRun->setFocus();
 }
 
 void TFm_BidDisk::C_BBT_ConfirmRunClick() {
-    drive_ = C_Rbt_A->isChecked() ? 'A' : 'B';
+    if (C_Rbt_Other->isChecked()) {
+        drive_ = 0;
+        target_ = other_;
+    } else {
+        drive_ = C_Rbt_A->isChecked() ? 'A' : 'B';
+        target_ = DriveDirectory(drive_);
+    }
+    if (!TargetDirectoryExists(target_)) {
+        // Nothing is mounted there: another choice, or "취소".
+        ShowMessage(MsgKind::Error, kTargetMissingText + target_);
+        C_LBL_DirA->setText(FolderText(DriveDirectory('A')));
+        C_LBL_DirB->setText(FolderText(DriveDirectory('B')));
+        return;
+    }
     confirmed_ = true;
     accept();
 }
@@ -67,7 +138,7 @@ void TFm_BidDisk::C_BBT_ConfirmCancelClick() {
 
 void TFm_BidDisk::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        ShowHelp(kHelpDiskWindow);
+        ShowHelp(kHelpDiskWindow, this);
         return;
     }
     if (event->key() == Qt::Key_Escape) {

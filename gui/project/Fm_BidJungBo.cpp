@@ -7,13 +7,13 @@
 #include "gui/nav_key.h"
 #include "gui/project/Cp949LimitValidator.h"
 #include "gui/qt_text.h"
+#include "gui/read_only_field.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -68,13 +68,10 @@ QLineEdit* NewTextField(QWidget* parent, const char* name, const QString& label,
     return edit;
 }
 
-// Shown, not entered: disabled and painted silver.
+// Shown, not entered: disabled and painted silver, its text in the normal colour.
 void MakeReadOnly(QWidget* field) {
     field->setEnabled(false);
-    QPalette palette = field->palette();
-    for (QPalette::ColorGroup group : {QPalette::Disabled, QPalette::Active, QPalette::Inactive})
-        palette.setColor(group, QPalette::Base, kSilver);
-    field->setPalette(palette);
+    PaintReadOnly(field, kSilver);
 }
 
 } // namespace

@@ -5,18 +5,18 @@
 
 namespace zel {
 
-std::optional<long> RunFindCommand(TZelTable& table, const std::string& dataDir, QWidget* parent) {
+std::optional<FindChoice> RunFindCommand(TZelTable& table, const std::string& dataDir, QWidget* parent) {
     TFM_BidFind find(dataDir, parent);
     find.exec();
     if (!find.Found())
         return std::nullopt;
     TFM_BidFilter list(table, parent);
-    if (!list.Prepare(find.SearchText()))
+    if (!list.Prepare(find.SearchText(), find.Scope()))
         return std::nullopt;
     list.exec();
     if (!list.Chosen())
         return std::nullopt;
-    return list.ChosenRecNo();
+    return FindChoice{list.ChosenRecNo(), find.Scope()};
 }
 
 } // namespace zel

@@ -22,7 +22,7 @@ void RunPanelFindCommand(CommandHost& host) {
     BidSession& session = host.Session();
     if (!panel || !session.table || !session.table->Active())
         return;
-    std::optional<long> chosen;
+    std::optional<FindChoice> chosen;
     try {
         chosen = RunFindCommand(panel->Bid(), session.dataDir, host.DialogParent());
     } catch (...) {
@@ -32,9 +32,12 @@ void RunPanelFindCommand(CommandHost& host) {
         }
         throw;
     }
-    if (chosen) {
+    if (chosen && chosen->scope == FindScope::WholeBid) {
+        // A row of any part: shown on the detail of its part, its headings above it.
+        panel->ShowInDetail(chosen->recNo);
+    } else if (chosen) {
         panel->XGrid()->SetRow(1);
-        panel->GoToRecord(*chosen);
+        panel->GoToRecord(chosen->recNo);
     } else {
         panel->ShowRowPrices(panel->XGrid()->Row());
     }

@@ -58,7 +58,7 @@ void DrawBox(QPainter& painter, QPagedPaintDevice& device, ReportState& state, c
     PagePainter pagePainter(painter);
     bool first = true;
     ComposePrintedReport(state, texts, setup, [&](const PageImage& page) {
-        if (!first && !device.newPage()) throw std::runtime_error("the printer refused a new page");
+        if (!first && !device.newPage()) throw std::runtime_error("프린터가 새 쪽을 받지 않았습니다");
         first = false;
         SetPrinterOrigin(painter, device, QPointF(state.MarginLeft, state.MarginTop));
         pagePainter.Draw(page);

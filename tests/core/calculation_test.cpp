@@ -819,7 +819,7 @@ TEST(ApplyPrices, ValueTooWideLeavesTheRow) {
 }
 
 TEST(AmountLimits, EntriesBeyondOneTrillionAreRefused) {
-    const std::string above = "금액이 1조원을 초과했습니다.\n\r금액은 1조원억을 초과할 수없습니다";
+    const std::string above = "금액이 1조원을 초과했습니다.\n\r금액은 1조원을 초과할 수없습니다";
     const std::string below = "금액이 -1조원보다 적습니다.\n\r금액은 -1조원이상이어야 합니다.";
     struct Case {
         double qty;

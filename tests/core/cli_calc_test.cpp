@@ -36,9 +36,11 @@ TEST(CliCalc, CalculatesPartsAndPrintsTheTotal) {
         // single works: both mean the one part
         {"single", {"--part", "7"}, 0, "2190225708", "", 1},
         {"single", {"--all"}, 0, "2190225708", "", 1},
-        {"composite", {"--part", "9"}, 1, "", "no part \"9\"", 0},
-        {"composite", {}, 1, "", "usage: zelbid-cli calc DIR (--part P | --all)", 0},
-        {"composite", {"--part"}, 1, "", "usage:", 0},
+        {"composite", {"--part", "9"}, 1, "", "공사 \"9\"이(가) 없습니다", 0},
+        // a command line that cannot be read: exit 2 with the reason and the usage line
+        {"composite", {}, 2, "", "--part P와 --all 가운데 하나만 지정하십시오\nusage: zelbid-cli calc DIR (--part P | --all)", 0},
+        {"composite", {"--part"}, 2, "", "--part 옵션에 값(P)이 없습니다", 0},
+        {"composite", {"--part", "1", "--all"}, 2, "", "하나만", 0},
     };
     for (const CalcCase& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " " + ArgsText(c.options));
@@ -114,7 +116,7 @@ TEST(CliCheckAmounts, TellsWhetherTheAmountsAreCalculated) {
 
     ASSERT_EQ(RunCli({"calc", bid, "--part", "2"}).status, 0);
     EXPECT_EQ(RunCli({"check-amounts", bid}).status, 0);
-    EXPECT_EQ(RunCli({"check-amounts"}).status, 1);
+    EXPECT_EQ(RunCli({"check-amounts"}).status, 2);
     EXPECT_EQ(RunCli({"check-amounts", (dir / "none").string()}).status, 1);
 }
 

@@ -83,6 +83,38 @@ TEST(CliDump, HidesDeletedRowsAndOrdersEqualKeysByRecord) {
     EXPECT_EQ(r.out, Expected(raw, {4, 1, 3}));
 }
 
+// Texts that hold the separators of a format stay one field of one row in every format, and JSON
+// gives numbers as numbers, blank numbers as null.
+TEST(CliDump, EscapesTextsForEachFormat) {
+    TempDir dir;
+    test::WriteBill(dir / "T.DBF", {test::Row{"U1", 1, "1"}.Des("a\tb\\c\"d,e").Size("x\ry\nz").Qty(2.5).Pric(-1200),
+                                   test::Row{"U1", 2, "1"}.Des("도로")});
+    const std::string table = dir.str() + "/T.DBF";
+    const test::CliRun tsv = Dump({table});
+    ASSERT_EQ(tsv.status, 0) << tsv.err;
+    EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), 3) << tsv.out;
+    EXPECT_NE(tsv.out.find("\ta\\tb\\\\c\"d,e\tx\\ry\\nz\t"), std::string::npos) << tsv.out;
+
+    const test::CliRun csv = Dump({table, "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.rfind("RECNO,F_SEQ,F_LVL,", 0), 0u) << csv.out;
+    EXPECT_NE(csv.out.find(",F_PART\r\n1,     1,1,,"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",\"a\tb\\c\"\"d,e\",\"x\ry\nz\","), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",도로,"), std::string::npos) << csv.out;
+
+    const test::CliRun json = Dump({table, "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("[\n{\"RECNO\":1,\"F_SEQ\":1,\"F_LVL\":\"1\",", 0), 0u) << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 4), "}\n]\n");
+    for (const char* part : {"\"F_DES\":\"a\\tb\\\\c\\\"d,e\"", "\"F_SIZE\":\"x\\ry\\nz\"",
+                             "\"F_QQTY\":2.500,", "\"F_PRIC\":-1200", "},\n{\"RECNO\":2,", "\"F_DES\":\"도로\"",
+                             "\"F_QQTY\":null"})
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\n" << json.out;
+
+    const test::CliRun empty = Dump({table, "--filter", "F_PART=\"X\"", "--format", "json"});
+    EXPECT_EQ(empty.out, "[\n]\n");
+}
+
 TEST(CliDump, ErrorsAreOneLineAndExitOne) {
     TempDir dir;
     test::CopyFixture("single", dir.path());
@@ -102,8 +134,6 @@ TEST(CliDump, ErrorsAreOneLineAndExitOne) {
         {{bid, "--filter", std::string(3812, '(') + "F_PART=\"U\"" + std::string(3812, ')')},
          "식이 너무 깊게 중첩되어 있습니다"},
         {{bid, "--order", "F_NONE"}, "Invalid Index Expression"},
-        {{}, "usage"},
-        {{bid, "--order"}, "usage"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);

@@ -85,21 +85,26 @@ TEST_F(CliReport, FirstPartByDefaultAndTheLedgerOfAllParts) {
 }
 
 TEST_F(CliReport, RefusesWrongArgumentsAndUnknownParts) {
-    const Args bad[] = {
-        {"--kind", "4"},
-        {"--kind", "x"},
-        {},
-        {"--kind", "2", "--first-page", "901"},
-        {"--kind", "2", "--first-page", "-1"},
-        {"--kind", "2", "--part", "9"},
-        {"--kind", "2", "--part"},
-        {"--kind", "2", "--pages", "3"},
+    // A command line that cannot be read exits 2, a part the bid does not have 1.
+    const struct {
+        Args args;
+        int status;
+        std::string says;
+    } bad[] = {
+        {{"--kind", "4"}, 2, "--kind 4(표지)는 --pdf로"},
+        {{"--kind", "x"}, 2, "--kind 옵션의 값은 0에서 4까지의 정수입니다: \"x\""},
+        {{}, 2, "--kind 옵션이 필요합니다"},
+        {{"--kind", "2", "--first-page", "901"}, 2, "--first-page 옵션의 값은 0에서 900까지"},
+        {{"--kind", "2", "--first-page", "-1"}, 2, "--first-page"},
+        {{"--kind", "2", "--part", "9"}, 1, "입찰에 공사 \"9\"이(가) 없습니다"},
+        {{"--kind", "2", "--part"}, 2, "--part 옵션에 값(P)이 없습니다"},
+        {{"--kind", "2", "--pages", "3"}, 2, "알 수 없는 옵션: --pages"},
     };
-    for (const Args& args : bad) {
-        SCOPED_TRACE(ArgsText(args));
-        const CliRun r = Report(bid, args);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_FALSE(r.err.empty());
+    for (const auto& c : bad) {
+        SCOPED_TRACE(ArgsText(c.args));
+        const CliRun r = Report(bid, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(bid / "BidRpt3.DBF"));
     }
 }

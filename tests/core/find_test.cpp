@@ -1,8 +1,11 @@
 // Finding work items: the match rule as one table of searches over a small bill, what the search
-// leaves behind, and FindOption.INI found, read and refused.
+// leaves behind, the search of the whole bid, and FindOption.INI found, read and refused.
+#include "data/ZelTable.h"
+#include "data/bid_table.h"
 #include "data/code_page.h"
 #include "project/find_match.h"
 #include "project/find_option.h"
+#include "tests/support/bill_rows.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/find_table.h"
 #include "tests/support/temp_dir.h"
@@ -31,6 +34,7 @@ std::unique_ptr<TZelTable> Bill(const test::TempDir& dir) {
         {"철근", "배관용"},               // 8
         {"배 관", ""},                   // 9
         {"", "PVC배관"},                 // 10
+        {"갂", ""},                      // 11: 81 41, its second byte the code of "A"
     });
 }
 
@@ -52,13 +56,16 @@ TEST(Find, SearchesOverABill) {
     };
     const Case cases[] = {
         {"blank between two words, found without and inside words", "도로 포장", {1, 2}},
-        {"exact case: lower case found", "ascon", {3}},
-        {"exact case: upper case does not find lower", "ASCON", {}},
+        {"Latin letters in lower case", "ascon", {3}},
+        {"Latin letters in any case", "AsCoN", {3}},
+        {"second byte of a syllable found as it is", "A", {3, 11}},
+        {"second byte of a syllable never folded", "a", {3}},
         {"name and 규격 both match: one row", "아스콘", {4}},
         {"five matches in name or 규격, table order", "배관", {6, 7, 8, 9, 10}},
         {"text longer than any field", std::string(21, 'x') + "도로포장도로포장도로포장", {}},
         {"bytes matching inside another character", kInsideBytes, {5}},
-        {"ASCII in a 규격", "T=5", {2}},
+        {"ASCII in a 규격, either case", "T=5", {2, 4}},
+        {"Latin letters beside Korean", "pvc배", {10}},
         {"no match", "터널", {}},
     };
     test::TempDir dir;
@@ -97,6 +104,38 @@ TEST(Find, MatcherEdges) {
     EXPECT_FALSE(matcher.Matches(""));
     // Blanks of the field do not make a short field long enough.
     EXPECT_FALSE(FindMatcher("abc").Matches("a b "));
+}
+
+// The whole bid: the detail rows of every part, whatever the view's filter, which is put back;
+// each row tells its part, level, unit and quantity.
+TEST(Find, WholeBidLooksThroughEveryPartsDetail) {
+    using test::Row;
+    test::TempDir dir;
+    test::CreateBill(dir.path() / "BID.DBF");
+    TZelTable t;
+    ASSERT_TRUE(t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+    test::AppendRows(t, {
+                            Row{"T1", 1, "1", " "}.Des("배관공사").Qty(1),           // 1 summary row
+                            Row{"U2", 1, "3", " "}.Des("배관공사").Qty(12.5).Unit("m"), // 2
+                            Row{"U1", 1, "2", "3"}.Des("배관공사").Unit("식"),        // 3
+                            Row{"U1", 2, "3", " "}.Des("철근"),                     // 4
+                        });
+    t.IndexTag(kBidTagName, kBidTagKey);
+    t.SetOrder(1);
+    const std::string view = "F_PART=\"U1\"";
+    t.Query(view);
+    const std::string text = Utf8ToCp949("배관");
+    EXPECT_EQ(RecNos(FindRows(t, text)), (std::vector<long>{3}));
+    const std::vector<FoundRow> rows = FindRows(t, text, FindScope::WholeBid);
+    EXPECT_EQ(RecNos(rows), (std::vector<long>{3, 2}));
+    EXPECT_EQ(t.QueryExpression(), view);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].part, "U2");
+    EXPECT_EQ(rows[1].level, "3");
+    EXPECT_EQ(rows[1].unit, "m");
+    EXPECT_EQ(rows[1].qty, 12.5);
+    EXPECT_EQ(rows[0].part, "U1");
+    EXPECT_EQ(rows[0].unit, Utf8ToCp949("식"));
 }
 
 namespace {

@@ -149,7 +149,7 @@ TEST(TextToNum, SignsAndPointsWithoutADigitAreAConversionError) {
             TextToNum(text);
             ADD_FAILURE() << '"' << text << "\" converted";
         } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::strstr(e.what(), "is not a valid number"), nullptr) << e.what();
+            EXPECT_NE(std::strstr(e.what(), "올바른 숫자가 아닙니다"), nullptr) << e.what();
         }
     }
 }

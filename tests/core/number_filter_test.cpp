@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 
+#include <optional>
 #include <string>
 
 namespace zel {
@@ -69,12 +70,15 @@ const KeyCase kKeyCases[] = {
     {"point over the whole text becomes 0.0", kTwoDecimals, u"12.34", 0, 5, U'.', A::Replace, u"0.0", 2, 1,
      false},
     {"digit over the whole text replaces it", kMoney, u"1,234", 0, 5, U'5', A::Insert, u"5", 1, 0, false},
-    {"thirteenth digit gives Max", kMoney, u"999999999999", 12, 0, U'9', A::Replace, u"999,999,999,999", 0, 15,
-     true},
-    {"thirteenth digit gives Max, no separators", {false, 0, 0, 999999999999.0}, u"999999999999", 12, 0, U'9',
-     A::Replace, u"999999999999", 0, 12, true},
-    {"below Min gives Min", kMoney, u"-999999999999", 13, 0, U'9', A::Replace, u"-999,999,999,999", 0, 16, true},
-    {"above a small Max", kTwoDecimals, u"1000", 4, 0, U'0', A::Replace, u"1,000.00", 0, 8, true},
+    // A digit too many is refused and the text kept, whichever the sign; only a number still below a
+    // positive Min is turned into Min.
+    {"thirteenth digit refused", kMoney, u"999999999999", 12, 0, U'9', A::Refuse, u"999999999999", 12, 0, true},
+    {"thirteenth digit refused mid-text", kMoney, u"123,456,789,012", 0, 0, U'1', A::Refuse, u"123,456,789,012", 0,
+     0, true},
+    {"thirteenth digit of a negative amount refused", kMoney, u"-999999999999", 13, 0, U'9', A::Refuse,
+     u"-999999999999", 13, 0, true},
+    {"above a small Max refused", kTwoDecimals, u"1000", 4, 0, U'0', A::Refuse, u"1000", 4, 0, true},
+    {"twelfth digit accepted", kMoney, u"99999999999", 11, 0, U'9', A::Insert, u"999999999999", 12, 0, false},
     {"0 below Min 1 gives 1", {true, 0, 1, 100}, u"", 0, 0, U'0', A::Replace, u"1", 0, 1, true},
     // The lone sign and point are turned into numbers before the range is checked.
     {"-0 made even when 0 is above Max", {true, 0, -10, -1}, u"", 0, 0, U'-', A::Replace, u"-0", 1, 1, false},
@@ -94,6 +98,8 @@ TEST_P(NumberKeyTest, Key) {
     EXPECT_EQ(r.selStart, c.resultStart);
     EXPECT_EQ(r.selLength, c.resultLength);
     EXPECT_EQ(r.showError, c.error);
+    // A refusal for the value beeps; the other refusals (a letter, a second point) pass silently.
+    EXPECT_EQ(r.beep, c.action == A::Refuse && c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NumberKeyTest, ::testing::ValuesIn(kKeyCases), [](const auto& info) {
@@ -186,6 +192,50 @@ TEST(NumberEditText, ChangesOtherThanKeys) {
     for (const Case& c : cases)
         EXPECT_EQ(NumberEditAccepts(c.before, c.after, c.settings), c.accepted)
             << Narrow(c.before) << " -> " << Narrow(c.after);
+}
+
+// A number copied from a spreadsheet cell or a web page, pasted into a box holding `before` with the
+// whole text or nothing selected: what stands, and where the cursor goes.
+TEST(NumberEditText, PastedNumbersLoseBlanksLineEndsAndWonSign) {
+    struct Case {
+        NumberEditSettings settings;
+        std::u16string before, after; // the text before and right after the paste
+        int insertedEnd;              // where the pasted run ends in `after` (-1: at its end)
+        std::optional<std::u16string> stands;
+        int cursor;
+    };
+    const Case cases[] = {
+        {kMoney, u"", u"1234\n", -1, u"1234", 4},
+        {kMoney, u"", u"1234\r\n", -1, u"1234", 4},
+        {kMoney, u"", u"1234\t", -1, u"1234", 4},
+        {kMoney, u"", u" 1,234 ", -1, u"1,234", 5},
+        {kMoney, u"", u"\u20A91,234", -1, u"1,234", 5},
+        {kMoney, u"", u"\uFFE61,234", -1, u"1,234", 5},
+        {kMoney, u"", u"-\u20A91,234", -1, u"-1,234", 6},
+        {kMoney, u"", u"\u00A01\u00A0234\u00A0", -1, u"1234", 4},
+        {kMoney, u"7", u"7 12\n", -1, u"712", 3},  // pasted behind a digit
+        {kMoney, u"12", u"1\t52", 3, u"152", 2}, // pasted between two digits
+        {kMoney, u"1,234", u"1,234", -1, u"1,234", 5},
+        {kMoney, u"1,234", u"\u20A91,234", -1, u"1,234", 5}, // the same number over the whole text
+        {kMoney, u"", u"12345", -1, u"12345", 5}, // nothing to drop
+        // Still no number once cleaned: refused.
+        {kMoney, u"", u"1234\u20A9", -1, std::nullopt, 0}, // a won sign behind the number
+        {kMoney, u"", u"12abc", -1, std::nullopt, 0},
+        {kMoney, u"", u"1,2.5\n", -1, std::nullopt, 0},   // decimals in a money field
+        {kMoney, u"", u"\u20A91,000,000,000,000", -1, std::nullopt, 0}, // above Max
+        {kCount, u"", u"-5\n", -1, std::nullopt, 0},
+        {kMoney, u"", u"\n", -1, u"", 0},
+        {kTwoDecimals, u"", u" 12.50\r\n", -1, u"12.50", 5},
+    };
+    for (const Case& c : cases) {
+        const int end = c.insertedEnd < 0 ? static_cast<int>(c.after.size()) : c.insertedEnd;
+        const std::optional<PastedNumber> r = PasteIntoNumberEdit(c.before, c.after, end, c.settings);
+        ASSERT_EQ(r.has_value(), c.stands.has_value()) << Narrow(c.after);
+        if (r) {
+            EXPECT_EQ(Narrow(r->text), Narrow(*c.stands)) << Narrow(c.after);
+            EXPECT_EQ(r->cursor, c.cursor) << Narrow(c.after);
+        }
+    }
 }
 
 } // namespace

@@ -204,6 +204,69 @@ TEST(SampleBid, RowLimitIsPerPart) {
     }
 }
 
+// Another xBase reader (Perl's XBase, package libdbd-xbase-perl) reads every record of a sample
+// bid and decodes every text field as CP949: it must see the same texts as our reader, and only
+// Hangul syllables and printable ASCII, which is all the generator writes. A UTF-8 text written
+// into a CP949 field reads there as a Hanja followed by a stray byte. Skipped where that library is
+// not installed.
+TEST(SampleBid, AnotherXbaseReaderReadsEveryTextAsKorean) {
+    if (std::system("perl -MXBase -MEncode -e 1 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Perl XBase is not installed";
+    TempDir d;
+    SampleBidOptions o;
+    o.rows = 3000;
+    o.seed = 5;
+    WriteSampleBid(d.str(), o);
+    const RawDbf raw = RawDbf::Load(d / "BID.DBF");
+
+    std::string expected;
+    bool koreanRemark = false;
+    for (std::uint32_t r = 1; r <= raw.count; ++r)
+        for (const RawField& f : raw.fields) {
+            if (f.type != 'C') continue;
+            std::string v = raw.Field(r, f.name);
+            v.erase(v.find_last_not_of(' ') + 1);
+            koreanRemark |= f.name == "F_REMK" && v.rfind(Utf8ToCp949("가"), 0) == 0;
+            expected += std::to_string(r) + "\t" + f.name + "\t" + Cp949ToUtf8(v) + "\n";
+        }
+    ASSERT_TRUE(koreanRemark) << "the sample should hold a Korean remark";
+
+    WriteFileBytes(d / "texts.pl",
+                   "use XBase; use Encode;\n"
+                   "my $t = XBase->new(shift) or die XBase->errstr;\n"
+                   "my @names = $t->field_names; my @types = $t->field_types;\n"
+                   "binmode STDOUT;\n"
+                   "for my $i (0 .. $t->last_record) {\n"
+                   "  my ($deleted, @v) = $t->get_record($i);\n"
+                   "  die 'record ' . ($i + 1) . ': ' . $t->errstr unless defined $deleted;\n"
+                   "  for my $j (0 .. $#names) {\n"
+                   "    next unless $types[$j] eq 'C';\n"
+                   "    my $s = decode('cp949', $v[$j], Encode::FB_CROAK); $s =~ s/ +$//;\n"
+                   "    print encode('UTF-8', ($i + 1) . qq(\\t$names[$j]\\t$s\\n));\n"
+                   "  }\n"
+                   "}\n");
+    const std::string out = (d / "texts.txt").string();
+    const std::string cmd = "perl '" + (d / "texts.pl").string() + "' '" + (d / "BID.DBF").string() + "' > '" +
+                            out + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadFileBytes(out);
+    const std::string read = ReadFileBytes(out);
+    EXPECT_EQ(read, expected);
+
+    // Every character of every text: a Hangul syllable (three UTF-8 bytes from EA B0 80 to ED 9E A3),
+    // a blank or printable ASCII.
+    for (std::size_t i = 0; i < read.size();) {
+        const unsigned char c = static_cast<unsigned char>(read[i]);
+        if (c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7F)) {
+            ++i;
+            continue;
+        }
+        const std::string ch = read.substr(i, 3);
+        ASSERT_TRUE(ch.size() == 3 && ch >= "\xEA\xB0\x80" && ch <= "\xED\x9E\xA3")
+            << "not a Hangul syllable at byte " << i << ": " << read.substr(read.rfind('\n', i) + 1, 60);
+        i += 3;
+    }
+}
+
 TEST(CliSampleOpen, WritesASampleAndOpensItWithASummary) {
     TempDir d;
     const fs::path bid = d / "bid";
@@ -222,13 +285,12 @@ TEST(CliSampleOpen, WritesASampleAndOpensItWithASummary) {
     CliRun again = RunCli({"sample", bid.string()});
     EXPECT_EQ(again.status, 1);
     CliRun bad = RunCli({"sample", (d / "other").string(), "--rows", "many"});
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.err.find("--rows takes a whole number"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--rows 옵션의 값은 1에서"), std::string::npos) << bad.err;
     for (const char* type : {"3", "", "12"}) {
         CliRun badType = RunCli({"sample", (d / "other").string(), "--type", type});
-        EXPECT_EQ(badType.status, 1) << type;
-        EXPECT_NE(badType.err.find("the work type must be 1 (single works) or 2 (composite works)"),
-                  std::string::npos)
+        EXPECT_EQ(badType.status, 2) << type;
+        EXPECT_NE(badType.err.find("--type 옵션의 값은 1(단일공사) 또는 2(복합공사)입니다"), std::string::npos)
             << badType.err;
     }
     EXPECT_FALSE(fs::exists(d / "other"));

@@ -113,27 +113,46 @@ TEST(SubmissionCopy, AFullMediumKeepsTheOldPairWhole) {
     }
 }
 
-TEST(SubmissionCopy, MissingOrReadOnlyMediumIsReportedAsABadDiskette) {
-    for (bool readOnly : {false, true}) {
-        SCOPED_TRACE(readOnly);
-        CopyFixtureDirs f;
-        if (readOnly) {
-            if (geteuid() == 0)
-                GTEST_SKIP() << "root writes into read-only directories";
-            chmod(f.medium.c_str(), 0555);
-        } else {
-            fs::remove_all(f.medium);
-        }
-        test::MessageRecorder rec;
-        EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
-        ASSERT_EQ(rec.messages.size(), 1u);
-        const std::string why =
-            readOnly
-                ? f.medium.string() + "/BID.DBF의 임시 화일을 매체에 만들 수 없습니다: 접근 권한이 없습니다"
-                : f.medium.string() + ": 매체를 찾을 수 없습니다: 화일이나 디렉토리가 없습니다";
-        EXPECT_EQ(rec.messages[0].text, "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.\n" + why +
-                                            "\n매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
-    }
+// A medium that is not there says which folder it looked for, and touches nothing (the bill stays
+// open, no progress display).
+TEST(SubmissionCopy, MissingMediumNamesTheFolder) {
+    CopyFixtureDirs f;
+    fs::remove_all(f.medium);
+    test::MessageRecorder rec;
+    EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].kind, MsgKind::Error);
+    EXPECT_EQ(rec.messages[0].text, "저장할 위치를 찾을 수 없습니다: " + f.medium.string());
+    EXPECT_TRUE(f.session.table->Active());
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_FALSE(fs::exists(f.medium));
+}
+
+// A medium that cannot be written is the bad diskette.
+TEST(SubmissionCopy, ReadOnlyMediumIsABadDiskette) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only directories";
+    CopyFixtureDirs f;
+    chmod(f.medium.c_str(), 0555);
+    test::MessageRecorder rec;
+    EXPECT_FALSE(MakeSubmissionCopy(f.session, 'A'));
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].text,
+              "디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.\n" + f.medium.string() +
+                  "/BID.DBF의 임시 화일을 매체에 만들 수 없습니다: 접근 권한이 없습니다"
+                  "\n매체에 있던 BID.DBF와 BID.MEM은 그대로 두었습니다.");
+}
+
+// Any folder will do as the medium (a USB stick's mount point chosen in the dialog).
+TEST(SubmissionCopy, IntoAChosenFolder) {
+    CopyFixtureDirs f;
+    const fs::path stick = f.medium.parent_path() / "usb stick";
+    fs::create_directories(stick);
+    test::MessageRecorder rec;
+    EXPECT_TRUE(MakeSubmissionCopyTo(f.session, stick.string() + "/"));
+    EXPECT_EQ(test::ReadFileBytes(stick / "BID.DBF"), test::ReadFileBytes(f.data / "BID.DBF"));
+    EXPECT_EQ(test::ReadFileBytes(stick / "BID.MEM"), test::ReadFileBytes(f.data / "BID.MEM"));
+    EXPECT_FALSE(fs::exists(f.medium / "BID.DBF"));
 }
 
 TEST(SubmissionCopy, AMissingSourceNamesTheFile) {

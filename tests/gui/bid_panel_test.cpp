@@ -112,7 +112,7 @@ private slots:
         TBidPanel& panel = *w->BidPanel();
         const int P = panel.PageRows();
         const long count = panel.Bid().Count();
-        QCOMPARE(P, 21);
+        QCOMPARE(P, panel.XGrid()->RowsThatFit()); // the rows the window has room for
         QCOMPARE(count, 200L);
         QCOMPARE(panel.ScrollBar()->maximum(), 200);
         QCOMPARE(panel.XGrid()->Row(), 1);
@@ -122,7 +122,7 @@ private slots:
         Key(panel, Qt::Key_PageDown); // not on the last row: the cursor goes there
         QCOMPARE(panel.XGrid()->Row(), P);
         QCOMPARE(Top(panel), 1L);
-        QCOMPARE(LabelText(*w, "C_LBL_Position").startsWith(QStringLiteral("[21/21]")) ||
+        QCOMPARE(LabelText(*w, "C_LBL_Position").startsWith(QStringLiteral("[%1/%1]").arg(P)) ||
                      LabelText(*w, "C_LBL_Position") == QStringLiteral("<집계장항목>"),
                  true);
         Key(panel, Qt::Key_Down); // on the last row: one row in at the bottom

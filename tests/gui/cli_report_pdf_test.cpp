@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 
 using zel::test::CliRun;
@@ -53,8 +54,34 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("원정")));
         QVERIFY(!std::filesystem::exists(dir_ / "BidRpt1.DBF"));
         // Without --pdf there is nothing to do for the cover; --from without --pdf is refused.
-        QCOMPARE(RunCli({"report", dir_.str(), "--kind", "4"}).status, 1);
-        QCOMPARE(RunCli({"report", dir_.str(), "--kind", "2", "--from", "2"}).status, 1);
+        QCOMPARE(RunCli({"report", dir_.str(), "--kind", "4"}).status, 2);
+        QCOMPARE(RunCli({"report", dir_.str(), "--kind", "2", "--from", "2"}).status, 2);
+    }
+
+    // Qt's notes on its surroundings stay out of a batch command's output: a PDF that cannot be
+    // written is said once, in Korean, without Qt's own lines. XDG_RUNTIME_DIR is unset here, as in
+    // a plain terminal session that makes Qt complain.
+    void QtNoiseStaysOut() {
+        const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        const CliRun ok = RunCli({"report", dir_.str(), "--kind", "4", "--pdf", (dir_ / "quiet.pdf").string()});
+        const CliRun bad = RunCli({"report", dir_.str(), "--kind", "4", "--pdf", (dir_ / "none" / "x.pdf").string()});
+        if (!runtimeDir.isNull())
+            qputenv("XDG_RUNTIME_DIR", runtimeDir);
+        QCOMPARE(ok.status, 0);
+        QCOMPARE(ok.err, std::string());
+        QCOMPARE(bad.status, 1);
+        QVERIFY2(bad.err.rfind("zelbid-cli report: ", 0) == 0, bad.err.c_str());
+        QCOMPARE(std::count(bad.err.begin(), bad.err.end(), '\n'), 1);
+        for (const char* noise : {"XDG_RUNTIME_DIR", "QPainter", "QStandardPaths", "QPdfWriter"})
+            QVERIFY2(bad.err.find(noise) == std::string::npos, bad.err.c_str());
+    }
+
+    void TopLevelHelpListsThePdfOptions() {
+        const CliRun r = RunCli({"--help"});
+        QCOMPARE(r.status, 0);
+        for (const char* option : {"--pdf FILE", "--from A", "--to B", "--portrait", "4 cover page (with --pdf)"})
+            QVERIFY2(r.out.find(option) != std::string::npos, option);
     }
 
 private:

@@ -15,6 +15,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/write_fault.h"
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,6 +171,51 @@ private slots:
         QVERIFY(ReadFileBytes(dirs.b / "BID.MEM") == watcher.dataMem);
         QVERIFY(watcher.dataDbf.size() > 1000);
         QCOMPARE(ReadFileBytes(dirs.b / "OTHER.TXT"), std::string("keep me"));
+        CheckReopened(*w, panel, dirs.data);
+    }
+
+    // Each drive shows its folder, a missing one marked; "확인" on it names the folder it could not
+    // find and the form stays; "다른 위치…" chooses any folder (a USB stick) and the copy goes there.
+    void OtherLocationAndMissingDrive() {
+        DiskDirs dirs;
+        fs::remove_all(dirs.a);
+        const fs::path stick = dirs.root / "usb stick";
+        fs::create_directories(stick);
+        MessageRecorder rec;
+        auto w = OpenWiredWindow(dirs.data);
+        TBidPanel* panel = w->BidPanel();
+        QString labelA, labelB;
+        bool stayed = false;
+        std::size_t messagesAfterMissing = 0;
+        OnNextModal<TFm_BidDisk>([&](TFm_BidDisk* d) {
+            labelA = d->C_LBL_DirA->text();
+            labelB = d->C_LBL_DirB->text();
+            QVERIFY(!d->C_Rbt_Other->isEnabled());
+            d->C_Rbt_A->click();
+            d->C_BBT_ConfirmRun->click();
+            stayed = d->isVisible();
+            messagesAfterMissing = rec.messages.size();
+            OnNextModal<QFileDialog>([&](QFileDialog* chooser) {
+                chooser->selectFile(QString::fromStdString(stick.string()));
+                static_cast<QDialog*>(chooser)->accept(); // as its "Choose" button does
+            });
+            d->C_BBT_Other->click();
+            QVERIFY(d->C_Rbt_Other->isChecked());
+            QCOMPARE(d->C_LBL_DirOther->text(), QString::fromStdString(stick.string()));
+            d->C_BBT_ConfirmRun->click();
+        });
+        Control<QToolButton>(*w, "C_SBT_DiskMake")->click();
+        QCOMPARE(labelA, QString::fromStdString(dirs.a.string()) + QStringLiteral(" (찾을 수 없음)"));
+        QCOMPARE(labelB, QString::fromStdString(dirs.b.string()));
+        QVERIFY(stayed);
+        QCOMPARE(messagesAfterMissing, std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+        QCOMPARE(rec.messages[0].text, "저장할 위치를 찾을 수 없습니다: " + dirs.a.string());
+        QCOMPARE(rec.messages.size(), std::size_t(2));
+        QCOMPARE(rec.messages[1].text, std::string("정상적으로 완료 되었습니다."));
+        QCOMPARE(Names(stick), (QStringList{"BID.DBF", "BID.MEM"}));
+        QVERIFY(ReadFileBytes(stick / "BID.DBF").size() > 1000);
+        QVERIFY(Names(dirs.b).isEmpty());
         CheckReopened(*w, panel, dirs.data);
     }
 

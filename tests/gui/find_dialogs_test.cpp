@@ -13,6 +13,8 @@
 #include "tests/support/temp_dir.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,7 +79,9 @@ private slots:
         TFM_BidFind dlg(data_->str());
         ShowActive(dlg);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("공종찾기"));
-        QCOMPARE(dlg.size(), QSize(221, 107));
+        QCOMPARE(dlg.size(), QSize(221, 129));
+        QVERIFY(!dlg.C_CHK_WholeBid->isChecked());
+        QCOMPARE(dlg.Scope(), FindScope::View);
         QVERIFY(dlg.windowFlags() & Qt::Tool);
         QCOMPARE(dlg.C_EDT_Find->text(), QStringLiteral("철근 가공"));
         QCOMPARE(QApplication::focusWidget(), dlg.C_EDT_Find);
@@ -102,6 +106,13 @@ private slots:
         QCOMPARE(recorder.messages.size(), std::size_t(1));
         QCOMPARE(recorder.messages[0].kind, MsgKind::Info);
         QCOMPARE(recorder.messages[0].text, std::string("찾을 공종을 입력하십시요."));
+        // After the message the focus is back in the box, for the text.
+        QCOMPARE(QApplication::focusWidget(), dlg.C_EDT_Find);
+        // Alt+W ticks the option; the focus stays in the box, so Enter still goes on to "확인".
+        QTest::keyClick(dlg.C_EDT_Find, Qt::Key_W, Qt::AltModifier);
+        QTRY_VERIFY(dlg.C_CHK_WholeBid->isChecked());
+        QCOMPARE(dlg.Scope(), FindScope::WholeBid);
+        QCOMPARE(QApplication::focusWidget(), dlg.C_EDT_Find);
         dlg.C_EDT_Find->setText(QStringLiteral("  배관 공사 "));
         QTest::mouseClick(dlg.C_Bbt_Ok, Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
@@ -127,8 +138,9 @@ private slots:
         QVERIFY(!dlg.Found());
     }
 
-    // Five matches (four names and a 규격): five rows, no header, no grid lines, first
-    // row current and selected, texts as stored, the record number in the narrow third column.
+    // Five matches (four names and a 규격): five rows under a header (part, level, name, 규격, unit,
+    // quantity), their number above the list, the first row current and selected, texts as
+    // stored, the record number kept in a hidden column.
     void ListShowsMatches() {
         auto table = test::MakeFindTable(data_->path(), Rows(4));
         TFM_BidFilter list(*table);
@@ -137,19 +149,20 @@ private slots:
         ShowActive(list);
         QTableWidget* grid = list.C_STG_Find;
         QCOMPARE(list.windowTitle(), QStringLiteral("찾기 결과"));
-        QCOMPARE(list.size(), QSize(397, 168));
         QVERIFY(list.windowFlags() & Qt::Tool);
+        QCOMPARE(list.C_LBL_Count->text(), QStringLiteral("5건을 찾았습니다."));
         QCOMPARE(grid->rowCount(), 5);
-        QCOMPARE(grid->columnCount(), 3);
-        QVERIFY(!grid->horizontalHeader()->isVisible());
-        QVERIFY(!grid->verticalHeader()->isVisible());
-        QVERIFY(!grid->showGrid());
-        QCOMPARE(grid->columnWidth(0), 293);
-        QCOMPARE(grid->columnWidth(1), 219);
-        QCOMPARE(grid->columnWidth(2), 3);
+        QHeaderView* header = grid->horizontalHeader();
+        QVERIFY(header->isVisible());
+        QStringList shown;
+        for (int visual = 0; visual < grid->columnCount(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (!grid->isColumnHidden(column))
+                shown << grid->horizontalHeaderItem(column)->text();
+        }
+        QCOMPARE(shown, (QStringList{"공사", "레벨", "공종명", "규격", "단위", "수량"}));
+        QVERIFY(grid->isColumnHidden(2));
         QCOMPARE(grid->rowHeight(0), 20);
-        QCOMPARE(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(grid->currentRow(), 0);
         QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(grid->selectionModel()->selectedRows()[0].row(), 0);
@@ -217,7 +230,8 @@ private slots:
             QCOMPARE(list.ChosenRecNo(), recNo);
     }
 
-    // Without scroll bars, the keys still scroll a long list: the current row stays in view.
+    // A long list scrolls: its scroll bar shows, and the keys and the wheel move it with the
+    // current row in view.
     void KeyboardScrollsLongList() {
         auto table = test::MakeFindTable(data_->path(), Rows(40));
         TFM_BidFilter list(*table);
@@ -225,6 +239,8 @@ private slots:
         ShowActive(list);
         QTableWidget* grid = list.C_STG_Find;
         QCOMPARE(grid->rowCount(), 41);
+        QCOMPARE(list.C_LBL_Count->text(), QStringLiteral("41건을 찾았습니다."));
+        QVERIFY(grid->verticalScrollBar()->isVisible());
         auto inView = [grid](int row) {
             return grid->viewport()->rect().contains(grid->visualItemRect(grid->item(row, 0)));
         };
@@ -291,8 +307,8 @@ private slots:
             QTest::keyClick(box, Qt::Key_Return); // to 확인
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
-        const std::optional<long> chosen = RunFindCommand(*table, data_->str(), nullptr);
-        QCOMPARE(chosen.value_or(0), result);
+        const std::optional<FindChoice> chosen = RunFindCommand(*table, data_->str(), nullptr);
+        QCOMPARE(chosen ? chosen->recNo : 0L, result);
         QCOMPARE(int(recorder.messages.size()), messages);
         QVERIFY(!QApplication::activeModalWidget());
     }

@@ -3,6 +3,7 @@
 #include "base/message.h"
 #include "gui/QtMessagePresenter.h"
 #include "gui/gui_setup.h"
+#include "tests/support/message_recorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,6 +47,20 @@ class GuiSetupTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { SetUpApplication(*qApp); }
+
+    // Run twice by ctest: as is (the Nanum fonts are installed: no warning) and with a font
+    // configuration without any font (ZELBID_TEST_WITHOUT_FONTS set: one warning, however often asked).
+    void HangulFontWarningOnlyWithoutHangulFont() {
+        const bool withoutFonts = qEnvironmentVariableIsSet("ZELBID_TEST_WITHOUT_FONTS");
+        test::MessageRecorder rec;
+        QCOMPARE(WarnWhenNoHangulFont(), withoutFonts);
+        QCOMPARE(WarnWhenNoHangulFont(), withoutFonts);
+        QCOMPARE(rec.messages.size(), std::size_t(withoutFonts ? 1 : 0));
+        if (withoutFonts) {
+            QCOMPARE(rec.messages[0].kind, MsgKind::Warning);
+            QCOMPARE(rec.messages[0].text, std::string("한글 글꼴이 없습니다: fonts-nanum-coding 패키지를 설치하십시오."));
+        }
+    }
 
     void FormsFontIsANanumCodingFont() {
         QFont f(QStringLiteral("굴림체"));

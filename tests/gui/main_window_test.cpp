@@ -7,6 +7,9 @@
 #include "gui/ZelGrid.h"
 #include "gui/bill/BidPanel.h"
 #include "gui/gui_setup.h"
+#include "gui/help_viewer.h"
+#include "base/progress.h"
+#include "tests/support/file_bytes.h"
 #include "tests/gui/bid_window_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -19,10 +22,12 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QtTest>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 using namespace zel;
@@ -47,6 +52,9 @@ class MainWindowTest : public QObject {
                 return true;
         return false;
     }
+    static QMenu* menuBarMenu(TFm_BidMain& w, int index) {
+        return w.menuBar()->actions().value(index)->menu();
+    }
     static void ClickTab(TFm_BidMain& w, QWidget* tab) {
         QTabWidget* tabs = Control<QTabWidget>(w, "C_Pct_Main");
         QTabBar* bar = tabs->tabBar();
@@ -64,7 +72,8 @@ private slots:
         auto w = OpenWindow(dir.path());
         QVERIFY(w->BidPanel());
         QVERIFY(rec.messages.empty());
-        QCOMPARE(w->windowTitle(), QStringLiteral("전산내역입찰(BID)"));
+        QCOMPARE(w->windowTitle(), LabelText(*w, "C_Lbl_Des") + QStringLiteral(" - ") +
+                                       QString::fromStdString(dir.str()) + QStringLiteral(" - 전산내역입찰(BID)"));
         QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Chong"));
         QCOMPARE(w->BidPanel()->View(), BillView::Summary);
         QCOMPARE(w->Session().currentPart, std::string("1"));
@@ -86,7 +95,7 @@ private slots:
         QCOMPARE(panel.List(1).part, std::string("T1"));
         QCOMPARE(LabelText(*w, "C_LBL_Part"), QStringLiteral("[토목공사]"));
         QCOMPARE(LabelText(*w, "C_LBL_Bimok"), QStringLiteral("토목공사"));
-        QCOMPARE(LabelText(*w, "C_LBL_Position"), QStringLiteral("[1/21]"));
+        QCOMPARE(LabelText(*w, "C_LBL_Position"), QStringLiteral("[1/%1]").arg(panel.PageRows()));
 
         // Leaving the summary by clicking another tab takes the part of the selected row.
         panel.XGrid()->SetRow(2);
@@ -295,8 +304,15 @@ private slots:
         QCOMPARE(w->CommandAction(C::Calculate)->shortcut(), QKeySequence(Qt::Key_F3));
         QCOMPARE(w->CommandAction(C::Find)->shortcut(), QKeySequence(Qt::Key_F4));
         QCOMPARE(w->CommandAction(C::CalculateAll)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+        // The menu 파일 comes first: another bid, then the spreadsheet exchange.
+        QMenu* file = w->menuBar()->actions().at(0)->menu();
+        QCOMPARE(file->title(), QStringLiteral("파일"));
+        QCOMPARE(file->actions().at(0)->objectName(), QStringLiteral("OpenOtherBidClick"));
+        QCOMPARE(file->actions().at(2), w->CommandAction(C::Export));
+        QCOMPARE(file->actions().at(4)->text(), QStringLiteral("단가 가져오기…"));
+        QCOMPARE(file->actions().at(5), w->CommandAction(C::ImportFromBid));
         // 전체 계산 stands in the menu 작업, between the views and the diskette.
-        QMenu* work = w->menuBar()->actions().at(0)->menu();
+        QMenu* work = w->menuBar()->actions().at(1)->menu(); // after 파일
         QCOMPARE(work->title(), QStringLiteral("작업"));
         QCOMPARE(work->actions().at(4), w->CommandAction(C::CalculateAll));
         QCOMPARE(work->actions().at(4)->text(), QStringLiteral("전체 계산"));
@@ -390,12 +406,66 @@ private slots:
         QVERIFY(rec.messages.empty());
     }
 
+    void TitleNamesTheWorkAndTheFolder() {
+        QCOMPARE(TFm_BidMain::WindowTitle(QStringLiteral("도로공사"), "/bids/도로"),
+                 QStringLiteral("도로공사 - /bids/도로 - 전산내역입찰(BID)"));
+        QCOMPARE(TFm_BidMain::WindowTitle(QString(), "/bids/x"), QStringLiteral("/bids/x - 전산내역입찰(BID)"));
+    }
+
+    // 파일 > 다른 입찰 열기…: the bid open is closed and the other shown without a restart; a folder
+    // that cannot be opened brings the first bid back.
+    void AnotherBidOpensWithoutARestart() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir / "first", WorkType::Composite, 60, 2);
+        WriteBid(dir / "second", WorkType::Single, 30);
+        SetMemVar(dir / "second", "CMN_DESC", Utf8ToCp949("두번째 공사"), 'C');
+        fs::create_directories(dir / "empty");
+        auto w = OpenWindow(dir / "first");
+        QVERIFY(w->BidPanel());
+
+        QMenu* file = menuBarMenu(*w, 0);
+        QCOMPARE(file->title(), QStringLiteral("파일"));
+        QCOMPARE(file->actions().value(0)->text(), QStringLiteral("다른 입찰 열기…"));
+        QCOMPARE(file->actions().value(0)->shortcut(), QKeySequence(QKeySequence::Open));
+
+        int shown = 0;
+        connect(w.get(), &TFm_BidMain::Shown, this, [&shown] { ++shown; });
+        QPointer<TBidPanel> firstPanel = w->BidPanel();
+        w->OpenBid((dir / "second").string());
+        QVERIFY(rec.messages.empty());
+        QCOMPARE(shown, 1);
+        QCOMPARE(w->Session().dataDir, (dir / "second").string());
+        QCOMPARE(LabelText(*w, "C_Lbl_Path"), QString::fromStdString((dir / "second").string()));
+        QCOMPARE(LabelText(*w, "C_LBL_Type"), QStringLiteral("[단일공사]"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("두번째 공사 - ") + QString::fromStdString((dir / "second").string()) +
+                                       QStringLiteral(" - 전산내역입찰(BID)"));
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
+        QVERIFY(w->BidPanel() && w->BidPanel() != firstPanel.data());
+        QTRY_VERIFY(firstPanel.isNull());
+        // The first bill is given back: another program may open it exclusively.
+        {
+            TZelTable other;
+            QVERIFY(other.OpenTableExclusive((dir / "first").string(), "BID.DBF", "CDX"));
+        }
+
+        w->OpenBid((dir / "empty").string());
+        QVERIFY(!rec.messages.empty()); // why the folder cannot be opened
+        QCOMPARE(w->Session().dataDir, (dir / "second").string());
+        QVERIFY(w->BidPanel());
+        QVERIFY(w->Session().table && w->Session().table->Exclusive());
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("두번째 공사 - ")));
+        QVERIFY(!w->StartFailed());
+    }
+
     void PageRowsFollowTheScreenWidth() {
         QCOMPARE(TFm_BidMain::PageRowsForScreenWidth(1000), 21);
         QCOMPARE(TFm_BidMain::PageRowsForScreenWidth(1001), 28);
         QCOMPARE(TFm_BidMain::PageRowsForScreenWidth(640), 21);
     }
 
+    // F1 shows the help in a window of the program at the main window's topic; nothing is
+    // handed to a desktop viewer, so it works without a web browser. Esc closes it.
     void HelpOpensAtTheWindowsTopic() {
         MessageRecorder rec;
         TempDir dir;
@@ -403,12 +473,98 @@ private slots:
         auto w = OpenWindow(dir.path());
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
-        w->ShowHelp();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->BidPanel()->XGrid()->setFocus();
+        QTest::keyClick(w->BidPanel()->XGrid(), Qt::Key_F1);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(catcher.urls[0].fragment(), QStringLiteral("10102"));
-        QVERIFY(catcher.urls[0].toLocalFile().endsWith(QStringLiteral("docs/help.html")));
-        QVERIFY(QFileInfo::exists(catcher.urls[0].toLocalFile()));
+        QVERIFY(catcher.urls.isEmpty());
+        QPointer<THelpWindow> help = w->findChild<THelpWindow*>();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        const QUrl source = help->Browser()->source();
+        QCOMPARE(source.fragment(), QStringLiteral("10102"));
+        QVERIFY(source.toLocalFile().endsWith(QStringLiteral("docs/help.html")));
+        QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("주 화면")));
+        // Pressed again, the same window comes up.
+        w->ShowHelp();
+        QCOMPARE(w->findChildren<THelpWindow*>().size(), 1);
+        QTest::keyClick(help, Qt::Key_Escape);
+        QTRY_VERIFY(help.isNull() || !help->isVisible());
+        QVERIFY(rec.messages.empty());
+    }
+
+    // The start-up passes run before the window appears: only the progress display is on the
+    // screen meanwhile, and the window comes up with its bill laid out.
+    void StartUpShowsTheProgressAloneThenTheWindow() {
+        class Watch : public ProgressSink {
+        public:
+            Watch() { previous_ = SetProgressSink(this); }
+            ~Watch() override { SetProgressSink(previous_); }
+            void Open() override { Look(); }
+            void Draw(int, const std::string&) override { Look(); }
+            void Close() override {}
+            void Look() {
+                ++looks;
+                if (window && window->isVisible())
+                    ++whileVisible;
+            }
+            TFm_BidMain* window = nullptr;
+            int looks = 0, whileVisible = 0;
+
+        private:
+            ProgressSink* previous_ = nullptr;
+        };
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), WorkType::Composite, 300, 3);
+        Watch watch;
+        TFm_BidMain w(dir.str());
+        watch.window = &w;
+        QVERIFY(!w.StartFailed());
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(watch.looks > 0);
+        QCOMPARE(watch.whileVisible, 0);
+        QVERIFY(w.isVisible());
+        QVERIFY(w.BidPanel());
+        QVERIFY(w.BidPanel()->List(1).HoldsRecord());
+        QVERIFY(rec.messages.empty());
+        watch.window = nullptr;
+        rec.QueueAnswer(MsgAnswer::Yes);
+        w.close();
+    }
+
+    // A second copy on a bid that is open: its message, no window, and the folder exactly as it
+    // was; the first window keeps the bill.
+    void SecondWindowOnAnOpenBidChangesNothing() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), WorkType::Composite, 60, 2);
+        auto first = OpenWindow(dir.path());
+        QVERIFY(first->BidPanel());
+        auto snapshot = [&] {
+            std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+            for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+                if (e.is_regular_file())
+                    files[e.path().string()] = {ReadFileBytes(e.path()), e.last_write_time()};
+            return files;
+        };
+        const auto before = snapshot();
+        {
+            TFm_BidMain second(dir.str());
+            QVERIFY(second.StartFailed());
+            second.show();
+            QCoreApplication::processEvents();
+            QVERIFY(!second.isVisible());
+            second.close();
+        }
+        QCOMPARE(rec.messages.size(), std::size_t(1));
+        QCOMPARE(rec.messages[0].kind, MsgKind::Error);
+        QVERIFY(rec.messages[0].text.find("다른 사용자가 사용하고 있습니다.") != std::string::npos);
+        QVERIFY(snapshot() == before);
+        QVERIFY(first->Session().table->Active());
+        QVERIFY(first->Session().table->Exclusive());
     }
 };
 

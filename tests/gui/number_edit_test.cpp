@@ -155,25 +155,39 @@ private slots:
         QCOMPARE(f.first->text(), QStringLiteral("-5"));
     }
 
-    void TypingPastMaxGivesMaxSelected() {
+    // A thirteenth digit is refused with a beep (or the box's message when it has one), and the
+    // twelve typed stay; only a "-" over the whole text starts a new number.
+    void ADigitTooManyIsRefusedAndTheTextKept() {
         test::MessageRecorder recorder;
         Form f;
         QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
-        f.first->SetErrorMessage(QStringLiteral("범위 초과"));
         f.first->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(f.first, QStringLiteral("9999999999999"));
-        QCOMPARE(f.first->text(), QStringLiteral("999,999,999,999"));
-        QCOMPARE(f.first->selectedText(), f.first->text());
+        QTest::keyClicks(f.first, QStringLiteral("1234567890123"));
+        QCOMPARE(f.first->text(), QStringLiteral("123456789012"));
+        QCOMPARE(recorder.beeps, 1);
+        QVERIFY(recorder.messages.empty());
+        QTest::keyClick(f.first, Qt::Key_Home);
+        QTest::keyClick(f.first, Qt::Key_Minus);
+        QTest::keyClick(f.first, Qt::Key_9); // the thirteenth digit of a negative amount
+        QCOMPARE(f.first->text(), QStringLiteral("-123456789012"));
+        QCOMPARE(recorder.beeps, 2);
+        f.first->SetErrorMessage(QStringLiteral("범위 초과"));
+        QTest::keyClick(f.first, Qt::Key_End);
+        QTest::keyClick(f.first, Qt::Key_5);
+        QCOMPARE(f.first->text(), QStringLiteral("-123456789012"));
         QCOMPARE(Texts(recorder), QStringList{QStringLiteral("범위 초과")});
+        QCOMPARE(recorder.beeps, 2);
+        f.first->selectAll();
         QTest::keyClick(f.first, Qt::Key_Minus); // a "-" over the whole text
         QCOMPARE(f.first->text(), QStringLiteral("-0"));
         QCOMPARE(f.first->selectedText(), QStringLiteral("0"));
         QTest::keyClick(f.first, Qt::Key_7);
         QCOMPARE(f.first->text(), QStringLiteral("-7"));
-        // A count refuses "-" and "." outright.
+        // A count refuses "-" and "." outright, silently.
         f.count->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(f.count, QStringLiteral("-.3"));
         QCOMPARE(f.count->text(), QStringLiteral("3"));
+        QCOMPARE(recorder.beeps, 2);
     }
 
     void HangulAndInputMethodTextNeverEnter() {
@@ -199,7 +213,10 @@ private slots:
         QCOMPARE(f.first->text(), QStringLiteral("1234"));
     }
 
+    // A price copied from a spreadsheet cell arrives with its line end, tab, blanks or won sign:
+    // those are dropped and the number stands; what is still no number is undone with a beep.
     void PasteIsJudgedOnTheResultingText() {
+        test::MessageRecorder recorder;
         Form f;
         QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
         f.first->setFocus(Qt::TabFocusReason);
@@ -210,17 +227,32 @@ private slots:
         f.first->selectAll();
         f.first->paste();
         QCOMPARE(f.first->text(), QStringLiteral("0"));
+        QCOMPARE(recorder.beeps, 1);
         clipboard->setText(QStringLiteral("1,000,000,000,000")); // above Max
         f.first->paste();
         QCOMPARE(f.first->text(), QStringLiteral("0"));
         clipboard->setText(QStringLiteral("가"));
         QTest::keyClick(f.first, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(f.first->text(), QStringLiteral("0"));
-        clipboard->setText(QStringLiteral("1,234,567"));
-        f.first->selectAll();
-        QTest::keyClick(f.first, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f.first->text(), QStringLiteral("1,234,567"));
+        QCOMPARE(recorder.beeps, 3);
+
+        const std::pair<QString, QString> pasted[] = {
+            {QStringLiteral("1234\n"), QStringLiteral("1234")},
+            {QStringLiteral(" 1,234 "), QStringLiteral("1,234")},
+            {QStringLiteral("\u20A91,234"), QStringLiteral("1,234")},
+            {QStringLiteral("1234\t"), QStringLiteral("1234")},
+            {QStringLiteral("1,234,567\r\n"), QStringLiteral("1,234,567")},
+        };
+        for (const auto& [clip, stands] : pasted) {
+            clipboard->setText(clip);
+            f.first->selectAll();
+            QTest::keyClick(f.first, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(f.first->text(), stands);
+            QCOMPARE(f.first->cursorPosition(), stands.size());
+        }
         QCOMPARE(f.first->Value(), 1234567.0);
+        QCOMPARE(recorder.beeps, 3);
+        QVERIFY(recorder.messages.empty());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "gui/NumberEdit.h"
 #include "gui/gui_setup.h"
 #include "gui/project/Fm_BidJungBo.h"
+#include "gui/read_only_field.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/gui/dialogs.h"
 #include "tests/support/mem_vars.h"
@@ -50,6 +51,17 @@ void TypeHangul(QWidget* w, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// The darkest pixel inside a field's frame: its text, on a light background.
+QColor DarkestPixel(QWidget& field) {
+    const QImage image = field.grab(field.rect().adjusted(4, 4, -4, -4)).toImage();
+    QColor darkest = Qt::white;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < qGray(darkest.rgb()))
+                darkest = image.pixelColor(x, y);
+    return darkest;
+}
+
 void Commit(QWidget* w, const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
@@ -90,10 +102,20 @@ private slots:
         QCOMPARE(dlg.C_EDT_AUTH->text(), QStringLiteral("조달청"));
         QCOMPARE(dlg.C_EDT_Name->text(), QStringLiteral("김담당"));
         QCOMPARE(dlg.C_EDT_Tel->text(), QStringLiteral("02-123-4567"));
+        // Read-only fields: disabled, silver, and their text in the normal colour (not grey).
+        const QColor normalText = dlg.C_EDT_DES->palette().color(QPalette::Active, QPalette::Text);
         for (QWidget* w : std::initializer_list<QWidget*>{dlg.C_NED_IPMT, dlg.C_EDT_AUTH, dlg.C_EDT_Name, dlg.C_EDT_Tel}) {
             QVERIFY(!w->isEnabled());
-            QCOMPARE(w->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
+            const QPalette& p = w->palette();
+            QCOMPARE(p.color(QPalette::Disabled, QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
+            QCOMPARE(p.color(QPalette::Disabled, QPalette::Text), normalText);
+            QVERIFY(ContrastRatio(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base)) >=
+                    4.5);
         }
+        // As painted: the darkest pixel inside a read-only field (its text) stands out from its
+        // background as much as the text colour does.
+        for (QLineEdit* e : {dlg.C_EDT_AUTH, dlg.C_EDT_Name, dlg.C_EDT_Tel})
+            QVERIFY(ContrastRatio(DarkestPixel(*e), e->palette().color(QPalette::Disabled, QPalette::Base)) >= 4.5);
         QStringList labels;
         for (QLabel* l : dlg.findChildren<QLabel*>())
             labels << l->text();
@@ -108,6 +130,24 @@ private slots:
                                          dlg.C_NED_IPMT, dlg.C_Bbt_Ok, dlg.C_Bbt_Cancel, dlg.C_EDT_AUTH, dlg.C_EDT_Name,
                                          dlg.C_EDT_Tel}));
         dlg.reject();
+    }
+
+    // Under a dark theme the normal (light) text would not read on silver: the window colour is
+    // the read-only background instead.
+    void ReadOnlyLookUnderADarkTheme() {
+        QLineEdit field;
+        QPalette dark;
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+        field.setPalette(dark);
+        field.setEnabled(false);
+        PaintReadOnly(&field, QColor(0xC0, 0xC0, 0xC0));
+        const QPalette& p = field.palette();
+        QCOMPARE(p.color(QPalette::Disabled, QPalette::Text), QColor(Qt::white));
+        QCOMPARE(p.color(QPalette::Disabled, QPalette::Base), QColor(0x30, 0x30, 0x30));
+        QVERIFY(ContrastRatio(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base)) >=
+                kReadableContrast);
+        QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
     }
 
     // A total that is missing, empty or not a number shows 0 and is saved as 0.

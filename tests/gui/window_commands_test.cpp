@@ -27,6 +27,7 @@
 #include "tests/support/progress_recorder.h"
 #include "tests/support/temp_dir.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -357,7 +358,7 @@ private slots:
         QTest::addColumn<QString>("message");       // the refusal; "F_COST" an error naming the field
         QTest::addColumn<QList<double>>("booked");  // F_MA0 .. F_COST afterwards; empty: unchanged
 
-        const QString above = QString::fromUtf8("금액이 1조원을 초과했습니다.\n\r금액은 1조원억을 초과할 수없습니다");
+        const QString above = QString::fromUtf8("금액이 1조원을 초과했습니다.\n\r금액은 1조원을 초과할 수없습니다");
         const QString below = QString::fromUtf8("금액이 -1조원보다 적습니다.\n\r금액은 -1조원이상이어야 합니다.");
         using L = QList<double>;
         QTest::newRow("unit price booked as material") << true << 0 << false << 3.0 << L{1500} << QString()
@@ -370,6 +371,7 @@ private slots:
         QTest::newRow("unit price cancelled, last row") << true << 0 << true << 2.0 << L{} << QString() << L{};
         QTest::newRow("unit price on the last row") << true << 0 << true << 2.5 << L{1001} << QString()
                                                     << L{1001, 0, 0, 1001, 2502, 0, 0, 2502};
+        QTest::newRow("split cancelled") << false << 2 << false << 2.0 << L{} << QString() << L{};
         QTest::newRow("split booked") << false << 0 << false << 1.5 << L{1001, 333, 1} << QString()
                                       << L{1001, 333, 1, 1335, 1502, 499, 1, 2002};
         QTest::newRow("split: exactly the limit") << false << 1 << false << 3.0 << L{333333333333, 0, 0} << QString()
@@ -468,9 +470,14 @@ private slots:
             QCOMPARE(rec.messages[0].kind, MsgKind::Warning);
             QCOMPARE(QString::fromStdString(rec.messages[0].text), message);
         }
-        // The page shows the row as it stands now, and the cursor has moved on by one row: on the
-        // last row of the page the page has scrolled instead.
-        if (lastRow) {
+        // Cancelled (Esc), the cursor stays on the row. Otherwise the page shows the row as it stands
+        // now, and the cursor has moved on by one row: on the last row of the page the page has
+        // scrolled instead.
+        if (entered.isEmpty()) {
+            QCOMPARE(panel.XGrid()->Row(), row);
+            QCOMPARE(panel.List(1).recNo, top);
+            QCOMPARE(panel.CurrentRecNo(), target);
+        } else if (lastRow) {
             QCOMPARE(panel.XGrid()->Row(), p);
             QCOMPARE(panel.List(1).recNo, next);
             QCOMPARE(panel.List(p - 1).recNo, target);
@@ -618,6 +625,64 @@ private slots:
         QCOMPARE(panel.XGrid()->Row(), 1);
         QCOMPARE(panel.List(1).recNo, wanted);
         QCOMPARE(LabelText(*w, "C_LBL_Bimok"), QStringLiteral("찾기 시험 공종"));
+    }
+
+    // Find in the whole bid: from the detail of part 1, the same name in parts 1 and 3 gives two
+    // rows told apart by their part; the one of part 3 is shown on its detail, with rows above it.
+    void FindInTheWholeBidShowsTheRowInItsPart() {
+        MessageRecorder rec;
+        TempDir dir;
+        WriteBid(dir.path(), WorkType::Composite, 300, 3);
+        auto w = OpenWiredWindow(dir.path());
+        w->MenuItem23Click();
+        TBidPanel& panel = *w->BidPanel();
+        QCOMPARE(w->Session().currentPart, std::string("1"));
+        TZelTable& t = panel.Bid();
+        auto itemOfPart = [&t](const char* part, int nth) {
+            for (long r = 1; r <= t.RecCount(); ++r) {
+                t.Go(r);
+                if (VarToTrimStr(t.GetString("F_PART")) == part && RowKind(t) == kKindPriced && --nth == 0)
+                    return r;
+            }
+            return 0L;
+        };
+        const long inPart1 = itemOfPart("U1", 2);
+        const long inPart3 = itemOfPart("U3", 10);
+        QVERIFY(inPart1 > 0 && inPart3 > 0);
+        {
+            TableCommand command(t);
+            for (long r : {inPart1, inPart3}) {
+                t.Go(r);
+                t.SetString("F_DES", Utf8ToCp949("Ascon 포장"));
+                t.Post();
+            }
+        }
+        panel.RefreshTotals();
+
+        QStringList parts;
+        QString count;
+        OnNextModal<TFM_BidFind>([&](TFM_BidFind* find) {
+            find->C_EDT_Find->setText(QStringLiteral("ASCON")); // Latin letters in any case
+            find->C_CHK_WholeBid->setChecked(true);
+            OnNextModal<TFM_BidFilter>([&](TFM_BidFilter* list) {
+                for (int r = 0; r < list->C_STG_Find->rowCount(); ++r)
+                    parts << list->C_STG_Find->item(r, 3)->text();
+                count = list->C_LBL_Count->text();
+                QTest::keyClick(list->C_STG_Find, Qt::Key_Down);
+                QTest::keyClick(list->C_STG_Find, Qt::Key_Return);
+            });
+            find->C_Bbt_Ok->click();
+        });
+        Control<QToolButton>(*w, "C_SBT_Find")->click();
+        QCOMPARE(parts, (QStringList{"1", "3"}));
+        QCOMPARE(count, QStringLiteral("2건을 찾았습니다."));
+        QVERIFY(rec.messages.empty());
+        QCOMPARE(panel.View(), BillView::Detail);
+        QCOMPARE(ActiveTab(*w), QStringLiteral("C_Tsh_Nae"));
+        QCOMPARE(w->Session().currentPart, std::string("3"));
+        QCOMPARE(panel.CurrentRecNo(), inPart3);
+        QVERIFY(panel.XGrid()->Row() > 1); // its headings above it
+        QCOMPARE(panel.FilterExpression(), std::string("F_PART=\"U3\""));
     }
 
     // The project information saved: the window shows the new work name and keeps the new

@@ -32,21 +32,28 @@ struct Pipe {
 
 } // namespace
 
-CliRun RunCli(const std::vector<std::string>& args) {
+CliRun RunCli(const std::vector<std::string>& args, const std::string& outputFile) {
+    return RunProgram(ZELBID_CLI, args, outputFile);
+}
+
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& outputFile) {
     Pipe out, err;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out.fd[1], STDOUT_FILENO);
+    if (outputFile.empty())
+        posix_spawn_file_actions_adddup2(&actions, out.fd[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, err.fd[1], STDERR_FILENO);
     std::vector<char*> argv;
-    std::string program = ZELBID_CLI;
-    argv.push_back(program.data());
+    std::string name = program;
+    argv.push_back(name.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&pid, name.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     CliRun r;
     if (spawned != 0) return r;

@@ -13,8 +13,13 @@ struct CliRun {
 };
 
 // Runs zelbid-cli with these arguments, each passed as it is (no shell in between), and waits for
-// it to end.
-CliRun RunCli(const std::vector<std::string>& args);
+// it to end. With outputFile, its standard output goes to that existing file (as "> /dev/full")
+// and `out` stays empty.
+CliRun RunCli(const std::vector<std::string>& args, const std::string& outputFile = {});
+
+// The same for another program (a path, or a name looked up in PATH).
+CliRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& outputFile = {});
 
 // The last line of a program's output, without its line end.
 std::string LastLine(const std::string& out);
