@@ -26,6 +26,7 @@ constexpr OptionSpec kSampleOptions[] = {
     {"--parts", "K", "composite works: number of parts, 1 to 35 (default 3)"},
     {"--rows", "N", "records of BID.DBF, summary rows included (default 300)"},
     {"--seed", "S", "the same seed gives the same files (default 1)"},
+    {"--shuffled", "", "store the records out of key order, as bills edited by other programs are"},
 };
 
 constexpr OptionSpec kDumpOptions[] = {
@@ -74,7 +75,7 @@ constexpr OptionSpec kAdjustOptions[] = {
 };
 
 constexpr Command kCommands[] = {
-    {"sample", "DIR [--type 1|2] [--parts K] [--rows N] [--seed S]",
+    {"sample", "DIR [--type 1|2] [--parts K] [--rows N] [--seed S] [--shuffled]",
      "Writes a sample bid (BID.DBF and BID.MEM) into DIR; a bid already there is never overwritten.",
      kSampleOptions, RunSample},
     {"open", "DIR", "Starts the bid in DIR as the program does and prints a summary of it.", {}, RunOpen},

@@ -9,12 +9,16 @@
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/code_page.h"
+#include "data/dbf_table.h"
 #include "data/mem_file.h"
 #include "data/work_type.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 namespace zel::cli {
 
@@ -28,19 +32,41 @@ struct PartInfo {
 
 void PrintSummary(BidSession& session) {
     TZelTable& table = *session.table;
+    const DbfTable& engine = *table.Engine();
+    const DbfField& partField = engine.FieldAt("F_PART");
+    const DbfField& desField = engine.FieldAt("F_DES");
+    auto field = [](std::string_view record, const DbfField& f) {
+        return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+    };
+    // The rows of the bill as a walk from the top visits them; they are counted in the order they
+    // are stored (reading one after the other), and each part is named after its last summary
+    // row in the walk's order.
+    std::vector<std::uint32_t> rows = engine.VisibleRecords();
+    std::vector<std::uint32_t> summaries;
     std::map<std::string, PartInfo> parts; // by part character ("" in single works)
-    for (table.GoTop(); !table.Eof(); table.Skip(1)) {
-        std::string code = table.GetString("F_PART");
-        std::string part = code.size() > 1 && code[1] != ' ' ? code.substr(1, 1) : std::string();
-        PartInfo& info = parts[part];
-        if (!code.empty() && code[0] == 'T') {
-            std::string des = table.GetString("F_DES");
-            des.resize(TrimRight(des, TrimRule::Blanks).size());
-            info.name = Cp949ToUtf8(des);
-            info.summary = true;
-        } else {
+    auto partOf = [](std::string_view code) {
+        return code.size() > 1 && code[1] != ' ' ? std::string(code.substr(1, 1)) : std::string();
+    };
+    std::vector<std::uint32_t> stored = rows;
+    std::sort(stored.begin(), stored.end());
+    for (std::uint32_t r : stored) {
+        const std::string_view code = field(engine.RecordBytes(r), partField);
+        PartInfo& info = parts[partOf(code)];
+        if (!code.empty() && code[0] == 'T')
+            summaries.push_back(r);
+        else
             ++info.rows;
-        }
+    }
+    std::vector<std::uint8_t> isSummary(static_cast<std::size_t>(engine.RecCount()) + 1, 0);
+    for (std::uint32_t r : summaries)
+        isSummary[r] = 1;
+    for (std::uint32_t r : rows) {
+        if (!isSummary[r])
+            continue;
+        const std::string_view record = engine.RecordBytes(r);
+        PartInfo& info = parts[partOf(field(record, partField))];
+        info.name = Cp949ToUtf8(TrimRight(field(record, desField), TrimRule::Blanks));
+        info.summary = true;
     }
     std::printf("work type: %s (%s)\n", WorkTypeCode(session.workType), WorkTypeName(session.workType));
     for (const auto& [part, info] : parts) {

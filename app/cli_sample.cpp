@@ -1,6 +1,6 @@
-// zelbid-cli sample DIR [--type 1|2] [--parts K] [--rows N] [--seed S]: writes a sample bid
-// (BID.DBF and BID.MEM) into DIR, the same files for the same options. A directory that already
-// holds a bid is left alone.
+// zelbid-cli sample DIR [--type 1|2] [--parts K] [--rows N] [--seed S] [--shuffled]: writes a
+// sample bid (BID.DBF and BID.MEM) into DIR, the same files for the same options; --shuffled stores
+// its records out of key order. A directory that already holds a bid is left alone.
 #include "app/cli_commands.h"
 #include "data/sample_bid.h"
 #include "data/work_type.h"
@@ -22,6 +22,7 @@ int RunSample(const ParsedArgs& args) {
     options.parts = static_cast<int>(IntegerOption(args, "--parts", 1, 35, options.parts));
     options.rows = static_cast<long>(IntegerOption(args, "--rows", 1, LONG_MAX, options.rows));
     options.seed = static_cast<std::uint64_t>(IntegerOption(args, "--seed", 0, LLONG_MAX, 1));
+    options.shuffled = args.Has("--shuffled");
     const std::string bad = CheckSampleBidOptions(options);
     if (!bad.empty())
         throw UsageError(bad);

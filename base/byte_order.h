@@ -39,6 +39,11 @@ inline std::uint32_t GetBe32(const void* p) {
            std::uint32_t(b[3]);
 }
 
+inline std::uint64_t GetBe64(const void* p) {
+    const unsigned char* b = byte_order_detail::Bytes(p);
+    return std::uint64_t(GetBe32(b)) << 32 | std::uint64_t(GetBe32(b + 4));
+}
+
 inline void PutLe16(void* p, std::uint16_t v) {
     unsigned char* b = byte_order_detail::Bytes(p);
     b[0] = static_cast<unsigned char>(v);

@@ -135,8 +135,7 @@ bool OpenBidForChecking(BidSession& session, const std::string& dataDir) {
             file.Close();
             return false;
         }
-        session.table = file.MemoryCopy();
-        file.Close();
+        session.table = file.MoveIntoMemory(); // the file closed, its image not held twice
         // What start-up does before the bill is shown, on the copy: the order of the bill (built in
         // memory, no index written), the next levels and the group quantities.
         TZelTable& bill = *session.table;

@@ -111,6 +111,16 @@ std::unique_ptr<TZelTable> TZelTable::MemoryCopy() const {
     return copy;
 }
 
+std::unique_ptr<TZelTable> TZelTable::MoveIntoMemory() {
+    auto copy = std::make_unique<TZelTable>();
+    copy->directory_ = directory_;
+    copy->tableName_ = tableName_;
+    copy->table_ = Open().MoveIntoMemory();
+    opened_ = false;
+    table_.reset();
+    return copy;
+}
+
 void TZelTable::Close() {
     opened_ = false;
     if (!table_) return;

@@ -75,6 +75,9 @@ public:
     // A copy of the open table held in memory only (DbfTable::MemoryCopy): every operation works on
     // it, and nothing is ever written (flushing and closing it write nothing). Raises when closed.
     std::unique_ptr<TZelTable> MemoryCopy() const;
+    // MemoryCopy() and Close() in one, the table's image moved into the copy
+    // (DbfTable::MoveIntoMemory). Raises when closed.
+    std::unique_ptr<TZelTable> MoveIntoMemory();
 
     // Posts a pending edit, flushes, writes the index when it is behind, releases the lock.
     void Close();

@@ -3,8 +3,10 @@
 // group-quantity reset (group rows take back the quantity held in F_TQTY).
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zel {
 
@@ -16,6 +18,14 @@ class BidDataError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Whether good(record number, record bytes with the deleted mark first) holds for every row a walk of the
+// table in its current order visits, looked at in the order the rows are stored: without a filter such a walk
+// visits every row (deleted ones hidden as the settings say), and reading them one after the other
+// costs far less than in key order, which in a bill stored out of key order jumps around memory.
+// False also when the table has a filter: the caller then walks it in its order. Posts a pending
+// edit and leaves the table past its last row.
+bool EveryStoredRowPasses(TZelTable& table, const std::function<bool(long, std::string_view)>& good);
 
 // The first row (current order, visible rows) whose field (F_LVL or F_NLVL) is not one digit
 // "0".."9"; "" when there is none, else the message that names the file, record and field.

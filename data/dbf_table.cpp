@@ -3,6 +3,7 @@
 #include "base/ascii_case.h"
 #include "base/byte_order.h"
 #include "base/file_read.h"
+#include "base/text_trim.h"
 #include "data/atomic_file.h"
 #include "data/cdx_reader.h"
 #include "data/cdx_writer.h"
@@ -126,7 +127,6 @@ DbfTable::DbfTable(const DbfTable& source, MemoryCopyTag)
       writable_(true), layout_(source.layout_), fieldSlots_(source.fieldSlots_),
       headerLength_(source.headerLength_), recordLength_(source.recordLength_),
       recordCount_(source.recordCount_), flushedCount_(source.recordCount_), headerCount_(source.headerCount_),
-      data_(source.data_),
       blank_(source.blank_), dirtyFlag_(source.recordCount_, 0), memoryOnly_(true), natural_(source.natural_),
       order_(source.order_), filterText_(source.filterText_), hasFilter_(source.hasFilter_),
       watched_(source.watched_), visible_(source.visible_), viewValid_(source.viewValid_),
@@ -152,7 +152,16 @@ DbfTable::DbfTable(const DbfTable& source, MemoryCopyTag)
 }
 
 std::unique_ptr<DbfTable> DbfTable::MemoryCopy() const {
-    return std::unique_ptr<DbfTable>(new DbfTable(*this, MemoryCopyTag{}));
+    auto copy = std::unique_ptr<DbfTable>(new DbfTable(*this, MemoryCopyTag{}));
+    copy->data_ = data_;
+    return copy;
+}
+
+std::unique_ptr<DbfTable> DbfTable::MoveIntoMemory() {
+    auto copy = std::unique_ptr<DbfTable>(new DbfTable(*this, MemoryCopyTag{}));
+    Close(); // what is pending reaches the file first, as a copy followed by Close leaves it
+    copy->data_ = std::move(data_);
+    return copy;
 }
 
 std::string_view DbfTable::RecordBytes(long recNo) const {
@@ -426,20 +435,59 @@ bool DbfTable::Visible(const char* record) const {
     return !hasFilter_ || filter_.EvalLogical(record);
 }
 
+// The positions of the order a filter can match at all. For `field = "text"` (or its first bytes,
+// SubStr(field, 1, n) = "text") under an order whose key begins with that field, the rows it takes
+// are among the keys that begin with the text (its trailing blanks dropped, cut to the bytes
+// compared), under either rule of comparing texts: one stretch of the order, found by two
+// searches, so a part of the bill is found without reading the rows of the others. Otherwise the
+// whole order.
+std::pair<std::size_t, std::size_t> DbfTable::FilterRange(const Tag& tag) const {
+    const std::vector<std::uint32_t>& recs = tag.order.Records();
+    const auto equality = filter_.AsFieldEqualsText();
+    const auto leading = tag.key.LeadingField();
+    if (!equality || !leading || equality->field.offset != leading->offset ||
+        equality->field.width > leading->width)
+        return {0, recs.size()};
+    std::string_view prefix = TrimRight(equality->text, TrimRule::Blanks);
+    prefix = prefix.substr(0, std::min(prefix.size(), static_cast<std::size_t>(equality->field.width)));
+    const std::size_t first = tag.order.LowerBoundKey(prefix);
+    const auto end =
+        std::partition_point(recs.begin() + static_cast<std::ptrdiff_t>(first), recs.end(),
+                             [&](std::uint32_t r) { return tag.keys[r - 1].starts_with(prefix); });
+    return {first, static_cast<std::size_t>(end - recs.begin())};
+}
+
 void DbfTable::RebuildView() const {
-    const std::vector<std::uint32_t>& source =
-        order_ == 0 ? natural_ : tags_[static_cast<std::size_t>(order_ - 1)]->order.Records();
+    const Tag* tag = order_ == 0 ? nullptr : tags_[static_cast<std::size_t>(order_ - 1)].get();
+    const std::vector<std::uint32_t>& source = tag ? tag->order.Records() : natural_;
+    const auto [first, last] =
+        tag && hasFilter_ ? FilterRange(*tag) : std::pair<std::size_t, std::size_t>{0, source.size()};
     view_.SetKeys(CurrentKeys());
     auto& recs = view_.Records();
     recs.clear();
-    recs.reserve(source.size());
+    recs.reserve(last - first);
     visible_.assign(recordCount_, 0);
     const bool hideDeleted = DeletedHidden();
-    for (std::size_t i = 0; i < source.size(); ++i) {
+    if (last - first == recordCount_ && source.size() == recordCount_) {
+        // Every row is looked at: in the order the rows are stored, one after the other, and the
+        // rows found are then taken in the order's sequence from their marks. Walking the records
+        // in key order instead jumps through memory in a bill stored out of that order.
+        for (std::uint32_t r = 1; r <= recordCount_; ++r) {
+            const char* record = Record(r);
+            visible_[r - 1] = !(hideDeleted && record[0] == '*') && (!hasFilter_ || filter_.EvalLogical(record));
+        }
+        for (const std::uint32_t r : source)
+            if (visible_[r - 1]) recs.push_back(r);
+        viewValid_ = true;
+        viewGeneration_ = EnvironmentGeneration();
+        posHint_ = 0;
+        return;
+    }
+    for (std::size_t i = first; i < last; ++i) {
         const std::uint32_t r = source[i];
         // The deleted mark and the filtered fields of a row some rows ahead are fetched into the
         // cache while this one is looked at.
-        if (i + 8 < source.size()) PrefetchRecord(source[i + 8]);
+        if (i + 8 < last) PrefetchRecord(source[i + 8]);
         const char* record = Record(r);
         if ((hideDeleted && record[0] == '*') || (hasFilter_ && !filter_.EvalLogical(record))) continue;
         visible_[r - 1] = 1;
@@ -705,6 +753,11 @@ long DbfTable::OrderRecNo() const {
 long DbfTable::Count() const {
     EnsureView();
     return static_cast<long>(view_.size());
+}
+
+const std::vector<std::uint32_t>& DbfTable::VisibleRecords() const {
+    EnsureView();
+    return view_.Records();
 }
 
 bool DbfTable::Seek(std::string_view key) {

@@ -82,6 +82,9 @@ public:
     // working out what a command would change without changing the table. A pending edit of the
     // table is not part of the copy.
     std::unique_ptr<DbfTable> MemoryCopy() const;
+    // MemoryCopy() followed by Close(), with the image of the file moved into the copy instead of
+    // copied: a whole bill is never held twice. This table is closed afterwards.
+    std::unique_ptr<DbfTable> MoveIntoMemory();
     bool MemoryOnly() const { return memoryOnly_; }
     // Records whose bytes were changed by posts since the last Flush (of a memory copy: since it
     // was made), each once, in no particular order.
@@ -132,6 +135,9 @@ public:
     void Go(long recNo);
     long OrderRecNo() const;
     long Count() const;
+    // The record numbers of the visible rows in the current order (what a walk from GoTop
+    // visits), valid until the next post, order, filter or settings change.
+    const std::vector<std::uint32_t>& VisibleRecords() const;
     long RecCount() const { return static_cast<long>(recordCount_); }
     // The record count the file's header gave when the table was opened. Lower than RecCount()
     // when the file held whole records beyond it: they are read, and the header is put right by the
@@ -243,6 +249,7 @@ private:
     void BuildTag(Tag& tag);
     const std::vector<std::string>* CurrentKeys() const;
     bool Visible(const char* record) const;
+    std::pair<std::size_t, std::size_t> FilterRange(const Tag& tag) const;
     void EnsureOrders() const;
     void RebuildView() const;
     void EnsureView() const;

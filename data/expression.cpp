@@ -735,6 +735,35 @@ Expression::Type Expression::ResultType() const {
     return root_ ? root_->type : Type::Logical;
 }
 
+std::optional<Expression::FieldSpan> Expression::LeadingField() const {
+    if (!root_ || root_->type != Type::Text) return std::nullopt;
+    const Node* n = root_.get();
+    while (n->op == Op::Concat)
+        n = n->args[0].get();
+    if (n->op != Op::Field) return std::nullopt;
+    return FieldSpan{n->fieldOffset, n->fieldWidth};
+}
+
+std::optional<Expression::FieldEqualsText> Expression::AsFieldEqualsText() const {
+    if (!root_ || root_->op != Op::Eq || root_->args.size() != 2) return std::nullopt;
+    const Node* l = root_->args[0].get();
+    const Node& r = *root_->args[1];
+    if (r.op != Op::Text) return std::nullopt;
+    int width = 0;
+    if (l->op == Op::SubStr && l->args.size() == 3 && l->args[1]->op == Op::Number &&
+        l->args[1]->number == 1 && l->args[2]->op == Op::Number) {
+        // SubStr(field, 1, n): the first n bytes of the field (SubStr(F_PART,1,1)="T")
+        const double n = std::floor(l->args[2]->number);
+        l = l->args[0].get();
+        if (l->op != Op::Field || !(n >= 1 && n <= l->fieldWidth)) return std::nullopt;
+        width = static_cast<int>(n);
+    } else {
+        width = l->fieldWidth;
+    }
+    if (l->op != Op::Field || l->type != Type::Text) return std::nullopt;
+    return FieldEqualsText{{l->fieldOffset, width}, r.text};
+}
+
 bool Expression::Uses(int fieldIndex) const {
     return std::find(fieldsUsed_.begin(), fieldsUsed_.end(), fieldIndex) != fieldsUsed_.end();
 }

@@ -26,6 +26,7 @@
 #include "data/dbf_header.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,23 @@ public:
     std::string EvalText(const char* record) const;
     double EvalNumber(const char* record) const;
     bool EvalLogical(const char* record) const;
+
+    // The bytes of a field in a record.
+    struct FieldSpan {
+        int offset = 0;
+        int width = 0;
+    };
+    // The field whose bytes begin every value of this text expression: a field alone, or a field
+    // joined by "+" in front of anything (the key F_PART + str(F_SEQ,6)); nullopt otherwise.
+    std::optional<FieldSpan> LeadingField() const;
+    // The filter `field = "text"` or `SubStr(field, 1, n) = "text"` (a text field or its first n
+    // bytes on the left, a literal on the right): the bytes compared and the literal; nullopt for
+    // any other expression.
+    struct FieldEqualsText {
+        FieldSpan field;
+        std::string text;
+    };
+    std::optional<FieldEqualsText> AsFieldEqualsText() const;
 
 private:
     std::unique_ptr<Node> root_;

@@ -7,6 +7,7 @@
 #include "data/file_routines.h"
 #include "data/mem_file.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <stdexcept>
@@ -112,6 +113,9 @@ constexpr std::array<const char*, 4> kPeople = {"김민수", "이정훈", "박�
 
 std::string Cp(const char* utf8) { return Utf8ToCp949(utf8); }
 
+// The most rows of a part priced at the usual unit prices of kItems.
+constexpr long kFullPriceRows = 25000;
+
 std::string LevelText(int level) {
     return std::string(1, static_cast<char>('0' + level));
 }
@@ -181,9 +185,15 @@ void MakePart(Random& rnd, const std::string& part, long count, std::vector<Bill
     for (long i = 0; i < overheads; ++i)
         levels.push_back(0);
 
+    // A part's total goes into its summary row's F_COST of twelve digits: in a part of many rows
+    // the unit prices are smaller, so the total stays about what 25,000 rows at usual prices make.
+    const long priceDivisor = std::max(1L, (count + kFullPriceRows - 1) / kFullPriceRows);
     long seq = 0;
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        seq += rnd.Between(1, 2); // numbering with gaps, as rows were taken out of the bill
+        // Numbering with gaps, as rows were taken out of the bill, while the six digits of F_SEQ
+        // leave room for a gap before every row still to come.
+        const long rowsAfter = static_cast<long>(levels.size() - i - 1);
+        seq += seq + 2 + rowsAfter <= kSampleMaxPartRows ? rnd.Between(1, 2) : 1;
         const int level = levels[i];
         BillRecord r = BlankRecord(part, seq, level);
         r.code = ItemCode(rnd);
@@ -216,7 +226,7 @@ void MakePart(Random& rnd, const std::string& part, long count, std::vector<Bill
                 r.qqty = static_cast<double>(rnd.Between(1000, 999999)) / 1000.0;
             else
                 r.qqty = static_cast<double>(rnd.Between(1000000, 9999999)) / 1000.0;
-            const long price = w.price * rnd.Between(70, 130) / 100;
+            const long price = w.price * rnd.Between(70, 130) / 100 / priceDivisor;
             const bool fixed = rnd.Chance(3);
             if (fixed) {
                 r.sw3 = "*";
@@ -273,22 +283,41 @@ std::vector<BillRecord> MakeRows(const SampleBidOptions& o, Random& rnd) {
     return rows;
 }
 
-void WriteTable(const std::string& dir, std::vector<BillRecord>& rows) {
+// The next level as the start-up pass leaves it: the next row's level within the part, the row's
+// own level on the last row of its part. rows are in key order.
+void SetNextLevels(std::vector<BillRecord>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        BillRecord& r = rows[i];
+        const bool lastOfPart = i + 1 == rows.size() || rows[i + 1].part != r.part;
+        r.nlvl = lastOfPart ? r.lvl : rows[i + 1].lvl;
+    }
+}
+
+// The order the records are stored in: key order, or a random one drawn from its own generator,
+// so the content of a shuffled bid is that of the bid in key order with the same seed.
+std::vector<std::size_t> StorageOrder(const SampleBidOptions& o, std::size_t count) {
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    if (!o.shuffled)
+        return order;
+    Random rnd(o.seed ^ 0x53485546464C4544ull);
+    for (std::size_t i = count; i > 1; --i)
+        std::swap(order[i - 1], order[static_cast<std::size_t>(rnd.Below(static_cast<long>(i)))]);
+    return order;
+}
+
+void WriteTable(const std::string& dir, const SampleBidOptions& o, std::vector<BillRecord>& rows) {
     if (!CreateBidTable(dir, "BID", ttSXFOX))
         throw std::runtime_error(dir + "/BID.DBF: 표를 만들 수 없습니다");
     TZelTable table;
     if (!table.OpenTableExclusive(dir, "BID.DBF", "CDX"))
         throw std::runtime_error(dir + "/BID.DBF: " + table.LastError());
+    SetNextLevels(rows);
     {
         TableCommand command(table);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            BillRecord& r = rows[i];
-            // The next level as the start-up pass leaves it: the next row's level within the part,
-            // the row's own level on the last row of its part.
-            const bool lastOfPart = i + 1 == rows.size() || rows[i + 1].part != r.part;
-            r.nlvl = lastOfPart ? r.lvl : rows[i + 1].lvl;
-            AppendBillRecord(table, r);
-        }
+        for (std::size_t i : StorageOrder(o, rows.size()))
+            AppendBillRecord(table, rows[i]);
     }
     table.Close();
 }
@@ -326,9 +355,11 @@ std::string CheckSampleBidOptions(const SampleBidOptions& o) {
     const long least = composite ? 2L * o.parts : 1L;
     if (o.rows < least)
         return "입찰 내역서에는 적어도 " + std::to_string(least) + "개의 행이 있어야 합니다";
-    // F_SEQ has six digits and the numbering leaves gaps of up to one number.
-    if (o.rows > 450000)
-        return "입찰 내역서의 행은 450000개까지입니다";
+    // The largest part: the rows are shared out evenly, the summary rows apart.
+    const long billRows = composite ? o.rows - o.parts : o.rows;
+    const long parts = composite ? o.parts : 1;
+    if ((billRows + parts - 1) / parts > kSampleMaxPartRows)
+        return "한 공사의 행은 " + std::to_string(kSampleMaxPartRows) + "개까지입니다 (F_SEQ는 여섯 자리)";
     return {};
 }
 
@@ -343,7 +374,7 @@ void WriteSampleBid(const std::string& dir, const SampleBidOptions& options) {
     Random rnd(options.seed);
     std::vector<BillRecord> rows = MakeRows(options, rnd);
     MemValues mem = MakeMem(options, rnd);
-    WriteTable(dir, rows);
+    WriteTable(dir, options, rows);
     WriteMemFile(dir + "/BID.MEM", mem);
 }
 

@@ -13,10 +13,16 @@ namespace zel {
 
 struct SampleBidOptions {
     WorkType workType = WorkType::Composite; // single works have one part "U"
-    int parts = 3;              // composite works: number of parts (1 to 35)
-    long rows = 300;            // records of BID.DBF in all, summary rows included
+    int parts = 3;                           // composite works: number of parts (1 to 35)
+    long rows = 300;                         // records of BID.DBF in all, summary rows included
     std::uint64_t seed = 1;
+    // Stores the records in a random order instead of the order of their key (part, sequence
+    // number), as a bill edited by other programs may be; the bill's content is the same.
+    bool shuffled = false;
 };
+
+// The most records one part can hold: F_SEQ has six digits and every row has its own number.
+inline constexpr long kSampleMaxPartRows = 999999;
 
 // The options that cannot make a bid, as a message (UTF-8); "" when they are fine.
 std::string CheckSampleBidOptions(const SampleBidOptions& options);

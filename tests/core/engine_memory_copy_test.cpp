@@ -75,5 +75,31 @@ TEST(EngineMemoryCopy, ChangesStayInTheCopy) {
     EXPECT_EQ(test::ReadFileBytes(dir / "BID.DBF"), dbf);
 }
 
+// Moving a table into memory: the copy holds every record as the file had them plus what was
+// posted, and the file is closed (its lock free for another program) with the post written.
+TEST(EngineMemoryCopy, MovedIntoMemoryTheFileIsClosedWithItsPosts) {
+    TempDir dir;
+    test::CopyFixture("composite", dir.path());
+    TZelTable t;
+    ASSERT_TRUE(t.OpenTable(dir.str(), "BID.DBF", "CDX"));
+    const long count = t.RecCount();
+    t.Go(3);
+    t.SetDouble("F_COST", 777);
+    std::unique_ptr<TZelTable> copy = t.MoveIntoMemory();
+    EXPECT_FALSE(t.Active());
+    ASSERT_EQ(copy->RecCount(), count);
+    EXPECT_TRUE(copy->Engine()->MemoryOnly());
+    copy->Go(3);
+    EXPECT_EQ(copy->GetDouble("F_COST"), 777);
+    copy->SetDouble("F_COST", 1);
+    copy->Post();
+
+    TZelTable other;
+    ASSERT_TRUE(other.OpenTableExclusive(dir.str(), "BID.DBF", "CDX"));
+    other.Go(3);
+    EXPECT_EQ(other.GetDouble("F_COST"), 777);
+    other.Close();
+}
+
 } // namespace
 } // namespace zel

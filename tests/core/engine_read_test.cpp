@@ -177,6 +177,21 @@ TEST(EngineRead, FiltersVisitOnlyMatchingRowsInIndexOrder) {
         {"composite", "F_PART=\"U\"", false, [&](auto& raw, auto r) { return part(raw, r)[0] == 'U'; }},
         // Trailing blanks do not count: "U " equals "U".
         {"single", "F_PART=\"U\"", true, [](auto&, auto) { return true; }},
+        // A field compared with a text finds its rows in one stretch of the order: the stretch of
+        // a part in the middle, one summary row, texts longer than the field, the empty text.
+        {"composite", "F_PART=\"U2\"", true, [&](auto& raw, auto r) { return part(raw, r) == "U2"; }},
+        {"composite", "F_PART=\"T2\"", true, [&](auto& raw, auto r) { return part(raw, r) == "T2"; }},
+        {"composite", "F_PART=\"U3  \"", true, [&](auto& raw, auto r) { return part(raw, r) == "U3"; }},
+        {"composite", "F_PART=\"U3  \"", false, [&](auto& raw, auto r) { return part(raw, r) == "U3"; }},
+        {"composite", "F_PART=\"U1X\"", false, [](auto&, auto) { return false; }},
+        {"composite", "F_PART=\"\"", false, [](auto&, auto) { return true; }},
+        {"composite", "F_PART=\"\"", true, [](auto&, auto) { return false; }},
+        {"composite", "SubStr(F_PART,1,1)=\"U\"", true,
+         [&](auto& raw, auto r) { return part(raw, r)[0] == 'U'; }},
+        {"composite", "SubStr(F_PART,1,1)=\"U1\"", false, [](auto&, auto) { return false; }},
+        {"composite", "SubStr(F_PART,1,2)=\"T\"", true, [](auto&, auto) { return false; }},
+        {"composite", "SubStr(F_PART,1,2)=\"T\"", false,
+         [&](auto& raw, auto r) { return part(raw, r)[0] == 'T'; }},
         {"single", "f_part = \"U \" .and. .not. F_LVL = \"9\"", true,
          [](auto& raw, auto r) { return raw.Field(r, "F_LVL") != "9"; }},
     };

@@ -399,13 +399,16 @@ TEST(ImportApply, BooksEveryRowAndCalculatesOrPutsEveryPriceBack) {
         EXPECT_EQ(bid.Prices(), before);
     }
     {
-        // A full disk when the rows are written: nothing of the import stays.
+        // A full disk: the bill cannot be saved for undo, so no row is booked (a full disk while
+        // the rows are written is the batch booking's own case).
         SmallBid bid;
         const ImportPlan plan = bid.Plan(csv);
         const std::string bytes = test::ReadFileBytes(bid.dir / "BID.DBF");
         {
             const test::DiskFullAfter full(0);
-            EXPECT_ANY_THROW(ApplyImport(bid.session, plan));
+            test::MessageRecorder told;
+            EXPECT_EQ(ApplyImport(bid.session, plan).undoEntry, "");
+            EXPECT_FALSE(told.messages.empty());
         }
         bid.session.table->Close();
         EXPECT_EQ(test::ReadFileBytes(bid.dir / "BID.DBF"), bytes);

@@ -152,6 +152,58 @@ TEST(SampleBid, RefusesImpossibleOptionsAndNeverOverwritesABid) {
     EXPECT_EQ(ReadFileBytes(d / "bid.dbf"), before);
 }
 
+// A shuffled sample holds the records of the sample in key order with the same seed, stored in
+// another order, and starts up as cleanly.
+TEST(SampleBid, ShuffledHoldsTheSameRecordsOutOfKeyOrder) {
+    TempDir d;
+    SampleBidOptions o;
+    o.parts = 4;
+    o.rows = 800;
+    o.seed = 8;
+    WriteSampleBid((d / "sorted").string(), o);
+    o.shuffled = true;
+    WriteSampleBid((d / "shuffled").string(), o);
+    const RawDbf sorted = RawDbf::Load(d / "sorted" / "BID.DBF");
+    const RawDbf shuffled = RawDbf::Load(d / "shuffled" / "BID.DBF");
+    ASSERT_EQ(shuffled.count, sorted.count);
+    std::multiset<std::string> a, b;
+    long outOfPlace = 0;
+    for (std::uint32_t r = 1; r <= sorted.count; ++r) {
+        a.insert(sorted.Record(r));
+        b.insert(shuffled.Record(r));
+        outOfPlace += sorted.Record(r) != shuffled.Record(r);
+    }
+    EXPECT_EQ(a, b);
+    EXPECT_GT(outOfPlace, 700);
+    EXPECT_EQ(ReadFileBytes(d / "shuffled" / "BID.MEM"), ReadFileBytes(d / "sorted" / "BID.MEM"));
+
+    MessageRecorder rec;
+    BidSession s;
+    ASSERT_TRUE(RunStartup(s, (d / "shuffled").string()));
+    EXPECT_TRUE(rec.messages.empty());
+    s.table->Close();
+}
+
+// A part holds at most 999999 rows (F_SEQ has six digits); a bid of a million rows needs parts.
+TEST(SampleBid, RowLimitIsPerPart) {
+    struct Case {
+        WorkType type;
+        int parts;
+        long rows;
+        bool fine;
+    };
+    for (const Case& c :
+         {Case{WorkType::Single, 1, 999999, true}, Case{WorkType::Single, 1, 1000000, false},
+          Case{WorkType::Composite, 5, 1000000, true}, Case{WorkType::Composite, 2, 2000000, true},
+          Case{WorkType::Composite, 2, 2000001, false}}) {
+        SampleBidOptions o;
+        o.workType = c.type;
+        o.parts = c.parts;
+        o.rows = c.rows;
+        EXPECT_EQ(CheckSampleBidOptions(o).empty(), c.fine) << c.rows << " rows in " << c.parts << " parts";
+    }
+}
+
 // Another xBase reader (Perl's XBase, package libdbd-xbase-perl) reads every record of a sample
 // bid and decodes every text field as CP949: it must see the same texts as our reader, and only
 // Hangul syllables and printable ASCII, which is all the generator writes. A UTF-8 text written
