@@ -47,19 +47,7 @@ struct AdjustBench {
         options.parts = 5;
         options.rows = kRows;
         zel::bench::StartSampleBid(session, dir.str(), options);
-        TZelTable& t = *session.table;
-        {
-            zel::TableCommand command(t);
-            long i = 0;
-            for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
-                const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
-                t.SetDouble("F_MA0", m);
-                t.SetDouble("F_LA0", l);
-                t.SetDouble("F_EQ0", e);
-                t.SetDouble("F_PRIC", m + l + e);
-                t.Post();
-            }
-        }
+        zel::bench::PriceRows(*session.table, zel::bench::RowsToPrice::Every, zel::bench::PricedAmounts::Kept);
         const zel::CalculationResult r = zel::CalculateAllParts(session);
         if (!r.ok) throw std::runtime_error("calculation of the sample bid failed");
         total = r.grandTotal;

@@ -34,22 +34,6 @@ using zel::bench::RewriteInPlace;
 
 constexpr long kRows = 100000;
 
-// Every row given prices whose amounts are not calculated yet (all stale).
-void PriceEveryRow(TZelTable& t) {
-    zel::TableCommand command(t);
-    long i = 0;
-    for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
-        const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
-        t.SetDouble("F_MA0", m);
-        t.SetDouble("F_LA0", l);
-        t.SetDouble("F_EQ0", e);
-        t.SetDouble("F_PRIC", m + l + e);
-        for (const char* f : {"F_COST", "F_MA", "F_LA", "F_EQ"})
-            t.SetDouble(f, 1);
-        t.Post();
-    }
-}
-
 struct Bench {
     zel::test::TempDir dir{"zelbid-bench-calc"};
     std::string sample; // BID.DBF after start-up, as generated (a few rows priced)
@@ -66,7 +50,7 @@ struct Bench {
         sample = ReadWhole(Path());
         if (!t.OpenTableExclusive(dir.str(), "BID.DBF", "CDX")) throw std::runtime_error("open");
         t.SetOrder(1);
-        PriceEveryRow(t);
+        zel::bench::PriceRows(t, zel::bench::RowsToPrice::Every, zel::bench::PricedAmounts::Stale);
         t.Close();
         priced = ReadWhole(Path());
     }
@@ -93,7 +77,7 @@ struct CompositeBench {
         options.rows = kRows;
         zel::BidSession session;
         zel::bench::StartSampleBid(session, dir.str(), options);
-        PriceEveryRow(*session.table);
+        zel::bench::PriceRows(*session.table, zel::bench::RowsToPrice::Every, zel::bench::PricedAmounts::Stale);
         priced = ReadWhole(Path());
         if (!zel::CalculateAllParts(session).ok)
             throw std::runtime_error("calculation of the sample bid failed");
@@ -105,15 +89,7 @@ struct CompositeBench {
 
     // The bid open as the window holds it, from the given BID.DBF.
     std::unique_ptr<zel::BidSession> Open(const std::string& start) const {
-        RewriteInPlace(Path(), start);
-        auto session = std::make_unique<zel::BidSession>();
-        session->dataDir = dir.str();
-        session->workType = zel::WorkType::Composite;
-        session->table = std::make_unique<TZelTable>();
-        if (!session->table->OpenTableExclusive(session->dataDir, "BID.DBF", "CDX"))
-            throw std::runtime_error("open");
-        session->table->SetOrder(1);
-        return session;
+        return zel::bench::OpenCompositeBid(dir.str(), start);
     }
 };
 

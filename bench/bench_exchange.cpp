@@ -47,19 +47,7 @@ struct Bench {
         zel::BidSession session;
         zel::bench::StartSampleBid(session, dir.str(), options);
         TZelTable& t = *session.table;
-        {
-            zel::TableCommand command(t);
-            long i = 0;
-            for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
-                if (t.GetString("F_PART")[0] != 'U') continue;
-                const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
-                t.SetDouble("F_MA0", m);
-                t.SetDouble("F_LA0", l);
-                t.SetDouble("F_EQ0", e);
-                t.SetDouble("F_PRIC", m + l + e);
-                t.Post();
-            }
-        }
+        zel::bench::PriceRows(t, zel::bench::RowsToPrice::DetailOnly, zel::bench::PricedAmounts::Kept);
         if (!zel::CalculateAllParts(session).ok)
             throw std::runtime_error("calculation of the sample bid failed");
         // The workbook of new prices: every row's material price one won up.
@@ -76,17 +64,7 @@ struct Bench {
     std::string Prices() const { return (dir / "prices.xlsx").string(); }
 
     // The bid open as the window holds it, from the calculated BID.DBF.
-    std::unique_ptr<zel::BidSession> Open() const {
-        RewriteInPlace(Path(), calculated);
-        auto session = std::make_unique<zel::BidSession>();
-        session->dataDir = dir.str();
-        session->workType = zel::WorkType::Composite;
-        session->table = std::make_unique<TZelTable>();
-        if (!session->table->OpenTableExclusive(session->dataDir, "BID.DBF", "CDX"))
-            throw std::runtime_error("open");
-        session->table->SetOrder(1);
-        return session;
-    }
+    std::unique_ptr<zel::BidSession> Open() const { return zel::bench::OpenCompositeBid(dir.str(), calculated); }
 };
 
 Bench& TheBench() {

@@ -2,10 +2,12 @@
 
 #include "base/file_read.h"
 #include "base/unique_fd.h"
+#include "data/ZelTable.h"
 #include "data/atomic_file.h"
 #include "data/bid_session.h"
 #include "data/bid_startup.h"
 #include "data/sample_bid.h"
+#include "data/work_type.h"
 
 #include <fcntl.h>
 #include <stdexcept>
@@ -81,6 +83,36 @@ void StartSampleBid(BidSession& session, const std::string& dir, const SampleBid
     WriteSampleBid(dir, options);
     if (!RunStartup(session, dir))
         throw std::runtime_error("start-up of the sample bid in " + dir + " failed");
+}
+
+std::unique_ptr<BidSession> OpenCompositeBid(const std::string& dir, const std::string& dbfBytes) {
+    auto session = std::make_unique<BidSession>();
+    session->dataDir = dir;
+    RewriteInPlace(session->PathOf("BID.DBF"), dbfBytes);
+    session->workType = WorkType::Composite;
+    session->table = std::make_unique<TZelTable>();
+    if (!session->table->OpenTableExclusive(session->dataDir, "BID.DBF", "CDX"))
+        throw std::runtime_error("open");
+    session->table->SetOrder(1);
+    return session;
+}
+
+void PriceRows(TZelTable& t, RowsToPrice rows, PricedAmounts amounts) {
+    TableCommand command(t);
+    long i = 0;
+    for (t.GoTop(); !t.Eof(); t.Skip(1), ++i) {
+        if (rows == RowsToPrice::DetailOnly && t.GetString("F_PART")[0] != 'U')
+            continue;
+        const double m = 1000 + (i % 97) * 13, l = 500 + (i % 89) * 7, e = (i % 5) * 11;
+        t.SetDouble("F_MA0", m);
+        t.SetDouble("F_LA0", l);
+        t.SetDouble("F_EQ0", e);
+        t.SetDouble("F_PRIC", m + l + e);
+        if (amounts == PricedAmounts::Stale)
+            for (const char* f : {"F_COST", "F_MA", "F_LA", "F_EQ"})
+                t.SetDouble(f, 1);
+        t.Post();
+    }
 }
 
 } // namespace zel::bench

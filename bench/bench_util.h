@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace zel {
+class TZelTable;
 struct BidSession;
 struct SampleBidOptions;
 } // namespace zel
@@ -35,5 +37,17 @@ void PlainWrite(benchmark::State& state, const std::string& path, std::size_t si
 // exclusive open, the level passes): the session holds the bill open. Throws std::runtime_error
 // when the start-up fails.
 void StartSampleBid(BidSession& session, const std::string& dir, const SampleBidOptions& options);
+
+// The composite bid in dir opened as the window holds it (exclusive, index order), after its
+// BID.DBF has been given these bytes again. Throws std::runtime_error when it cannot be opened.
+std::unique_ptr<BidSession> OpenCompositeBid(const std::string& dir, const std::string& dbfBytes);
+
+// Which rows PriceRows prices, and whether their amounts are made stale (a calculation changes
+// every one) or left as they are.
+enum class RowsToPrice { Every, DetailOnly };
+enum class PricedAmounts { Kept, Stale };
+
+// Gives the rows a material / labour / expense split that varies from row to row, as one command.
+void PriceRows(TZelTable& table, RowsToPrice rows, PricedAmounts amounts);
 
 } // namespace zel::bench
