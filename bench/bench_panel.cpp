@@ -1,6 +1,6 @@
 // The bill panel in the main window on sample bids of single works (every row in the detail view):
 // from the start of the program (preparing and checking the data, the level passes, the first page
-// painted) to the first page shown on 100,000 rows, beside a plain read and rewrite (write back,
+// painted) to the first page shown on 10,000 to 990,000 rows, beside a plain read and rewrite (write back,
 // fsync) of the same BID.DBF in the same run; and the scrolls: one row down, one page down, Ctrl+End
 // and a thumb drag to the middle, each with the page painted, on 1,000 and on 100,000 rows. A
 // scroll costs work in proportion to the page, so both sizes must cost about the same.
@@ -123,7 +123,8 @@ void BM_StartToFirstPage(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_StartToFirstPage)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 10,000 to 990,000 rows (single works hold at most 999,999 rows): the cost per row must stay flat.
+BENCHMARK(BM_StartToFirstPage)->Arg(10000)->Arg(100000)->Arg(990000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Reference: read BID.DBF whole, write it back and flush it to disk.
 void BM_PlainReadRewrite(benchmark::State& state) {
@@ -136,7 +137,7 @@ void BM_PlainReadRewrite(benchmark::State& state) {
     fs::copy_file(source / "BID.DBF", file, fs::copy_options::overwrite_existing);
     bench::PlainReadRewrite(state, file.string());
 }
-BENCHMARK(BM_PlainReadRewrite)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadRewrite)->Arg(10000)->Arg(100000)->Arg(990000)->Unit(benchmark::kMillisecond);
 
 // ---- scrolls
 

@@ -91,8 +91,13 @@ TEST_F(CliReport, RefusesWrongArgumentsAndUnknownParts) {
         int status;
         std::string says;
     } bad[] = {
+#ifdef ZELBID_CLI_PDF
         {{"--kind", "4"}, 2, "--kind 4(표지)는 --pdf로"},
         {{"--kind", "x"}, 2, "--kind 옵션의 값은 0에서 4까지의 정수입니다: \"x\""},
+#else
+        {{"--kind", "4"}, 2, "--kind 옵션의 값은 0에서 3까지의 정수입니다: \"4\""},
+        {{"--kind", "x"}, 2, "--kind 옵션의 값은 0에서 3까지의 정수입니다: \"x\""},
+#endif
         {{}, 2, "--kind 옵션이 필요합니다"},
         {{"--kind", "2", "--first-page", "901"}, 2, "--first-page 옵션의 값은 0에서 900까지"},
         {{"--kind", "2", "--first-page", "-1"}, 2, "--first-page"},
