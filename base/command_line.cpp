@@ -48,9 +48,9 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::span<const Optio
         }
         const std::size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        const OptionSpec* spec = a.rfind("--", 0) == 0 ? FindOption(options, name) : nullptr;
-        if (!spec) throw UsageError("알 수 없는 옵션: " + name);
-        if (spec->value.empty()) {
+        const OptionSpec* known = a.rfind("--", 0) == 0 ? FindOption(options, name) : nullptr;
+        if (!known) throw UsageError("알 수 없는 옵션: " + name);
+        if (known->value.empty()) {
             if (eq != std::string::npos) throw UsageError(name + " 옵션은 값을 받지 않습니다");
             parsed.options.emplace_back(name, std::string());
         } else if (eq != std::string::npos) {
@@ -58,7 +58,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, std::span<const Optio
         } else {
             // The next argument is the value even when it starts with "-" (a negative number).
             if (i + 1 >= args.size())
-                throw UsageError(name + " 옵션에 값(" + std::string(spec->value) + ")이 없습니다");
+                throw UsageError(name + " 옵션에 값(" + std::string(known->value) + ")이 없습니다");
             parsed.options.emplace_back(name, args[++i]);
         }
     }
